@@ -1,0 +1,159 @@
+#include "collation/Sort.h"
+
+#include <unicode/uclean.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
+
+namespace Sort {
+
+const char CollationRules[] = "&'\\u0039'<'\\u0026' \\u0026ss\\u003d\\u00df &'\\u20b5'<'\\u0020'";
+
+namespace {
+
+constexpr int kRuleBufferSize = 100;
+const UChar kVariableTop[] = {0x20B5};
+
+// Slots for the collators of levels 1 to 4.
+UCollator* Collators[4] = {nullptr, nullptr, nullptr, nullptr};
+
+void Show(const std::string& text) { platform::ShowMessage(platform::U16(text)); }
+
+// Level 1 serves sensitivity 3, ..., level 4 serves sensitivity 0.
+int LevelFor(Sensitivity s) { return 4 - s; }
+
+Sensitivity CheckedSensitivity(Sensitivity s) {
+  if (s < 0 || s > 3) {
+    Show("Out of range comparison sensitivity " + std::to_string(s) + " being reset to 0");
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+void* U_CALLCONV IcuAlloc(const void*, size_t size) {
+  if (size == 0) return nullptr;
+  return std::malloc(size);
+}
+
+void* U_CALLCONV IcuRealloc(const void*, void* block, size_t size) {
+  if (size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  return std::realloc(block, size);
+}
+
+void U_CALLCONV IcuFree(const void*, void* block) { std::free(block); }
+
+void CreateCollator(UCollator*& slot, int level) {
+  if (slot != nullptr) return;
+  UErrorCode status = U_ZERO_ERROR;
+  UChar rules[kRuleBufferSize];
+  u_unescape(CollationRules, rules, kRuleBufferSize);
+  slot = ucol_openRules(rules, -1, UCOL_OFF, UCOL_TERTIARY, nullptr, &status);
+  if (status > U_ZERO_ERROR) {
+    Show("Collator creation failed: " + std::to_string(static_cast<int>(status)));
+    return;
+  }
+  if (status == U_USING_DEFAULT_WARNING) Show("Warning, U_USING_DEFAULT_WARNING for ");
+  if (status == U_USING_FALLBACK_WARNING) Show("Warning, U_USING_FALLBACK_ERROR for ");
+  ucol_setAttribute(slot, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
+  static const UColAttributeValue kStrengths[] = {UCOL_PRIMARY, UCOL_SECONDARY, UCOL_TERTIARY,
+                                                  UCOL_QUATERNARY};
+  ucol_setAttribute(slot, UCOL_STRENGTH, kStrengths[level - 1], &status);
+  if (status > U_ZERO_ERROR)
+    Show("Collator attribute setting failed.: " + std::to_string(static_cast<int>(status)));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  ucol_setVariableTop(slot, kVariableTop, 1, &status);
+#pragma GCC diagnostic pop
+}
+
+void StartCollation() {
+  UErrorCode status = U_ZERO_ERROR;
+  u_setMemoryFunctions(nullptr, IcuAlloc, IcuRealloc, IcuFree, &status);
+  status = U_ZERO_ERROR;
+  u_init(&status);
+  for (int level = 1; level <= 4; ++level) CreateCollator(Collators[level - 1], level);
+}
+
+void StopCollation() {
+  u_cleanup();
+  // ICU has released everything it held, the collators included.
+  for (auto& slot : Collators) slot = nullptr;
+}
+
+const UCollator* CollatorFor(Sensitivity s) {
+  const UCollator* collator = (s >= 0 && s <= 3) ? Collators[LevelFor(s) - 1] : nullptr;
+  if (collator == nullptr)
+    throw platform::RunError("No collator for comparison sensitivity " + std::to_string(s) +
+                             ": the collation service did not start");
+  return collator;
+}
+
+std::u16string_view TrimOperand(std::u16string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && text[n - 1] <= u'\x20') --n;
+  return text.substr(0, n);
+}
+
+std::u16string_view OperandForIcu(std::u16string_view trimmed) {
+  const auto nul = trimmed.find(u'\0');
+  return nul == std::u16string_view::npos ? trimmed : trimmed.substr(0, nul);
+}
+
+int SortCompare(std::u16string_view a, std::u16string_view b, Sensitivity s) {
+  s = CheckedSensitivity(s);
+  const std::u16string_view ta = TrimOperand(a);
+  const std::u16string_view tb = TrimOperand(b);
+  if (ta == tb) return 0;
+  const std::u16string_view ia = OperandForIcu(ta);
+  const std::u16string_view ib = OperandForIcu(tb);
+  // Lengths beyond int32_t cannot reach ICU; no word comes near them.
+  const auto length = [](std::u16string_view v) {
+    return static_cast<int32_t>(std::min<std::size_t>(v.size(), INT32_MAX));
+  };
+  const UCollationResult r =
+      ucol_strcoll(CollatorFor(s), ia.data(), length(ia), ib.data(), length(ib));
+  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+SortKeyBuilder::SortKeyBuilder(Sensitivity s) {
+  UErrorCode status = U_ZERO_ERROR;
+  collator_ = ucol_clone(CollatorFor(CheckedSensitivity(s)), &status);
+  if (U_FAILURE(status) || collator_ == nullptr)
+    throw platform::RunError(std::string("Collator clone failed: ") + u_errorName(status));
+}
+
+SortKeyBuilder::~SortKeyBuilder() { ucol_close(collator_); }
+
+void SortKeyBuilder::AppendKey(std::u16string_view text, std::string& out) {
+  const std::u16string_view operand = OperandForIcu(TrimOperand(text));
+  const auto length = static_cast<int32_t>(std::min<std::size_t>(operand.size(), INT32_MAX));
+  const std::size_t start = out.size();
+  // Most keys fit a guess of a few bytes per unit; otherwise ask again with the exact size.
+  std::size_t room = operand.size() * 4 + 16;
+  for (;;) {
+    out.resize(start + room);
+    const int32_t need = ucol_getSortKey(collator_, operand.data(), length,
+                                         reinterpret_cast<uint8_t*>(out.data() + start),
+                                         static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)));
+    if (need <= 0) throw platform::RunError("Sort key failed");
+    if (static_cast<std::size_t>(need) <= room) {
+      out.resize(start + static_cast<std::size_t>(need));  // need counts the 0x00 terminator
+      return;
+    }
+    room = static_cast<std::size_t>(need);
+  }
+}
+
+}  // namespace Sort

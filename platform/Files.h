@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+bool FileExists(const std::string& path);       // a file or anything else by that name
+bool IsRegularFile(const std::string& path);
+void DeleteFileIgnoringErrors(const std::string& path);
+std::string AbsolutePath(const std::string& path);  // against the current directory
+// The reason of the last failed system call, as strerror gives it.
+std::string ErrnoText(int err);
+// "Cannot <verb> <path>: <reason>"
+[[noreturn]] void ThrowIoError(const char* verb, const std::string& path, int err);
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/LineReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Files.h"
+
+namespace platform {
+namespace {
+constexpr std::size_t kBufferSize = 1 << 20;
+}
+
+ByteLineReader::ByteLineReader(const std::string& path, LineRules rules)
+    : path_(path), rules_(rules), buffer_(kBufferSize) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) ThrowIoError("open", path, errno);
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    ThrowIoError("read", path, EISDIR);
+  }
+  if (rules_ == LineRules::Text) {
+    // Skip a leading UTF-8 byte-order mark.
+    while (end_ < 3 && Fill()) {
+    }
+    if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+  }
+}
+
+ByteLineReader::~ByteLineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ByteLineReader::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) ThrowIoError("close", path_, errno);
+}
+
+bool ByteLineReader::Fill() {
+  if (eof_ || fd_ < 0) return false;
+  if (pos_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError("read", path_, errno);
+    }
+    if (got == 0) {
+      eof_ = true;
+      return false;
+    }
+    end_ += static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+bool ByteLineReader::AtEnd() {
+  if (pos_ < end_) {
+    if (rules_ == LineRules::Dictionary && buffer_[pos_] == '\x1A') return true;
+    return false;
+  }
+  return !Fill() && pos_ >= end_;
+}
+
+void ByteLineReader::SkipBytes(std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (pos_ >= end_ && !Fill()) return;
+    const char c = buffer_[pos_];
+    if (c == '\n' || c == '\r') return;
+    ++pos_;
+  }
+}
+
+bool ByteLineReader::ReadLine(std::string& line) {
+  line.clear();
+  if (AtEnd()) return false;
+  for (;;) {
+    if (pos_ >= end_ && !Fill()) return true;  // last line without an ending
+    const char* begin = buffer_.data() + pos_;
+    const std::size_t avail = end_ - pos_;
+    std::size_t i = 0;
+    if (rules_ == LineRules::Dictionary) {
+      for (; i < avail; ++i) {
+        const char c = begin[i];
+        if (c == '\n' || c == '\r' || c == '\x1A') break;
+      }
+    } else {
+      for (; i < avail; ++i) {
+        const char c = begin[i];
+        if (c == '\n' || c == '\r') break;
+      }
+    }
+    line.append(begin, i);
+    pos_ += i;
+    if (i == avail) continue;  // need more data
+    const char c = buffer_[pos_];
+    if (c == '\n') {
+      ++pos_;
+      return true;
+    }
+    if (c == '\x1A') {
+      // End of file: this line ends here; AtEnd now reports the end.
+      eof_ = true;
+      return true;
+    }
+    // CR: look at the byte after it.
+    ++pos_;
+    if (pos_ >= end_) Fill();
+    const bool lf = pos_ < end_ && buffer_[pos_] == '\n';
+    if (lf) {
+      ++pos_;
+      return true;
+    }
+    if (rules_ == LineRules::Text) return true;  // a lone CR ends a line
+    // Dictionary rules: a lone CR is dropped and the line goes on.
+  }
+}
+
+}  // namespace platform

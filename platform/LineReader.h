@@ -1,0 +1,45 @@
+#pragma once
+// Sequential reading of a file as byte lines, with large buffered reads.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class LineRules {
+  // LF or CR LF ends a line; a CR not followed by LF is dropped; byte 0x1A ends the file.
+  // No byte-order mark is skipped.
+  Dictionary,
+  // LF, CR LF or a lone CR ends a line. A leading UTF-8 byte-order mark is skipped.
+  Text,
+};
+
+class ByteLineReader {
+ public:
+  ByteLineReader(const std::string& path, LineRules rules);  // throws IoError
+  ~ByteLineReader();
+  ByteLineReader(const ByteLineReader&) = delete;
+  ByteLineReader& operator=(const ByteLineReader&) = delete;
+
+  // The next line without its ending; false when the file has no line left.
+  // The last line needs no ending; a final line ending gives no extra empty line.
+  bool ReadLine(std::string& line);
+  // True when no byte is left to read (the end-of-file test).
+  bool AtEnd();
+  // Reads past up to n bytes without examining them, stopping early before a CR or LF.
+  void SkipBytes(std::size_t n);
+  void Close();
+  const std::string& Path() const { return path_; }
+
+ private:
+  bool Fill();  // false at end of data
+  std::string path_;
+  LineRules rules_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+};
+
+}  // namespace platform

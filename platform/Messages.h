@@ -1,0 +1,28 @@
+#pragma once
+// The one outlet for message boxes: a modal box with a text and an OK button.
+// The window installs a backend that shows a real box; a batch run prints one line
+// to standard error; tests record the texts.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using MessageBackend = std::function<void(const std::u16string&)>;
+
+// Shows text and returns when the user has closed the box.
+void ShowMessage(const std::u16string& text);
+inline void ShowMessage(std::u16string_view text) { ShowMessage(std::u16string(text)); }
+
+// Installs backend and returns the one it replaces. An empty backend restores the default,
+// which writes the text and a line end to standard error.
+MessageBackend SetMessageBackend(MessageBackend backend);
+
+void WriteMessageToStderr(const std::u16string& text);
+
+// Lets the window handle its pending events (repaint, clicks). Does nothing until a
+// pump is installed, so the stages run unchanged without a window.
+void ProcessPendingEvents();
+std::function<void()> SetEventPump(std::function<void()> pump);
+
+}  // namespace platform
