@@ -67,11 +67,8 @@ bool ByteLineReader::Fill() {
 }
 
 bool ByteLineReader::AtEnd() {
-  if (pos_ < end_) {
-    if (rules_ == LineRules::Dictionary && buffer_[pos_] == '\x1A') return true;
-    return false;
-  }
-  return !Fill() && pos_ >= end_;
+  if (pos_ >= end_ && !Fill()) return true;
+  return rules_ == LineRules::Dictionary && buffer_[pos_] == '\x1A';
 }
 
 void ByteLineReader::SkipBytes(std::size_t n) {

@@ -1,0 +1,154 @@
+// The collation service: the comparison table, trimming, range checks, long operands,
+// and agreement of sort keys with the comparison.
+#include <gtest/gtest.h>
+#include <unicode/ucol.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "collation/Sort.h"
+#include "platform/Messages.h"
+
+namespace {
+
+class CollationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { Sort::StartCollation(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CollationEnvironment);
+
+// Records message-box texts for the lifetime of the object.
+class RecordedMessages {
+ public:
+  RecordedMessages() {
+    previous_ = platform::SetMessageBackend([this](const std::u16string& t) { texts.push_back(t); });
+  }
+  ~RecordedMessages() { platform::SetMessageBackend(previous_); }
+  std::vector<std::u16string> texts;
+
+ private:
+  platform::MessageBackend previous_;
+};
+
+struct CompareCase {
+  std::u16string a, b;
+  int expected[4];  // at sensitivity 0, 1, 2, 3
+};
+
+TEST(SortCompare, FollowsTheTableOfSensitivities) {
+  const std::vector<CompareCase> cases = {
+      {u"ёлка", u"елка", {1, 1, 1, 0}},
+      {u"Ёж", u"ёж", {1, 1, 0, 0}},
+      {u"кто-то", u"ктото", {-1, 0, 0, 0}},
+      {u"дом ", u"дом", {0, 0, 0, 0}},
+      {u"ß", u"ss", {0, 0, 0, 0}},
+      {u"9", u"&", {-1, -1, -1, -1}},
+      {u"&", u"а", {-1, -1, -1, -1}},
+      {u"дом&", u"дом", {1, 1, 1, 1}},
+      {u"все", u"всё", {-1, -1, -1, 0}},
+      {u"все", u"Все", {-1, -1, 0, 0}},
+      {u"а", u"б", {-1, -1, -1, -1}},
+      {u"б", u"а", {1, 1, 1, 1}},
+      {u"", u"", {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases)
+    for (int s = 0; s <= 3; ++s)
+      EXPECT_EQ(Sort::SortCompare(c.a, c.b, s), c.expected[s])
+          << "sensitivity " << s << " case " << &c - cases.data();
+}
+
+TEST(SortCompare, IgnoresTrailingSpacesAndControlsButNotOtherBlanks) {
+  EXPECT_EQ(Sort::SortCompare(u"слово \t\r\n", u"слово", 0), 0);
+  EXPECT_EQ(Sort::SortCompare(std::u16string(u"слово\0\0", 7), u"слово", 0), 0);
+  EXPECT_EQ(Sort::SortCompare(u"  ", u"", 0), 0);
+  EXPECT_NE(Sort::SortCompare(u"слово\u00A0", u"слово", 0), 0);
+  // Leading blanks are not trimmed.
+  EXPECT_NE(Sort::SortCompare(u" слово", u"слово", 0), 0);
+}
+
+TEST(SortCompare, ReadsEachOperandUpToItsFirstZero) {
+  // ICU sees each operand up to its terminating zero, so what follows an inner U+0000
+  // takes no part once the texts differ.
+  EXPECT_EQ(Sort::SortCompare(std::u16string(u"ab\0x", 4), std::u16string(u"ab\0y", 4), 0), 0);
+}
+
+TEST(SortCompare, OutOfRangeSensitivityIsReportedAndTakenAsZero) {
+  RecordedMessages messages;
+  EXPECT_EQ(Sort::SortCompare(u"кто-то", u"ктото", 4), -1);
+  EXPECT_EQ(Sort::SortCompare(u"кто-то", u"ктото", -1), -1);
+  EXPECT_EQ(Sort::SortCompare(u"а", u"а", 7), 0);
+  ASSERT_EQ(messages.texts.size(), 3u);
+  EXPECT_EQ(messages.texts[0], u"Out of range comparison sensitivity 4 being reset to 0");
+  EXPECT_EQ(messages.texts[1], u"Out of range comparison sensitivity -1 being reset to 0");
+  EXPECT_EQ(messages.texts[2], u"Out of range comparison sensitivity 7 being reset to 0");
+}
+
+TEST(SortCompare, ComparesLongOperandsWhole) {
+  const std::u16string stem(150, u'д');
+  EXPECT_EQ(Sort::SortCompare(stem + u"а", stem + u"б", 0), -1);
+  EXPECT_EQ(Sort::SortCompare(stem + u"ё", stem + u"е", 3), 0);
+  EXPECT_EQ(Sort::SortCompare(stem + u"ё", stem + u"е", 2), 1);
+  EXPECT_EQ(Sort::SortCompare(stem, stem + u"а", 0), -1);
+}
+
+TEST(CreateCollator, LeavesAFilledSlotAlone) {
+  RecordedMessages messages;
+  UCollator* slot = const_cast<UCollator*>(Sort::CollatorFor(0));
+  UCollator* const before = slot;
+  Sort::CreateCollator(slot, 1);
+  EXPECT_EQ(slot, before);
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST(CreateCollator, BuildsTheTailoredCollatorAtTheLevelsStrength) {
+  RecordedMessages messages;
+  UCollator* slot = nullptr;
+  Sort::CreateCollator(slot, 2);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(ucol_getStrength(slot), UCOL_SECONDARY);
+  UErrorCode status = U_ZERO_ERROR;
+  EXPECT_EQ(ucol_getAttribute(slot, UCOL_ALTERNATE_HANDLING, &status), UCOL_SHIFTED);
+  EXPECT_TRUE(messages.texts.empty());
+  ucol_close(slot);
+}
+
+TEST(HeapFunctions, FollowTheAllocatorContract) {
+  EXPECT_EQ(Sort::IcuAlloc(nullptr, 0), nullptr);
+  EXPECT_EQ(Sort::IcuRealloc(nullptr, nullptr, 0), nullptr);
+  void* block = Sort::IcuRealloc(nullptr, nullptr, 8);
+  ASSERT_NE(block, nullptr);
+  block = Sort::IcuRealloc(nullptr, block, 4096);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(Sort::IcuRealloc(nullptr, block, 0), nullptr);  // frees it
+  Sort::IcuFree(nullptr, nullptr);
+  EXPECT_EQ(Sort::IcuAlloc(nullptr, SIZE_MAX), nullptr);  // exhausted: null, no crash
+}
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(SortKeyBuilder, KeyOrderAgreesWithSortCompareAtEverySensitivity) {
+  const std::vector<std::u16string> alphabet = {u"е", u"ё", u"Е", u"Ё", u"ж", u"-", u" ", u"'",
+                                                u"&", u"9", u"ss", u"ß", u"\u00AD", u"\u00A0",
+                                                u"\t", std::u16string(1, u'\0'), u"a"};
+  std::mt19937 random(12345);
+  auto word = [&] {
+    std::u16string w;
+    const int n = static_cast<int>(random() % 6);
+    for (int i = 0; i < n; ++i) w += alphabet[random() % alphabet.size()];
+    return w;
+  };
+  for (int s = 0; s <= 3; ++s) {
+    Sort::SortKeyBuilder keys(s);
+    for (int i = 0; i < 3000; ++i) {
+      const std::u16string a = word(), b = word();
+      std::string ka, kb;
+      keys.AppendKey(a, ka);
+      keys.AppendKey(b, kb);
+      EXPECT_EQ(Sign(ka.compare(kb)), Sort::SortCompare(a, b, s)) << "sensitivity " << s;
+      EXPECT_EQ(ka.find('\0'), ka.size() - 1) << "one terminating zero";
+    }
+  }
+}
+
+}  // namespace
