@@ -1,0 +1,54 @@
+// Cost of one comparison and of one sort key, on Russian words.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "collation/Sort.h"
+
+namespace {
+
+const std::vector<std::u16string>& Words() {
+  static const std::vector<std::u16string> words = {
+      u"ёлка", u"елка", u"всё", u"все", u"Все", u"её", u"ее", u"кто-то", u"ктото",
+      u"переосмысление", u"перевёртывание", u"съе'дьтесь", u"истолку", u"развесела'"};
+  return words;
+}
+
+void StartOnce() {
+  static const bool started = [] {
+    Sort::StartCollation();
+    return true;
+  }();
+  (void)started;
+}
+
+void BM_SortCompare(benchmark::State& state) {
+  StartOnce();
+  const auto& words = Words();
+  const auto s = static_cast<Sort::Sensitivity>(state.range(0));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Sort::SortCompare(words[i % words.size()], words[(i + 1) % words.size()], s));
+    ++i;
+  }
+}
+BENCHMARK(BM_SortCompare)->Arg(0)->Arg(3);
+
+void BM_SortKey(benchmark::State& state) {
+  StartOnce();
+  const auto& words = Words();
+  Sort::SortKeyBuilder keys(0);
+  std::string key;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    key.clear();
+    keys.AppendKey(words[i++ % words.size()], key);
+    benchmark::DoNotOptimize(key.data());
+  }
+}
+BENCHMARK(BM_SortKey);
+
+}  // namespace
+
+BENCHMARK_MAIN();
