@@ -1,0 +1,109 @@
+#include "lexpand/Batch.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collation/Sort.h"
+#include "lexpand/Run.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+
+namespace lexpand {
+namespace {
+
+// Answers the run's file dialogs with the command-line paths, in the order they are asked.
+class PathAnswers : public platform::FileDialogs {
+ public:
+  explicit PathAnswers(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+  std::optional<std::string> AskOpenFile(const std::u16string&) override { return Next(); }
+  std::optional<std::string> AskSaveFile(const std::u16string&) override { return Next(); }
+
+ private:
+  std::optional<std::string> Next() {
+    if (next_ >= paths_.size()) return std::nullopt;
+    return paths_[next_++];
+  }
+  std::vector<std::string> paths_;
+  std::size_t next_ = 0;
+};
+
+void PrintUsage(std::FILE* out, bool windowAvailable) {
+  std::fprintf(out,
+               "Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
+               "       lexpand --help | --version\n");
+  if (windowAvailable)
+    std::fprintf(out, "       lexpand            (opens the converter's window)\n");
+}
+
+void PrintHelp(bool windowAvailable) {
+  PrintUsage(stdout, windowAvailable);
+  std::printf(
+      "\n"
+      "Converts a dictionary of lemmas and forms (kelmora.txt: one lemma per line, then \"#\"\n"
+      "and its forms separated by \",\") into two UTF-8 files:\n"
+      "  FORMS_LIST  every form once with its lemmas, in collation order (kelmora_forms.txt)\n"
+      "  YO_LIST     the forms written with \"ё\", each with its homographs (kelmora_forms_e.txt)\n"
+      "\n"
+      "The work files workfile1.txt and workfile2.txt are written to the current directory\n"
+      "and left there. Each notice or warning is printed as one line to standard error and\n"
+      "the run goes on. FORMS_LIST and YO_LIST replace existing files only once complete;\n"
+      "giving the same path for both leaves the ё-form list there.\n"
+      "\n"
+      "Options:\n"
+      "  --help     show this help and exit\n"
+      "  --version  show the version and exit\n"
+      "\n"
+      "Exit status: 0 when the conversion is finished, 1 when an error ended it (the error\n"
+      "is printed to standard error), 2 for wrong arguments.\n");
+}
+
+int RunWithPaths(std::vector<std::string> paths) {
+  Sort::StartCollation();
+  int status = 0;
+  try {
+    PathAnswers answers(std::move(paths));
+    if (!RunConversion(answers)) {
+      std::fprintf(stderr, "The conversion was not finished.\n");
+      status = 1;
+    }
+  } catch (const platform::ProgramHalt& halt) {
+    status = halt.ExitCode();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    status = 1;
+  }
+  Sort::StopCollation();
+  return status;
+}
+
+}  // namespace
+
+int BatchMain(int argc, char** argv, bool windowAvailable) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    PrintHelp(windowAvailable);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("lexpand %s\n", LEXPAND_VERSION);
+    return 0;
+  }
+  // "--" ends the options, for paths that begin with "-".
+  const bool endOfOptions = !args.empty() && args[0] == "--";
+  if (endOfOptions) args.erase(args.begin());
+  bool unknownOption = false;
+  for (const auto& arg : args)
+    if (!endOfOptions && arg.size() > 1 && arg[0] == '-') unknownOption = true;
+  if (args.size() != 3 || unknownOption) {
+    PrintUsage(stderr, windowAvailable);
+    std::fprintf(stderr, "Try 'lexpand --help' for more information.\n");
+    return 2;
+  }
+  return RunWithPaths(std::move(args));
+}
+
+}  // namespace lexpand

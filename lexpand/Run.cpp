@@ -1,0 +1,34 @@
+#include "lexpand/Run.h"
+
+#include "lexpand/Expand.h"
+#include "lexpand/Utils.h"
+#include "lexpand/YoLines.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/StringList.h"
+
+namespace lexpand {
+
+bool RunConversion(platform::FileDialogs& dialogs) {
+  // A cancelled dialog ends the run before anything is written in its name.
+  const auto dictionary = dialogs.AskOpenFile(u"File containing lemma & forms data");
+  if (!dictionary) return false;
+  if (!platform::FileExists(*dictionary)) throw platform::RunError("File does not exist.");
+
+  ExpandDictionary(*dictionary);
+  SortWorkFile();
+  const auto sortedFile = SkipBom(kSortedWorkFile);
+
+  const auto formsList = dialogs.AskSaveFile(u"File to save form & lemmas data");
+  if (!formsList) return false;
+  WriteFormsList(*sortedFile, *formsList);
+  // Read completely before the next file is written, which may be the same file.
+  const std::vector<std::u16string> yoLines = CollectYoLines(*formsList);
+
+  const auto yoList = dialogs.AskSaveFile(u"File to save form & lemmas data for words containing “ё”");
+  if (!yoList) return false;
+  platform::SaveStringList(yoLines, *yoList, platform::WriteMode::ReplaceWhenDone);
+  return true;
+}
+
+}  // namespace lexpand

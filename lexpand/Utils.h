@@ -1,0 +1,39 @@
+#pragma once
+// Second stage of a conversion: the work lines sorted into workfile2.txt, then gathered
+// into the forms list, one line per form with all its lemmas.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collation/Sort.h"
+#include "platform/LineReader.h"
+
+namespace lexpand {
+
+// The sorted work file, in the current directory.
+inline constexpr char kSortedWorkFile[] = "workfile2.txt";
+
+// Compares two lines field by field (fields end at ", ") with SortCompare at s: -1, 0 or 1.
+// A line that has run out of fields counts as an empty field; a line ending in ", "
+// compares equal with every line that agrees with it up to there.
+int CompareLines(std::u16string_view a, std::u16string_view b, Sort::Sensitivity s);
+
+// CompareLines of items i and j of list at sensitivity 0.
+int CompareListLines(const std::vector<std::u16string>& list, std::size_t i, std::size_t j);
+
+// Loads workfile1.txt, shows "About to sort N", sorts, shows "Sorting done" and saves
+// the lines as workfile2.txt.
+void SortWorkFile();
+
+// Opens a text file and reads past its first three bytes (the byte-order mark of the
+// sorted work file) without looking at them; stops early at a line end.
+std::unique_ptr<platform::ByteLineReader> SkipBom(const std::string& path);
+
+// Reads sortedFile (as SkipBom left it) to its end and writes the forms list at path:
+// repeated lines dropped, one line per form text with its lemmas in sorted order.
+// The forms list replaces any file at path only once it is complete. Closes both files.
+void WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path);
+
+}  // namespace lexpand

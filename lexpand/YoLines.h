@@ -1,0 +1,15 @@
+#pragma once
+// Third stage of a conversion: the forms with "ё" picked out of the forms list, each with
+// the neighbouring lines of its homographs.
+#include <string>
+#include <vector>
+
+namespace lexpand {
+
+// Loads the forms list at path and returns, in file order, one line for each forms line
+// whose form (the text before its first ", ") contains "ё": that line, then " — " and
+// each neighbouring line whose form equals it at sensitivity 3, those above first
+// (nearest first), then those below (nearest first).
+std::vector<std::u16string> CollectYoLines(const std::string& path);
+
+}  // namespace lexpand

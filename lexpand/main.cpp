@@ -1,0 +1,16 @@
+// lexpand: the window when started without arguments, the batch run with them.
+#include "lexpand/Batch.h"
+
+#ifdef YO_WITH_WINDOW
+#include "lexpand/Unit1.h"
+#endif
+
+int main(int argc, char** argv) {
+#ifdef YO_WITH_WINDOW
+  if (argc <= 1) return lexpand::RunWindowApp(argc, argv);
+  constexpr bool kWindowAvailable = true;
+#else
+  constexpr bool kWindowAvailable = false;
+#endif
+  return lexpand::BatchMain(argc, argv, kWindowAvailable);
+}
