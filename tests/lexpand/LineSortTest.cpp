@@ -1,0 +1,156 @@
+// The sort of work lines: its keys agree with CompareLines wherever CompareLines is not 0,
+// and the parallel sort gives the same order as a single thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lexpand/LineSort.h"
+#include "lexpand/Utils.h"
+
+namespace {
+
+// Random work-like lines over pieces that stress the comparison: "е" and "ё" in both
+// cases, a stress mark, punctuation, completely ignorable code points (U+0001, U+00AD,
+// U+200B), ß against ss, inner and trailing blanks and controls, empty fields, a final
+// ", ", and long fields of 150 units and more.
+class LineGenerator {
+ public:
+  explicit LineGenerator(unsigned seed) : random_(seed) {}
+
+  std::u16string Line() {
+    std::u16string line;
+    const int fields = Pick(4) + 1;
+    for (int f = 0; f < fields; ++f) {
+      if (f > 0) line += u", ";
+      line += Field();
+    }
+    if (Pick(6) == 0) line += u", ";
+    return line;
+  }
+
+  // A line that CompareLines should find equal at sensitivity 0 but that is not identical.
+  std::u16string Variant(std::u16string line) {
+    static const std::u16string kInvisible[] = {u"\x01", u"\u00AD", u"\u200B"};
+    switch (Pick(3)) {
+      case 0:
+        line.insert(Pick(static_cast<int>(line.size()) + 1), kInvisible[Pick(3)]);
+        return line;
+      case 1: {
+        const std::size_t at = line.find(u", ");
+        line.insert(at == std::u16string::npos ? line.size() : at, u" \t");
+        return line;
+      }
+      default:  // more fields after a final ", ", which agrees with them
+        if (line.size() < 2 || line.compare(line.size() - 2, 2, u", ") != 0) line += u", ";
+        return line + Field();
+    }
+  }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+  std::u16string Field() {
+    static const std::u16string kPieces[] = {
+        u"е", u"ё", u"Е", u"Ё", u"ж", u"Ж", u"а", u"б", u"л", u"ка", u"'", u"-", u"&", u"9",
+        u"ß", u"ss", u"\u0301", u"\x01", u"\u00AD", u"\u200B", u" ", u",", u"*", u"x"};
+    std::u16string field;
+    const int kind = Pick(20);
+    const int length = kind == 0 ? 0 : kind == 1 ? 150 + Pick(60) : Pick(6) + 1;
+    for (int i = 0; i < length; ++i) field += kPieces[Pick(std::size(kPieces))];
+    if (Pick(5) == 0) field += Pick(2) ? u" " : u"\t ";
+    return field;
+  }
+
+  std::mt19937 random_;
+};
+
+int KeyOrder(const std::string& a, const std::string& b) {
+  const int c = a.compare(b);  // char_traits<char> compares as unsigned bytes
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+TEST(LineSortKeys, AgreeWithCompareLinesWhereverItIsNotZero) {
+  LineGenerator generate(20240611);
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < 700; ++i) {
+    lines.push_back(generate.Line());
+    if (i % 3 == 0) lines.push_back(generate.Variant(lines.back()));
+  }
+  Sort::SortKeyBuilder builder(0);
+  std::vector<std::string> keys(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) lexpand::AppendLineSortKey(builder, lines[i], keys[i]);
+
+  int ordered = 0;
+  int equalButDifferent = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      const int c = lexpand::CompareLines(lines[i], lines[j], 0);
+      if (c == 0) {
+        if (lines[i] != lines[j]) ++equalButDifferent;
+        continue;
+      }
+      ++ordered;
+      ASSERT_EQ(KeyOrder(keys[i], keys[j]), c)
+          << "line " << i << " against line " << j;
+    }
+  }
+  // The generator did reach both kinds of pairs.
+  EXPECT_GT(ordered, 100000);
+  EXPECT_GT(equalButDifferent, 500);
+}
+
+TEST(LineSortKeys, EndEachFieldInZeroAndLeaveOutAFinalEmptyField) {
+  Sort::SortKeyBuilder builder(0);
+  std::string field;
+  builder.AppendKey(u"дом", field);
+  std::string key;
+  lexpand::AppendLineSortKey(builder, u"дом, дом", key);
+  EXPECT_EQ(key, field + field);
+  std::string trailing;
+  lexpand::AppendLineSortKey(builder, u"дом, ", trailing);
+  EXPECT_EQ(trailing, field);
+}
+
+TEST(SortedOrder, ParallelSortMatchesOneThreadAndCompareLines) {
+  LineGenerator generate(7);
+  lexpand::LineStore lines;
+  std::vector<std::u16string> copies;
+  for (int i = 0; i < 40000; ++i) {
+    copies.push_back(i % 10 == 0 && i > 0 ? copies[i / 2] : generate.Line());  // repeats too
+    lines.Add(copies.back());
+  }
+  const auto single = lexpand::SortedOrder(lines, 1);
+  const auto parallel = lexpand::SortedOrder(lines, 8);
+  ASSERT_EQ(single.size(), copies.size());
+  std::vector<std::u16string_view> a, b;
+  for (std::size_t i = 0; i < single.size(); ++i) {
+    a.push_back(lines[single[i]]);
+    b.push_back(lines[parallel[i]]);
+  }
+  EXPECT_EQ(a, b);
+  // Every line is there once.
+  std::vector<std::uint32_t> seen(parallel);
+  std::sort(seen.begin(), seen.end());
+  for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], i);
+  // No later line sorts before an earlier one, and identical lines stand together.
+  std::mt19937 random(3);
+  std::uniform_int_distribution<std::size_t> index(0, b.size() - 1);
+  for (int n = 0; n < 200000; ++n) {
+    std::size_t i = index(random), j = index(random);
+    if (i > j) std::swap(i, j);
+    ASSERT_LE(lexpand::CompareLines(b[i], b[j], 0), 0) << i << " before " << j;
+    if (b[i] == b[j]) {
+      ASSERT_EQ(b[i], b[(i + j) / 2]) << "identical lines " << i << ", " << j << " apart";
+    }
+  }
+}
+
+TEST(SortedOrder, OfNoLines) {
+  EXPECT_TRUE(lexpand::SortedOrder(lexpand::LineStore(), 4).empty());
+}
+
+}  // namespace

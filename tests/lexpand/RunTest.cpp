@@ -1,0 +1,139 @@
+// One conversion driven through scripted dialogs: the order of the asks, the files, a
+// missing dictionary, cancelled dialogs and errors that end the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lexpand/Run.h"
+#include "platform/Errors.h"
+#include "tests/lexpand/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using lexpand_test::ReadBytes;
+using lexpand_test::RecordedMessages;
+using lexpand_test::ScriptedDialogs;
+using lexpand_test::Utf8File;
+using lexpand_test::WriteBytes;
+
+const std::string kOpenTitle = "open: File containing lemma & forms data";
+const std::string kFormsTitle = "save: File to save form & lemmas data";
+const std::string kYoTitle = "save: File to save form & lemmas data for words containing “ё”";
+
+const std::string kDictionary =
+    "ёлка#ёлка,ёлки\r\n"
+    "елка#елка,елки\r\n"
+    "дом#дом,дома,дома\r\n";
+
+// Letters decide before "е" against "ё": ёлка sorts before елки.
+const std::string kForms = Utf8File({"дом, дом", "дома, дом", "елка, елка", "ёлка, ёлка",
+                                     "елки, елка", "ёлки, ёлка"});
+const std::string kYo = Utf8File({"ёлка, ёлка — елка, елка", "ёлки, ёлка — елки, елка"});
+
+class RunConversion : public lexpand_test::InScratchDir {
+ protected:
+  void SetUp() override {
+    InScratchDir::SetUp();
+    WriteBytes("kelmora.txt", kDictionary);
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(RunConversion, AsksInOrderAndWritesAllFiles) {
+  WriteBytes("workfile1.txt", "old");
+  WriteBytes("workfile2.txt", "old");
+  WriteBytes("forms.txt", "old");
+  RecordedMessages messages;
+  ScriptedDialogs dialogs({"kelmora.txt", "forms.txt", "yo.txt"});
+  EXPECT_TRUE(lexpand::RunConversion(dialogs));
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{kOpenTitle, kFormsTitle, kYoTitle}));
+  EXPECT_EQ(messages.texts, (std::vector<std::string>{"About to sort 7", "Sorting done"}));
+  EXPECT_EQ(ReadBytes("workfile1.txt"),
+            Utf8File({"ёлка, ёлка", "ёлки, ёлка", "елка, елка", "елки, елка", "дом, дом",
+                      "дома, дом", "дома, дом"}));
+  EXPECT_EQ(ReadBytes("workfile2.txt"),
+            Utf8File({"дом, дом", "дома, дом", "дома, дом", "елка, елка", "ёлка, ёлка",
+                      "елки, елка", "ёлки, ёлка"}));
+  EXPECT_EQ(ReadBytes("forms.txt"), kForms);
+  EXPECT_EQ(ReadBytes("yo.txt"), kYo);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"forms.txt", "kelmora.txt", "workfile1.txt",
+                                               "workfile2.txt", "yo.txt"}));
+}
+
+TEST_F(RunConversion, SameNameForBothOutputsLeavesTheYoList) {
+  ScriptedDialogs dialogs({"kelmora.txt", "out.txt", "out.txt"});
+  RecordedMessages messages;
+  EXPECT_TRUE(lexpand::RunConversion(dialogs));
+  EXPECT_EQ(ReadBytes("out.txt"), kYo);
+}
+
+TEST_F(RunConversion, MissingDictionaryWritesNoFile) {
+  ScriptedDialogs dialogs({"absent.txt", "forms.txt", "yo.txt"});
+  RecordedMessages messages;
+  try {
+    lexpand::RunConversion(dialogs);
+    FAIL() << "no error";
+  } catch (const platform::RunError& error) {
+    EXPECT_EQ(std::string(error.what()), "File does not exist.");
+  }
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{kOpenTitle});
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(Names(), std::vector<std::string>{"kelmora.txt"});
+}
+
+struct CancelCase {
+  const char* what;
+  std::vector<std::optional<std::string>> answers;
+  std::vector<std::string> filesAfter;
+};
+
+TEST_F(RunConversion, CancelledDialogEndsTheRunWithoutWritingInItsName) {
+  const std::vector<CancelCase> cases = {
+      {"open dialog", {std::nullopt}, {"forms.txt", "kelmora.txt", "yo.txt"}},
+      {"forms list dialog", {"kelmora.txt", std::nullopt},
+       {"forms.txt", "kelmora.txt", "workfile1.txt", "workfile2.txt", "yo.txt"}},
+      {"ё list dialog", {"kelmora.txt", "forms.txt", std::nullopt},
+       {"forms.txt", "kelmora.txt", "workfile1.txt", "workfile2.txt", "yo.txt"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {"forms.txt", "yo.txt", "workfile1.txt", "workfile2.txt"}) fs::remove(name);
+    WriteBytes("forms.txt", "old forms");
+    WriteBytes("yo.txt", "old yo");
+    RecordedMessages messages;
+    ScriptedDialogs dialogs(c.answers);
+    EXPECT_FALSE(lexpand::RunConversion(dialogs)) << c.what;
+    EXPECT_EQ(dialogs.asked.size(), c.answers.size()) << c.what;
+    EXPECT_EQ(Names(), c.filesAfter) << c.what;
+    EXPECT_EQ(ReadBytes("yo.txt"), "old yo") << c.what;
+    // Only a confirmed forms list dialog may replace the forms list.
+    EXPECT_EQ(ReadBytes("forms.txt"), c.answers.size() == 3 ? kForms : "old forms") << c.what;
+  }
+}
+
+TEST_F(RunConversion, OutputThatCannotBeCreatedEndsTheRun) {
+  ScriptedDialogs dialogs({"kelmora.txt", Path("no/such/forms.txt"), "yo.txt"});
+  RecordedMessages messages;
+  EXPECT_THROW(lexpand::RunConversion(dialogs), platform::IoError);
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{kOpenTitle, kFormsTitle}));
+  EXPECT_FALSE(fs::exists("yo.txt"));
+}
+
+TEST_F(RunConversion, DirectoryAsDictionaryIsAnError) {
+  fs::create_directory("folder");
+  ScriptedDialogs dialogs({"folder", "forms.txt", "yo.txt"});
+  EXPECT_THROW(lexpand::RunConversion(dialogs), platform::IoError);
+  EXPECT_FALSE(fs::exists("workfile1.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The bundled sample dictionary converted byte for byte against its checked outputs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lexpand/Run.h"
+#include "tests/lexpand/TestSupport.h"
+
+namespace {
+
+using lexpand_test::ReadBytes;
+
+class Samples : public lexpand_test::InScratchDir {};
+
+TEST_F(Samples, KelmoraConvertsToTheCheckedFiles) {
+  const std::string source = YO_SOURCE_DIR;
+  lexpand_test::RecordedMessages messages;
+  lexpand_test::ScriptedDialogs dialogs(
+      {source + "/samples/kelmora.txt", "kelmora_forms.txt", "kelmora_forms_e.txt"});
+  ASSERT_TRUE(lexpand::RunConversion(dialogs));
+  EXPECT_EQ(messages.texts, (std::vector<std::string>{"About to sort 378", "Sorting done"}));
+  EXPECT_EQ(ReadBytes("kelmora_forms.txt"), ReadBytes(source + "/tests/lexpand/data/kelmora_forms.txt"));
+  EXPECT_EQ(ReadBytes("kelmora_forms_e.txt"),
+            ReadBytes(source + "/tests/lexpand/data/kelmora_forms_e.txt"));
+  EXPECT_EQ(ReadBytes("workfile1.txt"), ReadBytes(source + "/tests/lexpand/data/workfile1.txt"));
+}
+
+}  // namespace
