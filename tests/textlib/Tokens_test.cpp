@@ -1,0 +1,207 @@
+#include "textlib/Tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TextlibTestSupport.h"
+#include "textlib/MyTexts.h"
+
+using textlib_test::RecordedMessages;
+using textlib_test::Tokenize;
+using textlib_test::Utf8;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+std::string BadBrackets(int depth, const std::string& id) {
+  return "Lúibíní lochtach (" + std::to_string(depth) + ") i dtéacs " + id;
+}
+std::string NonLexError(long long offset) { return "Error in testnonlex: base_offset " + std::to_string(offset); }
+
+struct TokenCase {
+  const char* name;
+  std::string bytes;
+  Lines tokens;
+  Lines messages = {};
+  int32_t depthAfter = 0;
+};
+
+TEST(Tokens, TokenizerCases) {
+  const TokenCase cases[] = {
+      {"punctuation dropped, also inside words", "Он сказал: (да), т.е. нет\n",
+       {"Он", "сказал", "да", "те", "нет"}},
+      {"deletion inside a word", "сло[во]во\n", {"слово"}},
+      {"insertion inside a word", "сло{в}о\n", {"слово"}},
+      {"deletion across lines", "a [b\nc] d\n", {"a", "d"}},
+      {"nested deletions", "a [b [c] d] e\n", {"a", "e"}},
+      {"brace inside a deletion changes nothing", "a [b {c] d\n", {"a", "d"}},
+      {"square bracket inside an insertion changes nothing", "{a [b] c}\n", {"a", "b", "c"}},
+      {"stray closing brackets", "a ] b } c]d\n", {"a", "b", "cd"}},
+      {"unclosed deletion at the end", "a [b c\n", {"a"}, {BadBrackets(-1, "")}, -1},
+      {"unclosed insertion at the end", "<N 7>\n{a b\n", {"a", "b"}, {BadBrackets(1, "7")}, 1},
+      {"N line resets the depth; first fetched character dropped", "a [b\n<N 2>\nc d\n", {"a", "d"},
+       {BadBrackets(-1, "")}},
+      {"N line resets; a fetched [ opens a new deletion", "<N 1>\na [b\n<N 2>\n[c] d\n", {"a", "d"},
+       {BadBrackets(-1, "1")}},
+      {"caret code of two", "x^1y\n", {"xy"}},
+      {"caret code with a bracket", "x^{ay\n", {"xy"}, {BadBrackets(1, "")}, 1},
+      {"caret with a stray closing bracket", "x^]yz\n", {"xz"}},
+      {"caret between words", "a ^b c\n", {"a", "c"}},
+      {"caret at the line end eats the line-end space", "ab^\ncd\n", {"abcd"}},
+      {"caret code inside an insertion", "{x^[y}\n", {"x"}},
+      {"non-lexical span", "a © b c ® d\n", {"a", "~b", "~c", "d"}},
+      {"second © in a span", "a © b © c ® d\n", {"a", "~b", "~c", "d"}, {NonLexError(3)}},
+      {"® without ©", "x\n\na ® b\n", {"x", "a", "b"}, {NonLexError(3 + 3 + 2)}},
+      {"© ends a word and opens the span", "a©b ®c\n", {"a", "~b", "c"}},
+      {"skip marks do not end a word", "ab@cd ab‡cd ab†cd @\n", {"abcd", "abcd", "abcd"}},
+      {"separators", "a+b a—b a•b a#b a¬b a\\b a_b\n", {"a", "b", "a", "b", "a", "b", "a", "b", "a", "b", "a", "b", "a", "b"}},
+      {"word characters", "a-b a\tb a–b a'b a\u00A0b 12\n",
+       {"a-b", "a\tb", "a–b", "a'b", "a\u00A0b", "12"}},
+      {"hyphen join", "при-\nмер\n", {"при-мер"}},
+      {"hyphen join across an empty line", "при-\n\nмер\n", {"при-мер"}},
+      {"no join after a space", "а -\nб\n", {"а", "-", "б"}},
+      {"comment runs on", "сло|коммент\nво\n", {"слово"}},
+      {"last word without a line end", "один два", {"один", "два"}},
+      {"last line a hyphen without a line end", "при-", {"при-"}},
+      {"last line cut by a comment", "abc|x", {"abc"}},
+      {"empty file", "", {}},
+      {"only reference and empty lines", "<N 1>\n\n<B 2>\n\r\n", {}},
+      {"only spaces and punctuation", "  (.,) ... !? \n", {}},
+      {"lemma annotation copied unchanged", "слово«лемма» x\n", {"слово«лемма»", "x"}},
+      {"lemma with spaces, brackets and punctuation", "a«b [c] {d}, e»f\n", {"a«b [c] {d}, e»f"}},
+      {"lemma only", "«два слова»\n", {"«два слова»"}},
+      {"lemma inside a span", "© «x»y ®\n", {"«x»y"}},
+      {"wrapped token and extra part", "ªслово«лемма»º a‰b\n", {"ªслово«лемма»º", "a‰b"}},
+      {"lemma then hyphen", "«Да»-то\n", {"«Да»-то"}},
+      {"tilde and closing guillemet are word characters", "~a» b\n", {"~a»", "b"}},
+      {"plus sign substitute is a word character", "a∔b\n", {"a∔b"}},
+  };
+  for (const TokenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = Tokenize(c.bytes);
+    EXPECT_FALSE(run.halted);
+    EXPECT_EQ(run.tokens, c.tokens);
+    EXPECT_EQ(run.messages, c.messages);
+    EXPECT_EQ(run.depthAfter, c.depthAfter);
+  }
+}
+
+TEST(Tokens, QuotationMarksAroundWordsAreDropped) {
+  const auto run = Tokenize("„Ну…“ ‘да’ \"нет\" (ой) ⁅x⁆ ¹²³y.\n");
+  EXPECT_EQ(run.tokens, (Lines{"Ну", "да", "нет", "ой", "x", "y"}));
+  EXPECT_TRUE(run.messages.empty());
+}
+
+struct HaltCase {
+  const char* name;
+  std::string bytes;
+  Lines tokensBefore;
+  std::string message;
+};
+
+TEST(Tokens, HaltingErrorsShowTheirMessageAndHaltWithStatusOne) {
+  const HaltCase cases[] = {
+      {"caret opening a deletion", "a x^[y\n", {"a"}, "Illegal input #^[#.  Halting."},
+      {"caret opening a deletion at depth 0 inside a word", "слово^[\n", {}, "Illegal input #^[#.  Halting."},
+      {"lemma without end on its line", "a «b c\nd»\n", {"a"}, "Error: line break within lemma.  Halting."},
+      {"lemma without end on the last line", "x«y", {}, "Error: line break within lemma.  Halting."},
+  };
+  for (const HaltCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = Tokenize(c.bytes);
+    EXPECT_TRUE(run.halted);
+    EXPECT_EQ(run.haltStatus, 1);
+    EXPECT_EQ(run.tokens, c.tokensBefore);
+    EXPECT_EQ(run.messages, Lines{c.message});
+  }
+  // The next run starts afresh.
+  const auto after = Tokenize("снова {тут\n");
+  EXPECT_FALSE(after.halted);
+  EXPECT_EQ(after.tokens, (Lines{"снова", "тут"}));
+  EXPECT_EQ(after.messages, Lines{BadBrackets(1, "")});
+}
+
+TEST(Tokens, ResetTokenizerClosesBracketsAndSpans) {
+  Tokens::SetUpCharClasses();
+  Tokens::BracketDepth = -3;
+  Tokens::ResetTokenizer();
+  EXPECT_EQ(Tokens::BracketDepth, 0);
+  // A span left open by one run does not mark the words of the next.
+  const auto first = Tokenize("© a\n");
+  EXPECT_EQ(first.tokens, Lines{"~a"});
+  const auto second = Tokenize("b\n");
+  EXPECT_EQ(second.tokens, Lines{"b"});
+}
+
+struct SplitCase {
+  std::u16string token;
+  std::u16string word;
+  std::u16string lemma;
+  std::u16string extra;
+  Lines messages = {};
+};
+
+TEST(Tokens, SplitTokenCases) {
+  const SplitCase cases[] = {
+      {u"слово«лемма»‰x", u"слово", u"лемма", u"x"},
+      {u"«два слова»", u"", u"два слова", u""},
+      {u"ªслово«лемма»º", u"ªсловоº", u"ªлеммаº", u""},
+      {u"~слово", u"~слово", u"", u""},
+      {u"слово", u"слово", u"", u""},
+      {u"«Да»-то", u"", u"", u"", {"Warning - illformed token: #«Да»-то#"}},
+      {u"a«b", u"a", u"", u"", {"Warning - illformed token: #a«b#"}},
+      {u"a«b‰c", u"a", u"", u"c", {"Warning - illformed token: #a«b#"}},
+      {u"ªa«bº", u"ªaº", u"ªº", u"", {"Warning - illformed token: #a«b#"}},
+      {u"ªº", u"ªº", u"ªº", u""},
+      {u"ªсловоº", u"ªсловоº", u"ªº", u""},
+      {u"ªслово‰xº", u"ªсловоº", u"ªº", u"x"},
+      {u"ª", u"ª", u"", u""},
+      {u"ºaª", u"ºaª", u"", u""},
+      {u"a‰b‰c", u"a", u"", u"b‰c"},
+      {u"слово«лемма»‰x«y", u"слово", u"лемма", u"x«y"},
+      {u"a«b»c»", u"a", u"b»c", u""},
+      {u"«»", u"", u"", u""},
+      {u"‰", u"", u"", u""},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.token));
+    RecordedMessages messages;
+    std::u16string token = c.token;
+    std::u16string lemma = u"old lemma";
+    std::u16string extra = u"old extra";
+    Tokens::SplitToken(token, lemma, extra);
+    EXPECT_EQ(Utf8(token), Utf8(c.word));
+    EXPECT_EQ(Utf8(lemma), Utf8(c.lemma));
+    EXPECT_EQ(Utf8(extra), Utf8(c.extra));
+    EXPECT_EQ(messages.Texts(), c.messages);
+  }
+}
+
+TEST(Tokens, SplitTokenOfTheEmptyTokenGivesEmptyParts) {
+  std::u16string token, lemma = u"x", extra = u"y";
+  Tokens::SplitToken(token, lemma, extra);
+  EXPECT_TRUE(token.empty());
+  EXPECT_TRUE(lemma.empty());
+  EXPECT_TRUE(extra.empty());
+}
+
+TEST(Tokens, TokenizedThenSplitLikeTheWordListBuilder) {
+  const auto run = Tokenize("<N 1>\nОн «Да»-то сказал«сказать»‰v1.\n");
+  ASSERT_EQ(run.tokens, (Lines{"Он", "«Да»-то", "сказал«сказать»‰v1"}));
+  RecordedMessages messages;
+  std::vector<std::string> words;
+  std::vector<std::string> lemmas;
+  for (const std::string& t : run.tokens) {
+    std::u16string token = platform::Utf8ToUtf16(t), lemma, extra;
+    Tokens::SplitToken(token, lemma, extra);
+    words.push_back(Utf8(token));
+    lemmas.push_back(Utf8(lemma));
+  }
+  EXPECT_EQ(words, (Lines{"Он", "", "сказал"}));
+  EXPECT_EQ(lemmas, (Lines{"", "", "сказать"}));
+  EXPECT_EQ(messages.Texts(), Lines{"Warning - illformed token: #«Да»-то#"});
+}
+
+}  // namespace
