@@ -1,0 +1,21 @@
+#pragma once
+// The checker never overwrites its word list file or a hits file. Both refusals end the
+// program after their message.
+#include <string>
+
+#include "platform/LineWriter.h"
+
+namespace yofind {
+
+// "File " + name + " already exists. Not overwritten."
+std::string NotOverwrittenMessage(const std::string& name);
+
+// Raises the refusal (platform::EndProgramError) if a file of this name exists.
+void RefuseIfExists(const std::string& name);
+
+// Commits a writer opened with WriteMode::CreateNewWhenDone. If the target appeared while
+// the file was being written, the platform's AlreadyExistsError becomes the same refusal
+// as the check before writing; the file that appeared is not touched.
+void CommitNewFile(platform::Utf8LineWriter& writer, const std::string& name);
+
+}  // namespace yofind
