@@ -1,0 +1,309 @@
+#include "yofind/Utils.h"
+
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+#include "collation/Sort.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/LineReader.h"
+#include "platform/LineWriter.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
+#include "textlib/Chars.h"
+#include "textlib/MyTexts.h"
+#include "textlib/Tokens.h"
+#include "yofind/Refusals.h"
+#include "yofind/TempFile.h"
+
+namespace Utils {
+
+bool SplitAtHyphen = false;
+std::string TempFolder;
+std::vector<std::u16string> CountedWords;
+std::u16string WordMask;
+
+namespace {
+
+constexpr char16_t kSmallIe = u'\u0435';    // е
+constexpr char16_t kCapitalIe = u'\u0415';  // Е
+constexpr char16_t kHyphen = u'-';
+constexpr char16_t kDotPlus = u'\u2214';    // ∔, written by some corpora for "+"
+constexpr char16_t kLongWordMark = u'*';
+constexpr char16_t kNonLexicalMark = u'~';
+const std::u16string kDefaultMask = u"*\u0435*";
+
+// The collect pass's temporary word file and its number of lines.
+std::unique_ptr<yofind::PrivateFileWriter> TempWords;
+int64_t TempWordCount = 0;
+
+// U+0415 is the only code point besides U+0435 itself whose full lower case contains
+// U+0435 (the tests check this against ICU over every code point), so under the default
+// mask a word without either letter can be dropped without asking ICU.
+bool HasIe(std::u16string_view word) {
+  return word.find_first_of(u"\u0435\u0415") != std::u16string_view::npos;
+}
+
+void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
+  const auto length = static_cast<int32_t>(piece.size());
+  const std::size_t start = out.size();
+  int32_t room = length + 16;  // lower case seldom grows; else ICU says how much it needs
+  for (;;) {
+    out.resize(start + static_cast<std::size_t>(room));
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t need = u_strToLower(out.data() + start, room, piece.data(), length, "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && need > room) {
+      room = need;
+      continue;
+    }
+    if (U_FAILURE(status))
+      throw platform::RunError(std::string("Lower-casing failed: ") + u_errorName(status));
+    out.resize(start + static_cast<std::size_t>(need));
+    return;
+  }
+}
+
+void ShowLongWordWarning(const std::u16string& shortened) {
+  platform::ShowMessage(u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " +
+                        platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened);
+}
+
+// Cuts the word at every "-" when SplitAtHyphen says so; every piece goes to KeepWord.
+void KeepWordOrPieces(std::u16string_view word) {
+  if (SplitAtHyphen) {
+    std::size_t hyphen;
+    while ((hyphen = word.find(kHyphen)) != std::u16string_view::npos) {
+      KeepWord(std::u16string(word.substr(0, hyphen)));
+      word.remove_prefix(hyphen + 1);
+    }
+  }
+  KeepWord(std::u16string(word));
+}
+
+// If the collect pass is left by an error: closes the text if it was opened and drops the
+// temporary word file's handle; the file itself stays behind.
+class CollectPassGuard {
+ public:
+  ~CollectPassGuard() {
+    if (done_) return;
+    if (sourceOpen_) {
+      try {
+        MyTexts::CloseSource();
+      } catch (...) {
+        // The error that ended the pass is the one to report.
+      }
+    }
+    TempWords.reset();
+  }
+  void SourceOpened() { sourceOpen_ = true; }
+  void Done() { done_ = true; }
+
+ private:
+  bool sourceOpen_ = false;
+  bool done_ = false;
+};
+
+// One distinct line of the temporary word file, with its sort key and its occurrences.
+struct SortEntry {
+  const std::string* line;  // UTF-8 bytes as read
+  std::u16string text;
+  std::size_t keyStart;
+  std::size_t keyLength;
+  uint64_t occurrences;
+};
+
+}  // namespace
+
+std::string TempFilePath(const std::string& name) { return TempFolder + name; }
+
+std::u16string LowerCase(std::u16string_view text) {
+  // ICU takes int32_t lengths; a huge token is lower-cased in slices that keep every
+  // surrogate pair together.
+  constexpr std::size_t kSlice = std::size_t{1} << 28;
+  std::u16string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    std::size_t take = std::min(text.size(), kSlice);
+    if (take < text.size() && (text[take - 1] & 0xFC00) == 0xD800) --take;
+    AppendLowerCase(text.substr(0, take), out);
+    text.remove_prefix(take);
+  }
+  return out;
+}
+
+bool MaskMatches(std::u16string_view subject, std::u16string_view mask) {
+  if (mask == u"*") return true;
+  if (!subject.empty() && subject.front() == kNonLexicalMark) subject.remove_prefix(1);
+  const std::size_t star = mask.find(u'*');
+  if (star == std::u16string_view::npos) return mask == subject;
+  // The characters before the first "*" must match the subject's first ones exactly.
+  if (subject.substr(0, star) != mask.substr(0, star)) return false;
+  const std::u16string_view rest = mask.substr(star + 1);
+  for (std::size_t from = star; from <= subject.size(); ++from)
+    if (MaskMatches(subject.substr(from), rest)) return true;
+  return false;
+}
+
+void StartTempWordFile(const std::string& path) {
+  TempWords = std::make_unique<yofind::PrivateFileWriter>(path);
+  TempWordCount = 0;
+}
+
+int64_t FinishTempWordFile() {
+  if (TempWords) {
+    TempWords->Close();
+    TempWords.reset();
+  }
+  return TempWordCount;
+}
+
+void KeepWord(std::u16string word) {
+  if (word.empty()) return;
+  if (WordMask == kDefaultMask && !HasIe(word)) return;
+  if (!MaskMatches(LowerCase(word), WordMask)) return;
+  if (word.size() > static_cast<std::size_t>(kWordColumns)) {
+    word.resize(kWordColumns - 1);
+    word += kLongWordMark;
+    ShowLongWordWarning(word);
+  }
+  if (!TempWords) throw platform::RunError("No temporary word file is open for the word list");
+  TempWords->WriteLine(Chars::PadRight(word, u' ', kWordColumns));
+  ++TempWordCount;
+}
+
+void CollectWords(const std::string& textPath, const std::string& tempName, int64_t& count) {
+  Tokens::SetUpCharClasses();
+  WordMask = kDefaultMask;
+  yofind::EnsurePrivateFolder(TempFolder);
+  StartTempWordFile(TempFilePath(tempName));
+  count = 0;
+  CollectPassGuard guard;
+  MyTexts::OpenSource(textPath);
+  guard.SourceOpened();
+  Tokens::ResetTokenizer();
+  std::u16string token, lemma, extra;
+  for (;;) {
+    Tokens::NextToken(token);
+    if (token.empty()) break;
+    std::replace(token.begin(), token.end(), kDotPlus, u'+');
+    Tokens::SplitToken(token, lemma, extra);
+    KeepWordOrPieces(token);
+    platform::ProcessPendingEvents();
+  }
+  guard.Done();
+  MyTexts::CloseSource();
+  count = FinishTempWordFile();
+}
+
+int CompareTempLines(const std::vector<std::u16string>& list, std::size_t i, std::size_t j) {
+  return Sort::SortCompare(list.at(i), list.at(j), 0);
+}
+
+void SortTempFile(const std::string& tempName) {
+  const std::string path = TempFilePath(tempName);
+  // Identical lines are folded as they are loaded, so memory grows with the distinct
+  // words, not with their occurrences; they are written back as often as they occurred.
+  std::unordered_map<std::string, uint64_t> occurrences;
+  {
+    platform::ByteLineReader reader(path, platform::LineRules::Text);
+    std::string line;
+    while (reader.ReadLine(line)) ++occurrences[line];
+    reader.Close();
+  }
+  // The order comes from ICU sort keys built once per distinct line: their byte order
+  // has the sign of SortCompare at sensitivity 0, so no comparison calls ICU.
+  std::vector<SortEntry> entries;
+  entries.reserve(occurrences.size());
+  std::string keys;
+  Sort::SortKeyBuilder keyBuilder(0);
+  for (const auto& [line, n] : occurrences) {
+    SortEntry entry{&line, platform::Utf8ToUtf16(line), keys.size(), 0, n};
+    keyBuilder.AppendKey(entry.text, keys);
+    entry.keyLength = keys.size() - entry.keyStart;
+    entries.push_back(std::move(entry));
+  }
+  // Lines equal at sensitivity 0 may stand in any order; ordering them by their word and
+  // then by their code units keeps each word's lines together and the result repeatable.
+  std::sort(entries.begin(), entries.end(), [&keys](const SortEntry& a, const SortEntry& b) {
+    const std::string_view ka(keys.data() + a.keyStart, a.keyLength);
+    const std::string_view kb(keys.data() + b.keyStart, b.keyLength);
+    if (const int c = ka.compare(kb); c != 0) return c < 0;
+    const std::u16string_view wa = WordOfTempLine(a.text), wb = WordOfTempLine(b.text);
+    if (wa != wb) return wa < wb;
+    return a.text < b.text;
+  });
+  yofind::PrivateFileWriter writer(path);
+  for (const auto& entry : entries)
+    for (uint64_t k = 0; k < entry.occurrences; ++k) writer.WriteUtf8Line(*entry.line);
+  writer.Close();
+}
+
+std::u16string_view WordOfTempLine(std::u16string_view line) {
+  return Sort::TrimOperand(line.substr(0, kWordColumns));
+}
+
+std::u16string CountEntry(int64_t run, std::u16string_view word) {
+  std::u16string entry = Chars::PadLeft(platform::U16(std::to_string(run)), u' ', kCountColumns);
+  entry += word;
+  return entry;
+}
+
+void CountWords(const std::string& tempName, int64_t count) {
+  const std::string path = TempFilePath(tempName);
+  platform::ByteLineReader reader(path, platform::LineRules::Text);
+  std::string bytes;
+  std::u16string previous;
+  int64_t run = 0;
+  for (int64_t n = 0; n < count && reader.ReadLine(bytes); ++n) {
+    const std::u16string line = platform::Utf8ToUtf16(bytes);
+    const std::u16string_view word = WordOfTempLine(line);
+    if (run > 0 && word == previous) {
+      ++run;
+      continue;
+    }
+    if (run > 0) CountedWords.push_back(CountEntry(run, previous));
+    previous.assign(word);
+    run = 1;
+  }
+  if (run > 0) CountedWords.push_back(CountEntry(run, previous));
+  reader.Close();
+  platform::DeleteFileIgnoringErrors(path);
+}
+
+std::u16string WordListLine(std::u16string_view entry) {
+  const std::size_t countColumns = std::min<std::size_t>(entry.size(), kCountColumns);
+  std::u16string line = Chars::PadRight(entry.substr(countColumns), u' ', kWordColumns);
+  line += entry.substr(0, countColumns);
+  return line;
+}
+
+void WriteWordList(const std::string& wordListName) {
+  yofind::RefuseIfExists(wordListName);
+  platform::Utf8LineWriter writer(wordListName, platform::WriteMode::CreateNewWhenDone);
+  for (const auto& entry : CountedWords) writer.WriteLine(WordListLine(entry));
+  yofind::CommitNewFile(writer, wordListName);
+}
+
+bool BuildWordList(const std::string& textPath, const std::string& wordListName) {
+  TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+  // The bare name in the working folder, as the program has always checked it.
+  yofind::RefuseIfExists(kTempWordFileName);
+  int64_t count = 0;
+  CollectWords(textPath, kTempWordFileName, count);
+  if (count == 0) {
+    platform::ShowMessage(std::u16string(u"Liosta Focal: n\u00ed bhfuarthas dadaidh."));
+    return false;
+  }
+  SortTempFile(kTempWordFileName);
+  CountedWords.clear();
+  CountWords(kTempWordFileName, count);
+  WriteWordList(wordListName);
+  return true;
+}
+
+}  // namespace Utils
