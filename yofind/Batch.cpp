@@ -1,0 +1,145 @@
+#include "yofind/Batch.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collation/Sort.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
+#include "yofind/Run.h"
+#include "yofind/Utils.h"
+
+#ifndef YOFIND_VERSION
+#define YOFIND_VERSION "1.0.0"
+#endif
+
+namespace yofind {
+namespace {
+
+constexpr int kUsageError = 2;
+
+struct Options {
+  bool keepHyphenated = false;
+  std::optional<std::string> yoList;
+  std::vector<std::string> texts;
+};
+
+// Plays the open dialog of the window: answers with the one text of this run.
+class GivenText : public platform::FileDialogs {
+ public:
+  explicit GivenText(std::string path) : path_(std::move(path)) {}
+  std::optional<std::string> AskOpenFile(const std::u16string&) override { return path_; }
+  std::optional<std::string> AskSaveFile(const std::u16string&) override { return std::nullopt; }
+
+ private:
+  std::string path_;
+};
+
+void PrintLine(std::FILE* stream, const std::string& text) {
+  std::fputs(text.c_str(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+int UsageError(const std::string& problem) {
+  PrintLine(stderr, "yofind: " + problem);
+  PrintLine(stderr, "Try 'yofind --help'.");
+  return kUsageError;
+}
+
+// The window's dialog gives a full path, so BaseName and the header are the same either way.
+std::string AsDialogWouldGive(const std::string& path) {
+  return path.empty() ? path : platform::AbsolutePath(path);
+}
+
+int CheckTexts(const Options& options) {
+  if (options.yoList) YoListPath = *options.yoList;
+  for (const auto& text : options.texts) {
+    Utils::SplitAtHyphen = !options.keepHyphenated;
+    GivenText dialog(AsDialogWouldGive(text));
+    RunCheck(dialog);
+  }
+  return 0;
+}
+
+int RunAndReport(const Options& options) {
+  try {
+    return CheckTexts(options);
+  } catch (const platform::RunError& error) {
+    // Refusals (EndProgramError) and input/output errors alike: the message, then status 1.
+    PrintLine(stderr, error.what());
+    return 1;
+  } catch (const platform::ProgramHalt& halt) {
+    return halt.ExitCode();  // its message has been shown
+  } catch (const std::bad_alloc&) {
+    PrintLine(stderr, "Out of memory.");
+    return 1;
+  } catch (const std::exception& error) {
+    PrintLine(stderr, error.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] TEXT...\n"
+         "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
+         "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
+         "Without arguments the program opens its window.\n"
+         "\n"
+         "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
+         "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
+         "                     current folder)\n"
+         "  --help             show this text\n"
+         "  --version          show the version\n"
+         "\n"
+         "Messages go to standard error, one line each. Exit status: 0 when every text\n"
+         "was checked, 1 after an error or a refusal to overwrite a file, 2 for a\n"
+         "command line that cannot be used.\n";
+}
+
+int BatchMain(int argc, char** argv) {
+  Options options;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      options.texts.emplace_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(UsageText(), stdout);
+      return 0;
+    } else if (arg == "--version") {
+      PrintLine(stdout, "yofind " YOFIND_VERSION);
+      return 0;
+    } else if (arg == "--keep-hyphenated") {
+      options.keepHyphenated = true;
+    } else if (arg == "--yo-list") {
+      if (i + 1 >= argc) return UsageError("--yo-list needs a FILE");
+      options.yoList = argv[++i];
+    } else if (arg.substr(0, 10) == "--yo-list=") {
+      options.yoList = std::string(arg.substr(10));
+    } else {
+      return UsageError("unknown option " + std::string(arg));
+    }
+  }
+  if (options.texts.empty()) return UsageError("no TEXT to check");
+
+  platform::SetMessageBackend(platform::WriteMessageToStderr);
+  Sort::StartCollation();
+  const int status = RunAndReport(options);
+  Sort::StopCollation();
+  return status;
+}
+
+}  // namespace yofind
