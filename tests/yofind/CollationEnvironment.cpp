@@ -1,0 +1,14 @@
+// The collation service is started once for the whole test program and never stopped.
+#include <gtest/gtest.h>
+
+#include "collation/Sort.h"
+
+namespace {
+
+class CollationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { Sort::StartCollation(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CollationEnvironment);
+
+}  // namespace

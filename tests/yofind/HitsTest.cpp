@@ -1,0 +1,217 @@
+// The ё-hit matcher: the one-pass merge at sensitivities 3 and 2, the homograph mark, the
+// hits file's layout, its refusal to overwrite and its input errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/LineWriter.h"
+#include "yofind/Hits.h"
+#include "yofind/Refusals.h"
+#include "YofindTestSupport.h"
+
+namespace {
+
+using namespace yofind_test;
+
+const std::string kHeaderTail = " with near-homographs in “ё”";
+
+using Words = std::vector<std::pair<std::string, std::string>>;  // word, count
+
+std::string WordListFile(const Words& words) {
+  std::vector<std::string> lines;
+  for (const auto& [word, count] : words) lines.push_back(ListLine(word, count));
+  return FileOfLines(lines);
+}
+
+std::string Hit(const std::string& word, const std::string& count, const std::string& yoLine) {
+  return ListLine(word, count) + ": " + yoLine;
+}
+
+class HitsTest : public ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    yofind::YoListPath = "kelmora_forms_e.txt";
+  }
+  // The hits file expected for BaseName Path("story").
+  std::string HitsFile(const std::vector<std::string>& hits) const {
+    std::vector<std::string> lines = {"Words in " + Path("story") + kHeaderTail, ""};
+    lines.insert(lines.end(), hits.begin(), hits.end());
+    return FileOfLines(lines);
+  }
+};
+
+struct MergeCase {
+  const char* name;
+  Words words;
+  std::vector<std::string> yoLines;
+  std::vector<std::string> hits;
+};
+
+TEST_F(HitsTest, MergesTheWordListWithTheYoFormList) {
+  const std::string vsyo = "всё, весь — все, весь";
+  const std::string eyo = "её, она";
+  const std::string yolka = "ёлка, ёлка — елка, елка";
+  const std::string marked = "её, она – местоимение";  // U+2013: the homograph mark
+  const std::vector<MergeCase> cases = {
+      {"empty ё-form list", {{"все", "2"}}, {}, {}},
+      {"все against всё", {{"все", "12"}}, {vsyo}, {Hit("все", "12", vsyo)}},
+      {"все and Все match the same line",
+       {{"все", "12"}, {"Все", "1"}},
+       {vsyo},
+       {Hit("все", "12", vsyo), Hit("Все", "1", vsyo)}},
+      {"её written like its form is no hit", {{"её", "1"}, {"Её", "1"}}, {eyo}, {}},
+      {"ее differs from её at sensitivity 2", {{"ее", "3"}}, {eyo}, {Hit("ее", "3", eyo)}},
+      {"the homograph mark makes every match a hit",
+       {{"ее", "3"}, {"её", "1"}},
+       {marked},
+       {Hit("ее", "3", marked), Hit("её", "1", marked)}},
+      {"only the first equal ё line is examined", {{"её", "1"}}, {eyo, marked}, {}},
+      {"a line without a comma has an empty form", {{"все", "1"}}, {"без запятой", vsyo},
+       {Hit("все", "1", vsyo)}},
+      {"words after every form give no hit",
+       {{"все", "1"}, {"ее", "2"}, {"ель", "4"}},
+       {vsyo},
+       {Hit("все", "1", vsyo)}},
+      {"a word before the next form is passed over",
+       {{"ее", "1"}, {"елка", "2"}},
+       {yolka},
+       {Hit("елка", "2", yolka)}},
+      {"the position moves forward over several lines",
+       {{"все", "5"}, {"ее", "1"}, {"елка", "2"}, {"Елка", "1"}},
+       {vsyo, eyo, yolka},
+       {Hit("все", "5", vsyo), Hit("ее", "1", eyo), Hit("елка", "2", yolka),
+        Hit("Елка", "1", yolka)}},
+      {"stress marks are disregarded", {{"е'ще", "1"}}, {"ещё, ещё"},
+       {Hit("е'ще", "1", "ещё, ещё")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("workfile0.txt", WordListFile(c.words));
+    Write("kelmora_forms_e.txt", FileOfLines(c.yoLines));
+    std::filesystem::remove(Path("story_hits.txt"));
+    yofind::WriteHits(Path("story"));
+    EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile(c.hits));
+    EXPECT_TRUE(yofind::YoList.empty());  // released after the merge
+    EXPECT_TRUE(Exists("workfile0.txt"));  // the run removes it, not the matcher
+  }
+}
+
+TEST_F(HitsTest, ReadsTheYoFormListInTheEncodingOfItsMark) {
+  const std::u16string line = u"всё, весь — все, весь";
+  const std::string utf8 = Utf8(line);
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char16_t unit : line + u"\r\n") {
+    le += static_cast<char>(unit & 0xFF);
+    le += static_cast<char>(unit >> 8);
+    be += static_cast<char>(unit >> 8);
+    be += static_cast<char>(unit & 0xFF);
+  }
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"UTF-8 with mark", kBom + utf8 + "\r\n"},
+      {"UTF-8 without mark", utf8 + "\r\n"},
+      {"UTF-8, LF", kBom + utf8 + "\n"},
+      {"UTF-8, lone CR, no end", kBom + "без запятой\r" + utf8},
+      {"UTF-16 LE", le},
+      {"UTF-16 BE", be},
+  };
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    Write("kelmora_forms_e.txt", bytes);
+    std::filesystem::remove(Path("story_hits.txt"));
+    yofind::WriteHits(Path("story"));
+    EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({Hit("все", "1", utf8)}));
+  }
+}
+
+TEST_F(HitsTest, ReadsTheYoFormListFromTheGivenPath) {
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  Write("other.txt", FileOfLines({"всё, весь"}));
+  yofind::YoListPath = Path("other.txt");
+  yofind::WriteHits(Path("story"));
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({Hit("все", "1", "всё, весь")}));
+}
+
+TEST_F(HitsTest, WithoutWordsWritesTheHeaderAndTheEmptyLineOnly) {
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
+  yofind::WriteHitsWithoutWords(Path("story"));
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({}));
+}
+
+TEST_F(HitsTest, AnEmptyBaseNameGivesHitsTxtInTheWorkingFolder) {
+  EXPECT_EQ(Utf8(yofind::HitsHeader("")), "Words in " + kHeaderTail);
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
+  yofind::WriteHits("");
+  EXPECT_EQ(ReadBytes("_hits.txt"),
+            FileOfLines({"Words in  with near-homographs in “ё”", "", Hit("все", "1", "всё, весь")}));
+}
+
+TEST_F(HitsTest, RefusesAnExistingHitsFile) {
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
+  Write("story_hits.txt", "old hits");
+  try {
+    yofind::WriteHits(Path("story"));
+    FAIL() << "no refusal";
+  } catch (const platform::EndProgramError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "File " + Path("story") + "_hits.txt already exists. Not overwritten.");
+  }
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), "old hits");
+  EXPECT_TRUE(Exists("workfile0.txt"));
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "story_hits.txt",
+                                                       "tmp", "workfile0.txt"}));
+}
+
+TEST_F(HitsTest, RefusesAFileThatAppearedWhileWriting) {
+  // The platform's AlreadyExistsError at the commit becomes the same refusal.
+  {
+    platform::Utf8LineWriter writer(Path("story_hits.txt"), platform::WriteMode::CreateNewWhenDone);
+    writer.WriteLine(u"new");
+    Write("story_hits.txt", "appeared");
+    try {
+      yofind::CommitNewFile(writer, Path("story_hits.txt"));
+      FAIL() << "no refusal";
+    } catch (const platform::EndProgramError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "File " + Path("story_hits.txt") + " already exists. Not overwritten.");
+    }
+  }
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), "appeared");
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"story_hits.txt", "tmp"}));
+}
+
+TEST_F(HitsTest, AMissingInputIsAnInputOutputErrorAndWritesNothing) {
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
+  EXPECT_THROW(yofind::WriteHits(Path("story")), platform::IoError);  // no word list file
+  EXPECT_FALSE(Exists(Path("story_hits.txt")));
+
+  std::filesystem::remove("kelmora_forms_e.txt");
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  try {
+    yofind::WriteHits(Path("story"));
+    FAIL() << "no error";
+  } catch (const platform::IoError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open kelmora_forms_e.txt: No such file or directory");
+  }
+  EXPECT_FALSE(Exists(Path("story_hits.txt")));
+  EXPECT_TRUE(Exists("workfile0.txt"));
+}
+
+TEST(HitsLines, TakeTheFormTheWordAndTheMark) {
+  EXPECT_EQ(yofind::FormOfYoLine(u"всё, весь — все, весь"), u"всё");
+  EXPECT_EQ(yofind::FormOfYoLine(u"без запятой"), u"");
+  EXPECT_EQ(yofind::FormOfYoLine(u",x"), u"");
+  EXPECT_EQ(yofind::WordOfListLine(u"все                                   12"), u"все");
+  EXPECT_EQ(yofind::WordOfListLine(u"все"), u"все");
+  EXPECT_TRUE(yofind::HasHomographMark(u"её, она – x"));
+  EXPECT_FALSE(yofind::HasHomographMark(u"всё, весь — все, весь"));  // U+2014 is no mark
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// One run of the checker: the base name, the open dialog and its cancellation, the order of
+// the stages, what each refusal leaves behind, and the run that finds no word.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "yofind/Run.h"
+#include "yofind/Utils.h"
+#include "YofindTestSupport.h"
+
+namespace {
+
+using namespace yofind_test;
+
+// The open dialog: answers with a fixed choice and remembers the titles it was shown with.
+class FakeDialogs : public platform::FileDialogs {
+ public:
+  explicit FakeDialogs(std::optional<std::string> choice) : choice_(std::move(choice)) {}
+  std::optional<std::string> AskOpenFile(const std::u16string& title) override {
+    titles.push_back(Utf8(title));
+    return choice_;
+  }
+  std::optional<std::string> AskSaveFile(const std::u16string&) override {
+    ADD_FAILURE() << "the checker asks for no file to save";
+    return std::nullopt;
+  }
+  std::vector<std::string> titles;
+
+ private:
+  std::optional<std::string> choice_;
+};
+
+TEST(BaseNameOf, CutsTheFileNameAtItsFirstDot) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/home/u/my.texts/story.txt", "/home/u/my.texts/story"},
+      {"/home/u/story", "/home/u/story"},
+      {"/home/u/story.tar.gz", "/home/u/story"},
+      {"/home/u/my.texts/story", "/home/u/my.texts/story"},
+      {"/home/u/.profile", "/home/u/"},
+      {"story.txt", "story"},
+      {"", ""},
+  };
+  for (const auto& [path, base] : cases) EXPECT_EQ(yofind::BaseNameOf(path), base) << path;
+}
+
+class RunTest : public ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    yofind::YoListPath = "kelmora_forms_e.txt";
+    Utils::SplitAtHyphen = true;
+    Write("kelmora_forms_e.txt", FileOfLines({"всё, весь — все, весь", "её, она"}));
+  }
+};
+
+TEST_F(RunTest, WritesTheHitsNextToTheTextAndRemovesTheWordList) {
+  std::filesystem::create_directory(Path("my.texts"));
+  const std::string text = Write("my.texts/story.txt", "Мы все ждали ее. Все её ждали.\n");
+  FakeDialogs dialogs(text);
+  RecordedMessages messages;
+  EXPECT_TRUE(yofind::RunCheck(dialogs));
+  EXPECT_EQ(dialogs.titles, std::vector<std::string>{"File containing text"});
+  EXPECT_EQ(yofind::BaseName, Path("my.texts/story"));
+  EXPECT_EQ(ReadBytes(Path("my.texts/story_hits.txt")),
+            FileOfLines({"Words in " + Path("my.texts/story") + " with near-homographs in “ё”", "",
+                         ListLine("все", "1") + ": всё, весь — все, весь",
+                         ListLine("Все", "1") + ": всё, весь — все, весь",
+                         ListLine("ее", "1") + ": её, она"}));
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "my.texts", "tmp"}));
+  EXPECT_TRUE(Listing(PrivateTemp()).empty());
+}
+
+TEST_F(RunTest, TheClearedCheckBoxKeepsHyphenatedWordsWhole) {
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь", "всё-таки, всё-таки"}));
+  const std::string text = Write("t.txt", "все-таки\n");
+  for (const bool split : {true, false}) {
+    Utils::SplitAtHyphen = split;
+    std::filesystem::remove(Path("t_hits.txt"));
+    FakeDialogs dialogs(text);
+    ASSERT_TRUE(yofind::RunCheck(dialogs));
+    const std::string hit = split ? ListLine("все", "1") + ": всё, весь"
+                                  : ListLine("все-таки", "1") + ": всё-таки, всё-таки";
+    EXPECT_EQ(ReadBytes(Path("t_hits.txt")),
+              FileOfLines({"Words in " + Path("t") + " with near-homographs in “ё”", "", hit}));
+  }
+}
+
+TEST_F(RunTest, ACancelledDialogEndsTheRunWithNothingWritten) {
+  FakeDialogs dialogs(std::nullopt);
+  EXPECT_FALSE(yofind::RunCheck(dialogs));
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "tmp"}));
+  EXPECT_FALSE(Exists(PrivateTemp()));
+}
+
+TEST_F(RunTest, AMissingTextIsReportedBeforeAnythingIsWritten) {
+  for (const std::string& choice : {Path("nothing.txt"), std::string()}) {
+    FakeDialogs dialogs(choice);
+    try {
+      yofind::RunCheck(dialogs);
+      FAIL() << "no error";
+    } catch (const platform::EndProgramError&) {
+      FAIL() << "not a refusal";
+    } catch (const platform::RunError& error) {
+      EXPECT_EQ(std::string(error.what()), "File does not exist.");
+    }
+    EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "tmp"}));
+  }
+}
+
+TEST_F(RunTest, ATextWithoutWordsGivesAnEmptyHitsFile) {
+  const std::string text = Write("cats.txt", "Кот и пёс.\n");
+  FakeDialogs dialogs(text);
+  RecordedMessages messages;
+  EXPECT_TRUE(yofind::RunCheck(dialogs));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Liosta Focal: ní bhfuarthas dadaidh."});
+  EXPECT_EQ(ReadBytes(Path("cats_hits.txt")),
+            FileOfLines({"Words in " + Path("cats") + " with near-homographs in “ё”", ""}));
+  EXPECT_FALSE(Exists("workfile0.txt"));
+}
+
+TEST_F(RunTest, AHitsRefusalLeavesTheWordListAndTheNextRunRefusesToo) {
+  const std::string text = Write("story.txt", "все\n");
+  Write("story_hits.txt", "old hits");
+  {
+    FakeDialogs dialogs(text);
+    try {
+      yofind::RunCheck(dialogs);
+      FAIL() << "no refusal";
+    } catch (const platform::EndProgramError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "File " + Path("story") + "_hits.txt already exists. Not overwritten.");
+    }
+  }
+  EXPECT_EQ(ReadBytes("workfile0.txt"), FileOfLines({ListLine("все", "1")}));
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), "old hits");
+  // The next start's run stops at the word list left behind.
+  std::filesystem::remove(Path("story_hits.txt"));
+  FakeDialogs dialogs(text);
+  try {
+    yofind::RunCheck(dialogs);
+    FAIL() << "no refusal";
+  } catch (const platform::EndProgramError& error) {
+    EXPECT_EQ(std::string(error.what()), "File workfile0.txt already exists. Not overwritten.");
+  }
+  EXPECT_FALSE(Exists(Path("story_hits.txt")));
+}
+
+TEST_F(RunTest, AHaltOfTheTokenizerEndsTheRunWithoutHits) {
+  const std::string text = Write("story.txt", "все «лемма\nеще\n");
+  FakeDialogs dialogs(text);
+  RecordedMessages messages;
+  EXPECT_THROW(yofind::RunCheck(dialogs), platform::ProgramHalt);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error: line break within lemma.  Halting."});
+  EXPECT_FALSE(Exists(Path("story_hits.txt")));
+  EXPECT_FALSE(Exists("workfile0.txt"));
+}
+
+}  // namespace

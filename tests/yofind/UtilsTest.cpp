@@ -1,0 +1,402 @@
+// The word list builder: the mask, the retention of words, the hyphen pieces, the
+// temporary word file, the sort and count passes, the word-list layout and the refusals.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unicode/ustring.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "collation/Sort.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/StringList.h"
+#include "platform/Utf.h"
+#include "yofind/TempFile.h"
+#include "yofind/Utils.h"
+#include "YofindTestSupport.h"
+
+namespace {
+
+using namespace yofind_test;
+
+const std::string kLongWordWarning = "Rabhadh! Gearradh goirid foirm a b'fhaide ná 32 litir: ";
+const std::string kNoWords = "Liosta Focal: ní bhfuarthas dadaidh.";
+
+struct MaskCase {
+  std::u16string subject, mask;
+  bool expected;
+};
+
+TEST(MaskMatches, FollowsTheWildcardAndTildeRules) {
+  const std::vector<MaskCase> cases = {
+      {u"все", u"*е*", true},
+      {u"е", u"*е*", true},
+      {u"всё", u"*е*", false},
+      {u"", u"*е*", false},
+      {u"~все", u"*е*", true},
+      {u"", u"*", true},
+      {u"~", u"*", true},
+      {u"abc", u"abc", true},
+      {u"abc", u"ab", false},
+      {u"~abc", u"abc", true},      // one leading "~" is passed over
+      {u"~~abc", u"abc", false},    // only one
+      {u"~abc", u"~abc", false},    // the mask's own "~" then has nothing to match
+      {u"a~bc", u"abc", false},     // only at the front
+      {u"", u"", true},
+      {u"~", u"", true},
+      {u"abc", u"a*c", true},
+      {u"ac", u"a*c", true},        // "*" matches the empty run
+      {u"ab", u"a*c", false},
+      {u"ab", u"*b", true},
+      {u"abc", u"*b", false},
+      {u"b", u"a*", false},
+      {u"abcbd", u"a*b*d", true},
+      {u"abcbe", u"a*b*d", false},
+      {u"a~b", u"a*b", true},
+      {u"a~b", u"a*~b", false},     // the rule applies again to what follows a "*"
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Utils::MaskMatches(c.subject, c.mask), c.expected)
+        << Utf8(c.subject) << " against " << Utf8(c.mask);
+}
+
+TEST(LowerCase, OnlyCapitalAndSmallIeLowerToSmallIe) {
+  // KeepWord drops words without "е" or "Е" without asking ICU; that holds only if no
+  // other code point has "е" in its full lower case.
+  for (UChar32 cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, cp);
+    UChar lower[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = u_strToLower(lower, 8, source, length, "", &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << std::hex << cp;
+    const bool hasIe = std::u16string_view(lower, static_cast<std::size_t>(n)).find(u'\u0435') !=
+                       std::u16string_view::npos;
+    EXPECT_EQ(hasIe, cp == 0x0415 || cp == 0x0435) << std::hex << cp;
+  }
+}
+
+TEST(LowerCase, IsIcusFullTextLowerCasing) {
+  EXPECT_EQ(Utils::LowerCase(u"ВСЕ Её"), u"все её");
+  EXPECT_EQ(Utils::LowerCase(u"\u0130"), u"i\u0307");  // full mapping, root locale
+  EXPECT_EQ(Utils::LowerCase(u"ΟΔΟΣ"), u"οδος");        // final sigma in context
+}
+
+class KeepWordTest : public ScratchFolder {
+ protected:
+  // The lines KeepWord writes for words, with the messages shown on the way.
+  std::vector<std::string> Kept(const std::vector<std::u16string>& words, int64_t& count) {
+    Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+    yofind::EnsurePrivateFolder(Utils::TempFolder);
+    const std::string path = Utils::TempFilePath("TEMPWORK.TMP");
+    Utils::StartTempWordFile(path);
+    for (const auto& word : words) Utils::KeepWord(word);
+    count = Utils::FinishTempWordFile();
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, 3), kBom);
+    std::vector<std::string> lines;
+    for (const auto& line : platform::LoadStringList(path)) lines.push_back(Utf8(line));
+    EXPECT_EQ(bytes, FileOfLines(lines));  // CR LF after every line
+    return lines;
+  }
+};
+
+struct KeepCase {
+  std::u16string word;
+  std::optional<std::string> line;  // the temporary word file line, if retained
+  std::optional<std::string> warning;
+};
+
+TEST_F(KeepWordTest, RetainsWordsWhoseLowerCaseHasIe) {
+  const std::u16string w32 = u"е" + std::u16string(31, u'а');
+  const std::u16string w33 = u"е" + std::u16string(32, u'а');
+  const std::string cut = "е" + Utf8(std::u16string(30, u'а')) + "*";
+  const std::vector<KeepCase> cases = {
+      {u"все", TempLine("все"), {}},
+      {u"Все", TempLine("Все"), {}},         // keeps its own case
+      {u"ВСЕ", TempLine("ВСЕ"), {}},         // "Е" counts
+      {u"~все", TempLine("~все"), {}},
+      {u"всё", {}, {}},                      // "ё" alone does not
+      {u"Ёлка", {}, {}},
+      {u"кот", {}, {}},
+      {u"", {}, {}},
+      {u"ёе", TempLine("ёе"), {}},
+      {w32, Utf8(w32), {}},                  // 32 characters: whole, no warning
+      {w33, cut, kLongWordWarning + cut},    // 33: 31 characters and "*"
+      {w33 + u"ббб", cut, kLongWordWarning + cut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.word));
+    Utils::WordMask = u"*е*";
+    RecordedMessages messages;
+    int64_t count = -1;
+    const auto lines = Kept({c.word}, count);
+    if (c.line) {
+      EXPECT_EQ(count, 1);
+      EXPECT_EQ(lines, std::vector<std::string>{*c.line});
+    } else {
+      EXPECT_EQ(count, 0);
+      EXPECT_TRUE(lines.empty());
+    }
+    EXPECT_EQ(messages.Texts(), c.warning ? std::vector<std::string>{*c.warning}
+                                          : std::vector<std::string>{});
+  }
+}
+
+TEST_F(KeepWordTest, WarnsAgainForEveryOccurrenceOfALongWord) {
+  Utils::WordMask = u"*е*";
+  RecordedMessages messages;
+  const std::u16string longWord = u"е" + std::u16string(40, u'б');
+  int64_t count = 0;
+  const auto lines = Kept({longWord, u"все", longWord}, count);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(messages.Texts().size(), 2u);
+  EXPECT_EQ(lines[0], lines[2]);
+  EXPECT_EQ(platform::Utf8ToUtf16(lines[0]).size(), 32u);
+}
+
+TEST_F(KeepWordTest, FollowsTheMaskItIsGiven) {
+  Utils::WordMask = u"*ё*";
+  int64_t count = 0;
+  EXPECT_EQ(Kept({u"Ёлка", u"все"}, count), std::vector<std::string>{TempLine("Ёлка")});
+}
+
+// Runs the collect pass over a text and gives the words it wrote, without their filling.
+class CollectTest : public ScratchFolder {
+ protected:
+  std::vector<std::string> Collect(const std::string& text, bool split) {
+    Utils::SplitAtHyphen = split;
+    Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+    int64_t count = -1;
+    Utils::CollectWords(Write("text.txt", text), "TEMPWORK.TMP", count);
+    std::vector<std::string> words;
+    for (const auto& line : platform::LoadStringList(Utils::TempFilePath("TEMPWORK.TMP")))
+      words.push_back(Utf8(std::u16string(Utils::WordOfTempLine(line))));
+    EXPECT_EQ(count, static_cast<int64_t>(words.size()));
+    return words;
+  }
+};
+
+TEST_F(CollectTest, CutsWordsAtHyphensWhenSplitting) {
+  const std::string text = "Кое-что по-моему -то то- где--нибудь По-Моему\n";
+  EXPECT_EQ(Collect(text, true), (std::vector<std::string>{"Кое", "моему", "где", "Моему"}));
+  EXPECT_EQ(Collect(text, false),
+            (std::vector<std::string>{"Кое-что", "по-моему", "где--нибудь", "По-Моему"}));
+}
+
+TEST_F(CollectTest, TakesTheWordPartOfTokensAfterReplacingDotPlus) {
+  // "∔" becomes "+"; lemma annotations and extra parts are not words; a token with nothing
+  // but them gives nothing.
+  const std::string text = "где∔то лес«лесть» ‰нет «все» ее‰все\n";
+  EXPECT_EQ(Collect(text, true), (std::vector<std::string>{"где+то", "лес", "ее"}));
+}
+
+TEST_F(CollectTest, ReadsTheSettingAfreshAtEveryToken) {
+  // A click on the check box during the pass applies from the next token on.
+  Utils::SplitAtHyphen = true;
+  auto previous = platform::SetEventPump([] { Utils::SplitAtHyphen = false; });
+  const std::string text = "кое-как кое-как\n";
+  Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+  int64_t count = 0;
+  Utils::CollectWords(Write("text.txt", text), "TEMPWORK.TMP", count);
+  platform::SetEventPump(previous);
+  std::vector<std::string> words;
+  for (const auto& line : platform::LoadStringList(Utils::TempFilePath("TEMPWORK.TMP")))
+    words.push_back(Utf8(std::u16string(Utils::WordOfTempLine(line))));
+  EXPECT_EQ(words, (std::vector<std::string>{"кое", "кое-как"}));
+}
+
+TEST(WordListLayout, PutsTheWordIn32ColumnsAndTheCountIn8) {
+  EXPECT_EQ(Utf8(Utils::CountEntry(12, u"все")), "      12все");
+  EXPECT_EQ(Utf8(Utils::WordListLine(Utils::CountEntry(12, u"все"))), ListLine("все", "12"));
+  EXPECT_EQ(Utf8(Utils::WordListLine(Utils::CountEntry(12, u"все"))),
+            "все" + std::string(29, ' ') + std::string(6, ' ') + "12");
+  // A count of more than 8 digits keeps its last 8.
+  EXPECT_EQ(Utf8(Utils::WordListLine(Utils::CountEntry(123456789, u"все"))),
+            ListLine("все", "23456789"));
+  const std::u16string full = u"е" + std::u16string(30, u'а') + u"*";
+  EXPECT_EQ(Utils::WordListLine(Utils::CountEntry(1, full)), full + u"       1");
+}
+
+TEST(WordOfTempLine, DropsTheFillingAndControlCharactersAtTheEnd) {
+  EXPECT_EQ(Utils::WordOfTempLine(u"все                             "), u"все");
+  EXPECT_EQ(Utils::WordOfTempLine(u"а\tе\t                          "), u"а\tе");
+  EXPECT_EQ(Utils::WordOfTempLine(u"е" + std::u16string(31, u'а') + u"xyz"),
+            u"е" + std::u16string(31, u'а'));
+}
+
+class SortCountTest : public ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+    yofind::EnsurePrivateFolder(Utils::TempFolder);
+  }
+};
+
+TEST_F(SortCountTest, SortsInTheOrderOfSensitivityZeroAndCountsRuns) {
+  // Words that differ only in case, "ё", a hyphen, a stress mark or a combining diaeresis
+  // (equal to "ё" at every sensitivity, but other code units).
+  const std::vector<std::u16string> words = {
+      u"все", u"Все", u"ВСЕ", u"всё", u"все\u0308", u"вес", u"весь", u"е", u"ее", u"её",
+      u"Её", u"кое-где", u"коегде", u"ве'с", u"~все", u"ель", u"Ель", u"е1", u"е&"};
+  std::map<std::u16string, int64_t> expected;
+  std::vector<std::u16string> lines;
+  std::mt19937 random(20261221);
+  for (int k = 0; k < 300; ++k) {
+    const auto& word = words[random() % words.size()];
+    lines.push_back(Utils::WordListLine(Utils::CountEntry(0, word)).substr(0, 32));
+    ++expected[word];
+  }
+  {
+    yofind::PrivateFileWriter writer(Utils::TempFilePath("TEMPWORK.TMP"));
+    for (const auto& line : lines) writer.WriteLine(line);
+    writer.Close();
+  }
+  Utils::SortTempFile("TEMPWORK.TMP");
+  const auto sorted = platform::LoadStringList(Utils::TempFilePath("TEMPWORK.TMP"));
+  ASSERT_EQ(sorted.size(), lines.size());
+  for (std::size_t i = 0; i + 1 < sorted.size(); ++i)
+    EXPECT_LE(Utils::CompareTempLines(sorted, i, i + 1), 0) << i;
+  auto ownSort = lines;
+  std::sort(ownSort.begin(), ownSort.end());
+  auto theirs = sorted;
+  std::sort(theirs.begin(), theirs.end());
+  EXPECT_EQ(theirs, ownSort);  // the same lines, each as often
+
+  Utils::CountedWords.clear();
+  Utils::CountWords("TEMPWORK.TMP", static_cast<int64_t>(sorted.size()));
+  EXPECT_FALSE(Exists(Utils::TempFilePath("TEMPWORK.TMP")));  // read, then deleted
+  // Identical words stand together, so each distinct word has exactly one entry.
+  std::map<std::u16string, int64_t> counted;
+  for (const auto& entry : Utils::CountedWords) {
+    const std::u16string word = entry.substr(8);
+    EXPECT_EQ(counted.count(word), 0u) << Utf8(word);
+    counted[word] = std::stoll(Utf8(entry.substr(0, 8)));
+  }
+  EXPECT_EQ(counted, expected);
+}
+
+TEST_F(SortCountTest, CountsOnlyTheFirstCountLines) {
+  {
+    yofind::PrivateFileWriter writer(Utils::TempFilePath("W"));
+    for (const char* word : {"ее", "ее", "ее", "все"}) writer.WriteUtf8Line(TempLine(word));
+    writer.Close();
+  }
+  Utils::CountedWords.clear();
+  Utils::CountWords("W", 2);
+  EXPECT_EQ(Utils::CountedWords, std::vector<std::u16string>{u"       2ее"});
+}
+
+class BuildWordListTest : public ScratchFolder {};
+
+TEST_F(BuildWordListTest, WritesTheCountedSortedWordListFile) {
+  std::string text;
+  for (int k = 0; k < 12; ++k) text += "все, ";
+  text += "Все ёлка.\nЕль ель ель\n";
+  Utils::SplitAtHyphen = true;
+  RecordedMessages messages;
+  ASSERT_TRUE(Utils::BuildWordList(Write("text.txt", text), "workfile0.txt"));
+  EXPECT_EQ(ReadBytes("workfile0.txt"),
+            kBom + "все" + std::string(29, ' ') + std::string(6, ' ') + "12\r\n" +
+                "Все" + std::string(29, ' ') + std::string(7, ' ') + "1\r\n" +
+                ListLine("ель", "2") + "\r\n" + ListLine("Ель", "1") + "\r\n");
+  EXPECT_TRUE(messages.Texts().empty());
+  // The temporary word file is gone; nothing else was left in the working folder.
+  EXPECT_FALSE(Exists(PrivateTemp() + "/TEMPWORK.TMP"));
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"text.txt", "tmp", "workfile0.txt"}));
+}
+
+TEST_F(BuildWordListTest, KeepsTheTemporaryFileWhereOnlyThisUserCanReachIt) {
+  // A link planted under the fixed name does not redirect the write.
+  ASSERT_EQ(::mkdir(PrivateTemp().c_str(), 0700), 0);
+  Write("victim.txt", "untouched");
+  std::filesystem::create_symlink(Path("victim.txt"), PrivateTemp() + "/TEMPWORK.TMP");
+  Utils::SplitAtHyphen = true;
+  EXPECT_TRUE(Utils::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"));
+  EXPECT_EQ(ReadBytes("victim.txt"), "untouched");
+  struct stat st {};
+  ASSERT_EQ(::lstat(PrivateTemp().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(BuildWordListTest, RefusesATemporaryFolderOthersCanReach) {
+  ASSERT_EQ(::mkdir(PrivateTemp().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(PrivateTemp().c_str(), 0755), 0);
+  try {
+    Utils::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
+    FAIL() << "no error";
+  } catch (const platform::RunError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot use the temporary folder " + PrivateTemp() +
+                                             ": other users have access to it");
+  }
+  EXPECT_TRUE(Listing(PrivateTemp()).empty());
+}
+
+TEST_F(BuildWordListTest, RefusesALinkInPlaceOfTheTemporaryFolder) {
+  std::filesystem::create_directory(Path("elsewhere"));
+  ::chmod(Path("elsewhere").c_str(), 0700);
+  std::filesystem::create_directory_symlink(Path("elsewhere"), PrivateTemp());
+  EXPECT_THROW(Utils::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"),
+               platform::RunError);
+  EXPECT_TRUE(Listing(Path("elsewhere")).empty());
+}
+
+TEST_F(BuildWordListTest, RefusesWhenTempworkExistsInTheWorkingFolder) {
+  Write("TEMPWORK.TMP", "old");
+  try {
+    Utils::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
+    FAIL() << "no refusal";
+  } catch (const platform::EndProgramError& error) {
+    EXPECT_EQ(std::string(error.what()), "File TEMPWORK.TMP already exists. Not overwritten.");
+  }
+  // Nothing was touched: no private folder, no word list.
+  EXPECT_FALSE(Exists(PrivateTemp()));
+  EXPECT_EQ(ReadBytes("TEMPWORK.TMP"), "old");
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"TEMPWORK.TMP", "text.txt", "tmp"}));
+}
+
+TEST_F(BuildWordListTest, RefusesAfterTheWorkWhenTheWordListFileExists) {
+  Write("workfile0.txt", "old list");
+  try {
+    Utils::BuildWordList(Write("text.txt", "все ее\n"), "workfile0.txt");
+    FAIL() << "no refusal";
+  } catch (const platform::EndProgramError& error) {
+    EXPECT_EQ(std::string(error.what()), "File workfile0.txt already exists. Not overwritten.");
+  }
+  EXPECT_EQ(ReadBytes("workfile0.txt"), "old list");
+  EXPECT_FALSE(Exists(PrivateTemp() + "/TEMPWORK.TMP"));  // the count pass had finished
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"text.txt", "tmp", "workfile0.txt"}));
+  // The sorted, counted entries were made before the refusal.
+  EXPECT_EQ(Utils::CountedWords, (std::vector<std::u16string>{u"       1все", u"       1ее"}));
+}
+
+TEST_F(BuildWordListTest, ShowsTheNoWordMessageAndWritesNoWordList) {
+  for (const char* text : {"", "кот и пёс\n", "<N 1>\n"}) {
+    SCOPED_TRACE(text);
+    RecordedMessages messages;
+    EXPECT_FALSE(Utils::BuildWordList(Write("text.txt", text), "workfile0.txt"));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNoWords});
+    EXPECT_FALSE(Exists("workfile0.txt"));
+    // The temporary word file stays, holding only its mark; the next build replaces it.
+    EXPECT_EQ(ReadBytes(PrivateTemp() + "/TEMPWORK.TMP"), kBom);
+  }
+}
+
+TEST_F(BuildWordListTest, PassesTheOpenErrorOfTheTextOn) {
+  try {
+    Utils::BuildWordList(Path("missing.txt"), "workfile0.txt");
+    FAIL() << "no error";
+  } catch (const platform::IoError& error) {
+    EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(Exists("workfile0.txt"));
+}
+
+}  // namespace
