@@ -87,9 +87,13 @@ void StartCollation() {
 }
 
 void StopCollation() {
+  // u_cleanup frees ICU's own data but not the objects the program opened, and those must
+  // not outlive it: the collators are closed here, just before it.
+  for (auto& slot : Collators) {
+    if (slot != nullptr) ucol_close(slot);
+    slot = nullptr;
+  }
   u_cleanup();
-  // ICU has released everything it held, the collators included.
-  for (auto& slot : Collators) slot = nullptr;
 }
 
 const UCollator* CollatorFor(Sensitivity s) {
