@@ -25,7 +25,7 @@ class BatchTest : public ScratchFolder {
   }
   // Runs yofind with args in the working folder; arguments hold no single quote.
   Outcome Yofind(const std::vector<std::string>& args) const {
-    std::string command = ChildEnvironment() + "'" YOFIND_EXE "'";
+    std::string command = "'" YOFIND_EXE "'";
     for (const auto& arg : args) command += " '" + arg + "'";
     command += " >'" + Path("tmp/out") + "' 2>'" + Path("tmp/err") + "' </dev/null";
     const int raw = std::system(command.c_str());

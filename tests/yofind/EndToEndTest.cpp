@@ -26,7 +26,7 @@ class EndToEndTest : public ScratchFolder {
  protected:
   // Runs a command line in the working folder; its output goes to tmp/log.
   int Run(const std::string& command) const {
-    const int raw = std::system((ChildEnvironment() + command + " >'" + Path("tmp/log") + "' 2>&1 </dev/null").c_str());
+    const int raw = std::system((command + " >'" + Path("tmp/log") + "' 2>&1 </dev/null").c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   std::string Log() const { return ReadBytes(Path("tmp/log")); }

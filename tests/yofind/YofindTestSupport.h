@@ -69,17 +69,6 @@ inline std::vector<std::string> Listing(const std::string& folder) {
   return names;
 }
 
-// The environment for a program run as a child: in a sanitizer build the collation
-// service's four collators, kept until the end of the process, would be reported as leaked;
-// exactly that report is suppressed (data/collators.supp), every other one stays.
-inline std::string ChildEnvironment() {
-  std::string options = "suppressions=" YO_SOURCE_DIR
-                        "/tests/yofind/data/collators.supp:print_suppressions=0";
-  if (const char* given = std::getenv("LSAN_OPTIONS"); given != nullptr && *given != '\0')
-    options = std::string(given) + ":" + options;
-  return "LSAN_OPTIONS='" + options + "' ";
-}
-
 // Records every message shown while it lives, as UTF-8, in order.
 class RecordedMessages {
  public:
