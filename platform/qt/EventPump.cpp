@@ -1,0 +1,27 @@
+#include "platform/qt/EventPump.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace platform::qt {
+
+std::function<void()> ThrottledPump(PumpClock::duration interval, std::function<void()> pump,
+                                    std::function<PumpClock::time_point()> now) {
+  // Shared, so that copies of the pump keep one time of the last round.
+  auto lastRound = std::make_shared<std::optional<PumpClock::time_point>>();
+  return [interval, pump = std::move(pump), now = std::move(now), lastRound] {
+    const PumpClock::time_point t = now();
+    if (*lastRound && t - **lastRound < interval) return;
+    *lastRound = t;
+    pump();
+  };
+}
+
+std::function<void()> QtEventPump() {
+  return ThrottledPump(kPumpInterval, [] { QCoreApplication::processEvents(); });
+}
+
+}  // namespace platform::qt

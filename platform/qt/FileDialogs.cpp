@@ -1,0 +1,32 @@
+#include "platform/qt/FileDialogs.h"
+
+#include <QVariant>
+
+#include "platform/qt/QtText.h"
+
+namespace platform::qt {
+namespace {
+// Where a dialog keeps its last confirmed name (a dynamic property of the dialog).
+constexpr char kConfirmedName[] = "confirmedFileName";
+}  // namespace
+
+QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
+  auto* dialog = new QFileDialog(parent);
+  dialog->setAcceptMode(mode);
+  // One name, which need not exist yet: the run itself says what a missing file means.
+  dialog->setFileMode(QFileDialog::AnyFile);
+  return dialog;
+}
+
+std::optional<std::string> AskFileName(QFileDialog& dialog, const std::u16string& title) {
+  dialog.setWindowTitle(ToQString(title));
+  const QString confirmed = dialog.property(kConfirmedName).toString();
+  if (!confirmed.isEmpty()) dialog.selectFile(confirmed);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList names = dialog.selectedFiles();
+  if (names.isEmpty() || names.first().isEmpty()) return std::nullopt;
+  dialog.setProperty(kConfirmedName, names.first());
+  return ToFilePath(names.first());
+}
+
+}  // namespace platform::qt

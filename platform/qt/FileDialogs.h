@@ -1,0 +1,19 @@
+#pragma once
+// The file dialogs of the windows: an open and a save dialog with Qt's own defaults (no
+// filter, no default suffix, no initial name), shown modally with a title.
+#include <QFileDialog>
+
+#include <optional>
+#include <string>
+
+namespace platform::qt {
+
+// A dialog that chooses one file name, for opening or for saving.
+QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode);
+
+// Sets the title, shows the dialog modally and returns the confirmed file name as a path for
+// the file layer, or nullopt when the user cancelled. The dialog keeps the last confirmed name
+// and starts with it filled in the next time; until a name is confirmed it starts empty.
+std::optional<std::string> AskFileName(QFileDialog& dialog, const std::u16string& title);
+
+}  // namespace platform::qt

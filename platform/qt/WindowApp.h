@@ -1,0 +1,26 @@
+#pragma once
+// The start and stop of a one-window program, shared by both programs. The caller starts its
+// services (the collation service) before and stops them after; in between this makes the
+// application object, shows message boxes and pumps events through Qt, creates the main
+// window once and runs the message loop. When it returns, every Qt object it made is gone.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace platform::qt {
+
+// Makes the program's main window; called once, after the application object exists.
+using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
+
+// The application, the window from makeWindow shown on screen, the message loop; then the
+// window, the Qt backends of the platform and the application are destroyed in that order.
+// Returns the status the loop ended with (QCoreApplication::exit).
+int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow);
+
+// What RunMainWindow sets on the application: the program ends when its window asks for it
+// (QCoreApplication::quit or exit), not when its last window closes, so a message box during
+// a run whose window has been closed neither ends the program nor is cut short.
+void PrepareApplication();
+
+}  // namespace platform::qt
