@@ -1,0 +1,110 @@
+#include "lexpand/Unit1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include <memory>
+
+#include "collation/Sort.h"
+#include "lexpand/Run.h"
+#include "platform/qt/FileDialogs.h"
+#include "platform/qt/FormLook.h"
+#include "platform/qt/RunGuard.h"
+#include "platform/qt/WindowApp.h"
+
+namespace lexpand {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const char16_t kLabel1Caption[] =
+    u"Program to read Kelmora's \"lemmas and forms\" file, kelmora.txt; and to output (1) a "
+    u"file of forms and lemmas, kelmora_forms.txt; and (2) as for (1) except containing only "
+    u"forms with the letter ё, kelmora_forms_e.txt.";
+
+QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption, int left,
+                        int top) {
+  auto* button = new QPushButton(caption, form);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(left, top, 75, 25);
+  return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  platform::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, 292);
+
+  Label1 = new QLabel(QString::fromUtf16(kLabel1Caption), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(64, 40, 441, 41);
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label1->setTextFormat(Qt::PlainText);
+  platform::qt::FitToText(*Label1);
+
+  GoButton = MakeButton(this, "GoButton", QStringLiteral("Go"), 248, 104);
+  QuitButton = MakeButton(this, "QuitButton", QStringLiteral("Quit"), 248, 152);
+  QuitButton->setEnabled(false);
+  setTabOrder(GoButton, QuitButton);
+
+  OpenDialog1 = platform::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
+  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+  SaveDialog1 = platform::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
+  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+
+  connect(GoButton, &QPushButton::clicked, this, &TForm1::GoButtonClick);
+  connect(QuitButton, &QPushButton::clicked, this, &TForm1::QuitButtonClick);
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::GoButtonClick() {
+  GoButton->setEnabled(false);  // for good: each start of the program allows one run
+  const platform::qt::RunResult result =
+      platform::qt::GuardedRun([this] { return RunConversion(*this); });
+  if (result.end == platform::qt::RunEnd::Finished) {
+    QuitButton->setText(QStringLiteral("Finished"));
+    QuitButton->setEnabled(true);
+  }
+  platform::qt::EndProgramIfAsked(result);
+}
+
+void TForm1::QuitButtonClick() { QCoreApplication::quit(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QCoreApplication::quit();
+}
+
+std::optional<std::string> TForm1::AskOpenFile(const std::u16string& title) {
+  return platform::qt::AskFileName(*OpenDialog1, title);
+}
+
+std::optional<std::string> TForm1::AskSaveFile(const std::u16string& title) {
+  return platform::qt::AskFileName(*SaveDialog1, title);
+}
+
+int RunWindowApp(int& argc, char** argv) {
+  Sort::StartCollation();
+  int status = 0;
+  try {
+    status = platform::qt::RunMainWindow(argc, argv, [] {
+      auto form = std::make_unique<TForm1>();
+      Form1 = form.get();
+      return form;
+    });
+  } catch (...) {
+    // Qt's objects are gone by now; ICU is cleaned up all the same.
+    Sort::StopCollation();
+    throw;
+  }
+  Sort::StopCollation();
+  return status;
+}
+
+}  // namespace lexpand

@@ -1,0 +1,52 @@
+#pragma once
+// The converter's window: what the program does, "Go", which runs one conversion, and
+// "Quit", which becomes "Finished" after it. The window is also the run's file dialogs.
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "platform/Dialogs.h"
+
+class QCloseEvent;
+
+namespace lexpand {
+
+class TForm1 : public QWidget, public platform::FileDialogs {
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  QLabel* Label1;
+  QPushButton* GoButton;
+  QPushButton* QuitButton;
+  QFileDialog* OpenDialog1;
+  QFileDialog* SaveDialog1;
+
+  // One conversion: "Go" is disabled for good, the run asks for the files and calls the
+  // stages; at its end "Quit" becomes "Finished". An error that ends the run is shown in the
+  // error box and leaves both buttons disabled.
+  void GoButtonClick();
+  // Ends the program.
+  void QuitButtonClick();
+
+  std::optional<std::string> AskOpenFile(const std::u16string& title) override;
+  std::optional<std::string> AskSaveFile(const std::u16string& title) override;
+
+ protected:
+  // Closing the window ends the program, whatever the state.
+  void closeEvent(QCloseEvent* event) override;
+};
+
+// The window while the program runs; null before and after.
+extern TForm1* Form1;
+
+// The program with its window: the collation service started before any window exists,
+// the application, Form1 created once, the message loop; then the window and the application
+// destroyed and the service stopped. Returns the exit status.
+int RunWindowApp(int& argc, char** argv);
+
+}  // namespace lexpand
