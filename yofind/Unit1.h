@@ -1,0 +1,67 @@
+#pragma once
+// The checker's window: what the program does, the setting "Split word at hyphen", "Go",
+// which runs one check, and "Quit", which becomes "Finished" after it. The window is also the
+// run's file dialog.
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "platform/Dialogs.h"
+
+class QCloseEvent;
+class QEvent;
+
+namespace yofind {
+
+class TForm1 : public QWidget, public platform::FileDialogs {
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  QPushButton* GoButton;
+  QPushButton* QuitButton;
+  QFileDialog* OpenDialog1;
+  QLabel* Label1;
+  QCheckBox* SplitCheckBox;
+  QLabel* Label2;
+
+  // Every activation of the window: the builder's setting follows the check box.
+  void FormActivate();
+  // After a click has toggled the check box: the setting follows it, from the next token on.
+  void SplitCheckBoxClick();
+  // Ends the program.
+  void QuitButtonClick();
+  // One check: both buttons are disabled, the run asks for the text and writes the hits
+  // file; at its end "Quit" becomes "Finished". An error that ends the run is shown in the
+  // error box and leaves both buttons disabled; after a refusal the program ends.
+  void GoButtonClick();
+
+  std::optional<std::string> AskOpenFile(const std::u16string& title) override;
+  // The checker asks for no file to save: a call is a programming fault and throws.
+  std::optional<std::string> AskSaveFile(const std::u16string& title) override;
+
+ protected:
+  bool event(QEvent* event) override;
+  // Closing the window ends the program; during a run the window goes at once, the run goes
+  // on to its end and the program ends after it.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool Running = false;
+  bool ClosedDuringRun = false;
+};
+
+// The window while the program runs; null before and after.
+extern TForm1* Form1;
+
+// The program with its window: the collation service started before any window exists,
+// the application, Form1 created once, the message loop; then the window and the application
+// destroyed and the service stopped. Returns the exit status.
+int RunWindowApp(int& argc, char** argv);
+
+}  // namespace yofind
