@@ -46,7 +46,9 @@ int64_t TempWordCount = 0;
 // U+0435 (the tests check this against ICU over every code point), so under the default
 // mask a word without either letter can be dropped without asking ICU.
 bool HasIe(std::u16string_view word) {
-  return word.find_first_of(u"\u0435\u0415") != std::u16string_view::npos;
+  for (const char16_t c : word)
+    if (c == kSmallIe || c == kCapitalIe) return true;
+  return false;
 }
 
 void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
@@ -78,11 +80,11 @@ void KeepWordOrPieces(std::u16string_view word) {
   if (SplitAtHyphen) {
     std::size_t hyphen;
     while ((hyphen = word.find(kHyphen)) != std::u16string_view::npos) {
-      KeepWord(std::u16string(word.substr(0, hyphen)));
+      KeepWord(word.substr(0, hyphen));
       word.remove_prefix(hyphen + 1);
     }
   }
-  KeepWord(std::u16string(word));
+  KeepWord(word);
 }
 
 // If the collect pass is left by an error: closes the text if it was opened and drops the
@@ -144,8 +146,21 @@ bool MaskMatches(std::u16string_view subject, std::u16string_view mask) {
   // The characters before the first "*" must match the subject's first ones exactly.
   if (subject.substr(0, star) != mask.substr(0, star)) return false;
   const std::u16string_view rest = mask.substr(star + 1);
-  for (std::size_t from = star; from <= subject.size(); ++from)
-    if (MaskMatches(subject.substr(from), rest)) return true;
+  if (rest.empty() || rest.front() == u'*') {
+    for (std::size_t from = star; from <= subject.size(); ++from)
+      if (MaskMatches(subject.substr(from), rest)) return true;
+    return false;
+  }
+  // The rest of the mask starts with a literal c, so only pieces that start with c, or with
+  // the "~" that the next step passes over and then c, can match: jump from one c to the next.
+  const char16_t c = rest.front();
+  for (std::size_t at = subject.find(c, star); at != std::u16string_view::npos;
+       at = subject.find(c, at + 1)) {
+    if (at > star && subject[at - 1] == kNonLexicalMark &&
+        MaskMatches(subject.substr(at - 1), rest))
+      return true;
+    if (MaskMatches(subject.substr(at), rest)) return true;
+  }
   return false;
 }
 
@@ -162,17 +177,19 @@ int64_t FinishTempWordFile() {
   return TempWordCount;
 }
 
-void KeepWord(std::u16string word) {
+void KeepWord(std::u16string_view word) {
   if (word.empty()) return;
   if (WordMask == kDefaultMask && !HasIe(word)) return;
   if (!MaskMatches(LowerCase(word), WordMask)) return;
-  if (word.size() > static_cast<std::size_t>(kWordColumns)) {
-    word.resize(kWordColumns - 1);
-    word += kLongWordMark;
-    ShowLongWordWarning(word);
-  }
   if (!TempWords) throw platform::RunError("No temporary word file is open for the word list");
-  TempWords->WriteLine(Chars::PadRight(word, u' ', kWordColumns));
+  if (word.size() > static_cast<std::size_t>(kWordColumns)) {
+    std::u16string shortened(word.substr(0, kWordColumns - 1));
+    shortened += kLongWordMark;
+    ShowLongWordWarning(shortened);
+    TempWords->WriteLine(shortened);
+  } else {
+    TempWords->WriteLine(Chars::PadRight(word, u' ', kWordColumns));
+  }
   ++TempWordCount;
 }
 
@@ -256,10 +273,17 @@ std::u16string CountEntry(int64_t run, std::u16string_view word) {
 void CountWords(const std::string& tempName, int64_t count) {
   const std::string path = TempFilePath(tempName);
   platform::ByteLineReader reader(path, platform::LineRules::Text);
-  std::string bytes;
+  std::string bytes, previousBytes;
   std::u16string previous;
   int64_t run = 0;
   for (int64_t n = 0; n < count && reader.ReadLine(bytes); ++n) {
+    // The sort put identical lines together, and identical bytes are the same word: only
+    // a line that differs from the one before needs decoding.
+    if (run > 0 && bytes == previousBytes) {
+      ++run;
+      continue;
+    }
+    previousBytes = bytes;
     const std::u16string line = platform::Utf8ToUtf16(bytes);
     const std::u16string_view word = WordOfTempLine(line);
     if (run > 0 && word == previous) {

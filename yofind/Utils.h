@@ -43,7 +43,7 @@ void CollectWords(const std::string& textPath, const std::string& tempName, int6
 
 // Retains word (writes its line to the open temporary word file) when its lower-case form
 // matches WordMask. A word over 32 characters is shortened to 31 and "*", with a warning.
-void KeepWord(std::u16string word);
+void KeepWord(std::u16string_view word);
 
 // Wildcard test: "*" in mask stands for any run of characters; a leading "~" of the
 // subject (the tokenizer's mark of a non-lexical word) is passed over.
