@@ -1,0 +1,82 @@
+#include "ChildRuns.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+
+#include "Fixtures.h"
+#include "ModalDriver.h"
+#include "lexpand/Unit1.h"
+#include "yofind/Unit1.h"
+
+namespace windows_test {
+namespace {
+
+QString InWorkingFolder(const char* name) { return QDir::current().filePath(QString::fromLatin1(name)); }
+
+std::deque<Step> LexpandSteps() {
+  return {FileDialog(kOpenDictionaryTitle, InWorkingFolder("kelmora.txt")),
+          Message(QStringLiteral("About to sort 3")), Message(QStringLiteral("Sorting done")),
+          FileDialog(kSaveFormsTitle, InWorkingFolder("kelmora_forms.txt")),
+          FileDialog(kSaveYoTitle, InWorkingFolder("yo_forms.txt"))};
+}
+
+std::deque<Step> YofindSteps() { return {FileDialog(kOpenTextTitle, InWorkingFolder("story.txt"))}; }
+
+// Clicks "Go" with the driver answering every modal window, then "Finished". Anything
+// unexpected ends the loop with a status that fails the parent's test.
+void DriveOneRun(QPushButton* go, QPushButton* quit, std::deque<Step> steps) {
+  bool asExpected = false;
+  {
+    ModalDriver driver(std::move(steps));
+    QTest::mouseClick(go, Qt::LeftButton);
+    asExpected = driver.done();
+    for (const Seen& seen : driver.seen()) asExpected = asExpected && seen.asExpected;
+    std::fprintf(stderr, "%s", driver.report().toUtf8().constData());
+  }
+  if (!asExpected || !quit->isEnabled() || quit->text() != QStringLiteral("Finished")) {
+    std::fprintf(stderr, "child run: not as expected\n");
+    QCoreApplication::exit(3);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", kChildRunOk);
+  QTest::mouseClick(quit, Qt::LeftButton);
+}
+
+// Called by the application's constructor: the first round of the message loop drives the run.
+void StartLexpandDriver() {
+  QTimer::singleShot(0, qApp, [] {
+    DriveOneRun(lexpand::Form1->GoButton, lexpand::Form1->QuitButton, LexpandSteps());
+  });
+}
+
+void StartYofindDriver() {
+  QTimer::singleShot(0, qApp, [] {
+    DriveOneRun(yofind::Form1->GoButton, yofind::Form1->QuitButton, YofindSteps());
+  });
+}
+
+}  // namespace
+
+int RunChild(const char* which, int& argc, char** argv) {
+  if (std::strcmp(which, kChildLexpand) == 0) {
+    qAddPreRoutine(StartLexpandDriver);
+    return lexpand::RunWindowApp(argc, argv);
+  }
+  if (std::strcmp(which, kChildYofind) == 0) {
+    qAddPreRoutine(StartYofindDriver);
+    return yofind::RunWindowApp(argc, argv);
+  }
+  std::fprintf(stderr, "unknown child %s\n", which);
+  return 2;
+}
+
+}  // namespace windows_test

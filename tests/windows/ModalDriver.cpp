@@ -1,0 +1,134 @@
+#include "ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMetaObject>
+
+namespace windows_test {
+namespace {
+
+QString KindName(ModalKind kind) {
+  switch (kind) {
+    case ModalKind::FileDialog: return QStringLiteral("file dialog");
+    case ModalKind::MessageBox: return QStringLiteral("message box");
+    case ModalKind::ErrorBox: return QStringLiteral("error box");
+    case ModalKind::ReplaceQuestion: return QStringLiteral("replace question");
+    case ModalKind::Unexpected: break;
+  }
+  return QStringLiteral("unexpected window");
+}
+
+bool IsReplaceQuestion(QMessageBox* box) {
+  return box->text().contains(QStringLiteral("already exists")) &&
+         box->button(QMessageBox::Yes) != nullptr;
+}
+
+// Presses a button from the event loop, not from inside the timer: what the press starts
+// (an overwrite question inside QFileDialog::accept) must find the driver free to answer it.
+void PressLater(QAbstractButton* button) {
+  QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+Step FileDialog(const QString& title, std::optional<QString> fileName) {
+  return {ModalKind::FileDialog, title, std::move(fileName)};
+}
+Step Message(const QString& text) { return {ModalKind::MessageBox, text}; }
+Step Error(const QString& text) { return {ModalKind::ErrorBox, text}; }
+Step ReplaceQuestion() { return {ModalKind::ReplaceQuestion, QString()}; }
+
+ModalKind KindOf(QWidget* modal) {
+  if (qobject_cast<QFileDialog*>(modal)) return ModalKind::FileDialog;
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    if (IsReplaceQuestion(box)) return ModalKind::ReplaceQuestion;
+    if (box->icon() == QMessageBox::Critical) return ModalKind::ErrorBox;
+    if (box->icon() == QMessageBox::NoIcon) return ModalKind::MessageBox;
+  }
+  return ModalKind::Unexpected;
+}
+
+ModalDriver::ModalDriver(std::deque<Step> steps) : steps_(std::move(steps)) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+  timer_.start(10);
+}
+
+ModalDriver::~ModalDriver() { timer_.stop(); }
+
+void ModalDriver::poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  // A window already answered may still be on its way out; a dialog shown again after it
+  // has finished (one save dialog serves twice) is a new step.
+  if (modal == nullptr || modal == lastAnswered_) return;
+  lastAnswered_ = modal;
+  if (auto* dialog = qobject_cast<QDialog*>(modal))
+    QObject::connect(dialog, &QDialog::finished, &timer_, [this] { lastAnswered_ = nullptr; },
+                     Qt::SingleShotConnection);
+  answer(modal);
+}
+
+void ModalDriver::answer(QWidget* modal) {
+  const ModalKind kind = KindOf(modal);
+  Seen seen{kind, modal->windowTitle(), QString(), QString(), false, QString()};
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.text = box->text();
+  auto* dialog = qobject_cast<QFileDialog*>(modal);
+  QLineEdit* nameEdit =
+      dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+  if (nameEdit) seen.filledIn = nameEdit->text();
+
+  const bool haveStep = !steps_.empty();
+  const Step step = haveStep ? steps_.front() : Step{ModalKind::Unexpected, QString()};
+  if (haveStep) steps_.pop_front();
+  seen.asExpected = haveStep && step.kind == kind &&
+                    (kind == ModalKind::ReplaceQuestion ||
+                     (kind == ModalKind::FileDialog ? seen.title : seen.text) == step.text);
+  if (haveStep) seen.expected = KindName(step.kind) + QStringLiteral(" \"") + step.text + QLatin1Char('"');
+  seen_.push_back(seen);
+
+  if (dialog) {
+    if (!seen.asExpected || !step.fileName || nameEdit == nullptr) {
+      QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+      return;
+    }
+    // Typed and accepted in one go: while the dialog lists its folder in the background, a
+    // selection it makes there would overwrite a name typed earlier (a user's typing has the
+    // focus, which keeps it; a driver's has not).
+    const QString name = *step.fileName;
+    QPointer<QLineEdit> edit = nameEdit;
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog, edit, name] {
+          if (edit && name != kKeepFilledIn) edit->setText(name);
+          static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, made public
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    QAbstractButton* button = box->button(kind == ModalKind::ReplaceQuestion ? QMessageBox::Yes
+                                                                             : QMessageBox::Ok);
+    if (button == nullptr) button = box->escapeButton();
+    if (button) PressLater(button);
+    return;
+  }
+  // Anything else is closed, so that a run in a test never waits for a user.
+  QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
+}
+
+QString ModalDriver::report() const {
+  QString text;
+  for (const Seen& s : seen_) {
+    text += QStringLiteral("%1 %2: \"%3\"%4%5\n")
+                .arg(s.asExpected ? QStringLiteral("  ok ") : QStringLiteral("  BAD"),
+                     KindName(s.kind), s.text.isEmpty() ? s.title : s.text,
+                     s.filledIn.isEmpty() ? QString() : QStringLiteral(" (filled in: %1)").arg(s.filledIn),
+                     s.asExpected ? QString() : QStringLiteral(", expected: ") + s.expected);
+  }
+  for (const Step& s : steps_)
+    text += QStringLiteral("  missing %1: \"%2\"\n").arg(KindName(s.kind), s.text);
+  return text;
+}
+
+}  // namespace windows_test

@@ -1,0 +1,53 @@
+#pragma once
+// What the window tests share: a private working folder per test, small file helpers, and a
+// message loop run with a guard against a run that never ends.
+#include <QCheckBox>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string>
+
+namespace windows_test {
+
+// A fresh folder that is the process's working folder (and TMPDIR) while the test runs,
+// so that work files of parallel or earlier tests never meet.
+struct WorkFolder {
+  WorkFolder();
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  // The full path of name inside the folder.
+  QString Path(const QString& name) const;
+
+  QTemporaryDir dir;
+  QString previousFolder;
+  std::string previousTmpdir;
+  bool hadTmpdir = false;
+};
+
+void WriteBytes(const QString& path, const std::string& bytes);
+std::string ReadBytes(const QString& path);
+bool Exists(const QString& path);
+
+// The bytes of a UTF-8 text file as the programs write it: the mark, then each line and CR LF.
+std::string Utf8File(std::initializer_list<std::string> lines);
+
+// A word-wrapped label at its designed place and width; its height is the designed one, or
+// more where the font in use needs more lines than Tahoma.
+void ExpectLabelGeometry(const QLabel& label, const QRect& designed);
+// A check box at its designed place and height; wider only where its caption needs it.
+void ExpectCheckBoxGeometry(const QCheckBox& checkBox, const QRect& designed);
+
+// The widget that Tab moves the focus to from widget.
+QWidget* NextTabStop(QWidget* widget);
+
+// Calls start from inside the application's message loop and returns the status the loop
+// ended with; if it has not ended after a generous while, ends it with kLoopHung.
+inline constexpr int kLoopHung = 99;
+int RunMessageLoop(const std::function<void()>& start);
+
+}  // namespace windows_test

@@ -1,0 +1,218 @@
+// The checker's window, driven as a user would: its check box and buttons clicked, its dialog
+// and boxes answered, and the hits file of a run checked.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "Fixtures.h"
+#include "ModalDriver.h"
+#include "WindowTestSupport.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
+#include "platform/qt/MessageBoxes.h"
+#include "yofind/Unit1.h"
+#include "yofind/Utils.h"
+
+namespace windows_test {
+namespace {
+
+using yofind::TForm1;
+
+std::string Report(const ModalDriver& driver) { return driver.report().toStdString(); }
+
+void ExpectAllAsExpected(const ModalDriver& driver) {
+  EXPECT_TRUE(driver.done()) << Report(driver);
+  for (const Seen& seen : driver.seen()) EXPECT_TRUE(seen.asExpected) << Report(driver);
+}
+
+void ExpectFailed(const TForm1& form) {
+  EXPECT_FALSE(form.GoButton->isEnabled());
+  EXPECT_FALSE(form.QuitButton->isEnabled());
+  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Quit"));
+}
+
+void ExpectFinished(const TForm1& form) {
+  EXPECT_FALSE(form.GoButton->isEnabled());
+  EXPECT_TRUE(form.QuitButton->isEnabled());
+  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Finished"));
+}
+
+class YofindWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    // The hits file is named from the path up to its first ".": keep the folder free of them.
+    ASSERT_FALSE(folder.dir.path().contains(QLatin1Char('.'))) << folder.dir.path().toStdString();
+    WriteBytes(Path("story.txt"), kText);
+    WriteBytes(Path("kelmora_forms_e.txt"), Utf8File(kYoList));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
+  QString Path(const char* name) const { return folder.Path(QString::fromUtf8(name)); }
+  std::string BaseName() const { return Path("story").toStdString(); }
+  QString HitsPath() const { return Path("story_hits.txt"); }
+  void ClickGo() { QTest::mouseClick(form.GoButton, Qt::LeftButton); }
+
+  WorkFolder folder;
+  TForm1 form;
+};
+
+TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
+  EXPECT_EQ(form.size(), QSize(554, 292));
+  EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(form.font().pixelSize(), 11);
+
+  EXPECT_EQ(form.GoButton->geometry(), QRect(224, 168, 75, 25));
+  EXPECT_EQ(form.GoButton->text(), QStringLiteral("Go"));
+  EXPECT_TRUE(form.GoButton->isEnabled());
+  EXPECT_EQ(form.QuitButton->geometry(), QRect(224, 208, 75, 25));
+  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Quit"));
+  EXPECT_TRUE(form.QuitButton->isEnabled());
+  EXPECT_EQ(form.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(form.OpenDialog1->defaultSuffix(), QString());
+
+  ExpectLabelGeometry(*form.Label1, QRect(78, 40, 393, 39));
+  EXPECT_EQ(form.Label1->text(),
+            QStringLiteral("Program to read a Russian text and find wordforms containing the "
+                           "letter \"e\", for which kelmora_forms_e has a matching word with "
+                           "\"ё\".   If the text is in xxxx.txt , the output will be in "
+                           "xxxx_hits.txt ."));
+  ExpectCheckBoxGeometry(*form.SplitCheckBox, QRect(200, 85, 129, 20));
+  EXPECT_EQ(form.SplitCheckBox->text(), QStringLiteral("  Split word at hyphen"));
+  EXPECT_TRUE(form.SplitCheckBox->isChecked());
+  ExpectLabelGeometry(*form.Label2, QRect(80, 111, 391, 39));
+  EXPECT_EQ(form.Label2->text(),
+            QStringLiteral("If this box is checked, a word containing a hyphen will be treated "
+                           "as separate words.  Recommended to leave checked, unless the text "
+                           "already has such words split (either by a space or by a plus sign, "
+                           "eg. по-+моему, что+-нибудь)."));
+
+  EXPECT_EQ(NextTabStop(form.GoButton), form.QuitButton);
+  EXPECT_EQ(NextTabStop(form.QuitButton), form.SplitCheckBox);
+}
+
+TEST_F(YofindWindow, TheSettingFollowsTheCheckBoxWhenItIsClearedAndTicked) {
+  Utils::SplitAtHyphen = true;
+  QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
+  EXPECT_FALSE(form.SplitCheckBox->isChecked());
+  EXPECT_FALSE(Utils::SplitAtHyphen);
+  QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
+  EXPECT_TRUE(form.SplitCheckBox->isChecked());
+  EXPECT_TRUE(Utils::SplitAtHyphen);
+}
+
+TEST_F(YofindWindow, EveryActivationOfTheWindowSetsTheSettingFromTheCheckBox) {
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  Utils::SplitAtHyphen = false;
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_TRUE(Utils::SplitAtHyphen);
+
+  form.SplitCheckBox->setChecked(false);  // no click: only an activation brings it over
+  EXPECT_TRUE(Utils::SplitAtHyphen);
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_FALSE(Utils::SplitAtHyphen);
+}
+
+TEST_F(YofindWindow, ASuccessfulRunWritesTheHitsFileNextToTheTextAndEndsFinished) {
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt"))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFinished(form);
+  EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
+  EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
+
+  ModalDriver none({});
+  ClickGo();
+  EXPECT_TRUE(none.seen().empty()) << Report(none);
+  EXPECT_EQ(RunMessageLoop([&] { QTest::mouseClick(form.QuitButton, Qt::LeftButton); }), 0);
+}
+
+TEST_F(YofindWindow, AnExistingHitsFileIsRefusedAndThenTheProgramEnds) {
+  WriteBytes(HitsPath(), "old hits");
+  const QString refusal = QStringLiteral("File %1_hits.txt already exists. Not overwritten.")
+                              .arg(QString::fromStdString(BaseName()));
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Error(refusal)});
+  EXPECT_EQ(RunMessageLoop([&] { ClickGo(); }), 0) << "the window did not end the program";
+  ExpectAllAsExpected(driver);
+  ExpectFailed(form);
+  EXPECT_EQ(ReadBytes(HitsPath()), "old hits");
+  EXPECT_TRUE(Exists(QStringLiteral("workfile0.txt"))) << "the word list stays behind";
+}
+
+TEST_F(YofindWindow, AHaltOfTheTokenizerEndsTheProgramAfterItsMessage) {
+  WriteBytes(Path("story.txt"), "слово «лемма\n");
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
+                      Message(QStringLiteral("Error: line break within lemma.  Halting."))});
+  // The status is the one the halt carries (RunGuard's tests check that it is passed on).
+  EXPECT_NE(RunMessageLoop([&] { ClickGo(); }), kLoopHung) << "the window did not end the program";
+  ExpectAllAsExpected(driver);
+  EXPECT_FALSE(Exists(HitsPath()));
+}
+
+TEST_F(YofindWindow, ACancelledDialogEndsTheRunAsAFailedOne) {
+  ModalDriver driver({FileDialog(kOpenTextTitle, std::nullopt)});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFailed(form);
+  EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
+            (QStringList{"kelmora_forms_e.txt", "story.txt"}));
+}
+
+TEST_F(YofindWindow, AMissingTextEndsTheRunWithItsError) {
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("other.txt")),
+                      Error(QStringLiteral("File does not exist."))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFailed(form);
+  EXPECT_FALSE(Exists(Path("other_hits.txt")));
+}
+
+// While the words are collected the window handles its events: a click on the check box is
+// taken and the window can be closed; the run still goes to its end, then the program ends.
+TEST_F(YofindWindow, ClosedDuringTheCollectPassTheRunGoesOnAndThenTheProgramEnds) {
+  const std::u16string longWord(34, u'е');
+  WriteBytes(Path("story.txt"), platform::Utf16ToUtf8(longWord) + " " + kText);
+  const QString warning =
+      QStringLiteral("Rabhadh! Gearradh goirid foirm a b'fhaide ná 32 litir: %1*")
+          .arg(QString(31, QChar(0x0435)));
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Message(warning)});
+
+  // After the warning box of the long word, the next events that come are for the user's
+  // click and close; only the event pump of the collect pass can deliver them now.
+  bool delivered = false, runStillGoing = false;
+  const auto previous = platform::SetMessageBackend([&](const std::u16string& text) {
+    platform::qt::ShowMessageBox(text);
+    QTimer::singleShot(0, &form, [&] {
+      delivered = true;
+      runStillGoing = !form.QuitButton->isEnabled() && !Exists(HitsPath());
+      QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
+      form.close();
+    });
+  });
+  const int status = RunMessageLoop([&] { ClickGo(); });
+  platform::SetMessageBackend(previous);
+
+  EXPECT_EQ(status, 0);
+  ExpectAllAsExpected(driver);
+  EXPECT_TRUE(delivered);
+  EXPECT_TRUE(runStillGoing) << "the events were handled only after the run";
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.SplitCheckBox->isChecked());
+  EXPECT_FALSE(Utils::SplitAtHyphen);
+  ExpectFinished(form);
+  EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
+  EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
+}
+
+}  // namespace
+}  // namespace windows_test
