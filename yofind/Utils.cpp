@@ -151,16 +151,13 @@ bool MaskMatches(std::u16string_view subject, std::u16string_view mask) {
       if (MaskMatches(subject.substr(from), rest)) return true;
     return false;
   }
-  // The rest of the mask starts with a literal c, so only pieces that start with c, or with
-  // the "~" that the next step passes over and then c, can match: jump from one c to the next.
+  // The rest of the mask starts with a literal c, so a piece can match only if it starts
+  // with c, or with a "~" (passed over) and then c, which is the piece from that c on.
+  // So it is enough to try the pieces that start at each c.
   const char16_t c = rest.front();
   for (std::size_t at = subject.find(c, star); at != std::u16string_view::npos;
-       at = subject.find(c, at + 1)) {
-    if (at > star && subject[at - 1] == kNonLexicalMark &&
-        MaskMatches(subject.substr(at - 1), rest))
-      return true;
+       at = subject.find(c, at + 1))
     if (MaskMatches(subject.substr(at), rest)) return true;
-  }
   return false;
 }
 

@@ -64,6 +64,34 @@ TEST(MaskMatches, FollowsTheWildcardAndTildeRules) {
         << Utf8(c.subject) << " against " << Utf8(c.mask);
 }
 
+// The wildcard test exactly as its steps read, trying every position after a "*".
+bool LiteralMaskMatches(std::u16string subject, const std::u16string& mask) {
+  if (mask == u"*") return true;
+  if (!subject.empty() && subject[0] == u'~') subject.erase(0, 1);
+  const std::size_t p = mask.find(u'*');
+  if (p == std::u16string::npos) return mask == subject;
+  if (p > 0 && (subject.size() < p || subject.compare(0, p, mask, 0, p) != 0)) return false;
+  if (subject.size() < p) return false;
+  for (std::size_t i = 0; p + i <= subject.size(); ++i)
+    if (LiteralMaskMatches(subject.substr(p + i), mask.substr(p + 1))) return true;
+  return false;
+}
+
+TEST(MaskMatches, AgreesWithTheStepsOnRandomSubjectsAndMasks) {
+  const std::u16string letters = u"ab~е", maskLetters = u"ab~е**";
+  std::mt19937 random(5);
+  auto draw = [&random](const std::u16string& from, std::size_t maxLength) {
+    std::u16string text(random() % (maxLength + 1), u' ');
+    for (auto& c : text) c = from[random() % from.size()];
+    return text;
+  };
+  for (int k = 0; k < 50000; ++k) {
+    const std::u16string subject = draw(letters, 7), mask = draw(maskLetters, 5);
+    ASSERT_EQ(Utils::MaskMatches(subject, mask), LiteralMaskMatches(subject, mask))
+        << Utf8(subject) << " against " << Utf8(mask);
+  }
+}
+
 TEST(LowerCase, OnlyCapitalAndSmallIeLowerToSmallIe) {
   // KeepWord drops words without "е" or "Е" without asking ICU; that holds only if no
   // other code point has "е" in its full lower case.
