@@ -28,7 +28,7 @@ class EntryLess {
     const int c = std::memcmp(x.key, y.key, std::min(x.keyLength, y.keyLength));
     if (c != 0) return c < 0;
     if (x.keyLength != y.keyLength) return x.keyLength < y.keyLength;
-    return lines_[x.line] < lines_[y.line];
+    return lines_.Utf8(x.line) < lines_.Utf8(y.line);
   }
 
  private:
@@ -76,13 +76,17 @@ struct KeyChunk {
 void BuildKeys(const LineStore& lines, std::size_t begin, std::size_t end, KeyChunk& chunk,
                std::vector<Entry>& entries) {
   Sort::SortKeyBuilder builder(0);
+  std::u16string line;
   std::vector<std::size_t> offsets;
   offsets.reserve(end - begin + 1);
   for (std::size_t i = begin; i < end; ++i) {
     offsets.push_back(chunk.bytes.size());
-    AppendLineSortKey(builder, lines[i], chunk.bytes);
+    line.clear();
+    platform::AppendUtf8AsUtf16(lines.Utf8(i), line);
+    AppendLineSortKey(builder, line, chunk.bytes);
   }
   offsets.push_back(chunk.bytes.size());
+  chunk.bytes.shrink_to_fit();  // growth may have left it up to twice as large as its keys
   // The chunk's buffer no longer moves: entries may point into it now.
   const auto* base = reinterpret_cast<const unsigned char*>(chunk.bytes.data());
   for (std::size_t i = begin; i < end; ++i) {
@@ -125,16 +129,6 @@ void ParallelSort(std::vector<Entry>& entries, const EntryLess& less, unsigned t
 
 }  // namespace
 
-void LineStore::AddUtf8(std::string_view bytes) {
-  platform::AppendUtf8AsUtf16(bytes, text_);
-  ends_.push_back(text_.size());
-}
-
-void LineStore::Add(std::u16string_view line) {
-  text_.append(line);
-  ends_.push_back(text_.size());
-}
-
 void AppendLineSortKey(Sort::SortKeyBuilder& builder, std::u16string_view line, std::string& key) {
   // Fields as CompareLines splits them: at every ", ".
   for (;;) {
@@ -156,6 +150,8 @@ std::vector<std::uint32_t> SortedOrder(const LineStore& lines, unsigned threads)
     BuildKeys(lines, n * k / threads, n * (k + 1) / threads, chunks[k], entries);
   });
   ParallelSort(entries, EntryLess(lines), threads);
+  chunks.clear();  // the keys are no longer needed
+  chunks.shrink_to_fit();
   std::vector<std::uint32_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = entries[i].line;
   return order;

@@ -8,25 +8,9 @@
 #include <vector>
 
 #include "collation/Sort.h"
+#include "lexpand/LineStore.h"
 
 namespace lexpand {
-
-// Many lines back to back in one buffer: far less memory than one string per line.
-class LineStore {
- public:
-  // Decodes one UTF-8 line and adds it.
-  void AddUtf8(std::string_view bytes);
-  void Add(std::u16string_view line);
-  std::size_t size() const { return ends_.size(); }
-  std::u16string_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::u16string_view(text_).substr(begin, ends_[i] - begin);
-  }
-
- private:
-  std::u16string text_;
-  std::vector<std::size_t> ends_;
-};
 
 // Appends the key of line: for every ", "-separated field, the collation key at
 // sensitivity 0 ending in 0x00. The empty field after a final ", " is left out: such a
@@ -35,7 +19,7 @@ class LineStore {
 // of a and b has its sign.
 void AppendLineSortKey(Sort::SortKeyBuilder& builder, std::u16string_view line, std::string& key);
 
-// The indexes of lines in sorted order: by key, and lines of equal key by their text, so
+// The indexes of lines in sorted order: by key, and lines of equal key by their bytes, so
 // identical lines stand together and the order does not depend on the input order.
 // Keys are made and sorted on up to `threads` threads (0: one per core).
 std::vector<std::uint32_t> SortedOrder(const LineStore& lines, unsigned threads = 0);

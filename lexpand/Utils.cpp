@@ -4,6 +4,7 @@
 
 #include "lexpand/Expand.h"
 #include "lexpand/LineSort.h"
+#include "lexpand/LineStore.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
@@ -20,21 +21,22 @@ std::u16string_view SplitField(std::u16string_view& rest, bool& separated) {
   return field;
 }
 
-// Without the leading and trailing code units up to U+0020.
-std::u16string_view TrimBlanks(std::u16string_view text) {
-  while (!text.empty() && text.front() <= u'\x20') text.remove_prefix(1);
-  while (!text.empty() && text.back() <= u'\x20') text.remove_suffix(1);
+// Without the leading and trailing bytes up to 0x20 (in UTF-8, the code points up to U+0020).
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
-LineStore LoadWorkLines(const std::string& path) {
-  // Text rules: the byte-order mark is skipped, and CR LF, CR or LF ends a line.
-  platform::ByteLineReader file(path, platform::LineRules::Text);
-  LineStore lines;
-  std::string bytes;
-  while (file.ReadLine(bytes)) lines.AddUtf8(bytes);
-  file.Close();
-  return lines;
+// The field of line from start up to the next "," (or the end); start moves past that
+// "," (or to the end).
+std::string_view NextField(std::string_view line, std::size_t& start) {
+  const std::size_t comma = line.find(',', start);
+  const std::string_view field = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+  start = comma == std::string_view::npos ? line.size() : comma + 1;
+  return field;
 }
 
 }  // namespace
@@ -57,14 +59,14 @@ int CompareListLines(const std::vector<std::u16string>& list, std::size_t i, std
 }
 
 void SortWorkFile() {
-  const LineStore lines = LoadWorkLines(kExpandedWorkFile);
+  const LineStore lines = LoadLineStore(kExpandedWorkFile);
   platform::ShowMessage(u"About to sort " + platform::U16(std::to_string(lines.size())));
   // CompareLines is no strict weak order, so the lines are sorted by keys that agree
   // with every non-zero result of it (see LineSort.h).
   const std::vector<std::uint32_t> order = SortedOrder(lines);
   platform::ShowMessage(std::u16string(u"Sorting done"));
   platform::Utf8LineWriter out(kSortedWorkFile, platform::WriteMode::Replace);
-  for (const std::uint32_t i : order) out.WriteLine(lines[i]);
+  for (const std::uint32_t i : order) out.WriteUtf8Line(lines.Utf8(i));
   out.Commit();
 }
 
@@ -79,33 +81,32 @@ void WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& pat
   std::string bytes;
   std::string previous;
   bool havePrevious = false;
-  std::u16string line;
-  std::u16string field;
-  std::u16string pending;
-  std::u16string lastForm;
+  std::string repaired;
+  std::string pending;
+  std::string lastForm;
   while (sortedFile.ReadLine(bytes)) {
     if (havePrevious && bytes == previous) continue;  // a repeated work line
     previous.swap(bytes);
     havePrevious = true;
-    line = platform::Utf8ToUtf16(previous);
-    std::size_t pos = 1;
-    TakeField(line, pos, field);
-    const std::u16string_view form = TrimBlanks(field);
+    // Fields end at "," and are trimmed of code units up to U+0020: all ASCII, so the
+    // line is cut as UTF-8, once it is valid, exactly as TakeField cuts its decoded text.
+    const std::string_view line = AsValidUtf8(previous, repaired);
+    std::size_t start = 0;
+    const std::string_view form = TrimBlanks(NextField(line, start));
     // A form made only of blanks names no word: its lemmas are dropped, and the forms
     // line being gathered goes on after it.
     if (form.empty()) continue;
     if (form != lastForm) {
-      if (!lastForm.empty()) out.WriteLine(pending);
+      if (!lastForm.empty()) out.WriteUtf8Line(pending);
       pending.assign(form);
       lastForm.assign(form);
     }
-    while (pos <= line.size()) {
-      TakeField(line, pos, field);
-      pending += u", ";
-      pending += TrimBlanks(field);
+    while (start < line.size()) {
+      pending += ", ";
+      pending += TrimBlanks(NextField(line, start));
     }
   }
-  if (!pending.empty()) out.WriteLine(pending);
+  if (!pending.empty()) out.WriteUtf8Line(pending);
   sortedFile.Close();
   out.Commit();
 }

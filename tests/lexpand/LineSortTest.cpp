@@ -126,10 +126,10 @@ TEST(SortedOrder, ParallelSortMatchesOneThreadAndCompareLines) {
   const auto single = lexpand::SortedOrder(lines, 1);
   const auto parallel = lexpand::SortedOrder(lines, 8);
   ASSERT_EQ(single.size(), copies.size());
-  std::vector<std::u16string_view> a, b;
+  std::vector<std::u16string> a, b;
   for (std::size_t i = 0; i < single.size(); ++i) {
-    a.push_back(lines[single[i]]);
-    b.push_back(lines[parallel[i]]);
+    a.push_back(lines.Text(single[i]));
+    b.push_back(lines.Text(parallel[i]));
   }
   EXPECT_EQ(a, b);
   // Every line is there once.

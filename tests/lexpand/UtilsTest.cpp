@@ -142,6 +142,8 @@ TEST_F(FormsListBuilder, WriteFormsListGroupsTheSortedLines) {
       {"blank form between lines of one form", {"дом, дом", " , пробел", "дом, кот"},
        {"дом, дом, кот"}},
       {"blank form at the end", {"дом, дом", "\t, пробел"}, {"дом, дом"}},
+      // Repeats are told by their bytes, forms by their decoded text.
+      {"invalid UTF-8 decodes to U+FFFD", {"д\xFFм, а", "д\xFEм, а"}, {"д\xEF\xBF\xBDм, а, а"}},
   };
   for (const auto& c : cases) {
     WriteBytes("workfile2.txt", Utf8File(c.sorted));
