@@ -64,7 +64,7 @@ void SortWorkFile() {
   // CompareLines is no strict weak order, so the lines are sorted by keys that agree
   // with every non-zero result of it (see LineSort.h).
   const std::vector<std::uint32_t> order = SortedOrder(lines);
-  platform::ShowMessage(std::u16string(u"Sorting done"));
+  platform::ShowMessage(u"Sorting done");
   platform::Utf8LineWriter out(kSortedWorkFile, platform::WriteMode::Replace);
   for (const std::uint32_t i : order) out.WriteUtf8Line(lines.Utf8(i));
   out.Commit();

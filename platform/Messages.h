@@ -12,7 +12,6 @@ using MessageBackend = std::function<void(const std::u16string&)>;
 
 // Shows text and returns when the user has closed the box.
 void ShowMessage(const std::u16string& text);
-inline void ShowMessage(std::u16string_view text) { ShowMessage(std::u16string(text)); }
 
 // Installs backend and returns the one it replaces. An empty backend restores the default,
 // which writes the text and a line end to standard error.

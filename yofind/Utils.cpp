@@ -317,7 +317,7 @@ bool BuildWordList(const std::string& textPath, const std::string& wordListName)
   int64_t count = 0;
   CollectWords(textPath, kTempWordFileName, count);
   if (count == 0) {
-    platform::ShowMessage(std::u16string(u"Liosta Focal: n\u00ed bhfuarthas dadaidh."));
+    platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
   }
   SortTempFile(kTempWordFileName);
