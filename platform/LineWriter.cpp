@@ -26,10 +26,20 @@ int CreateSiblingTemp(const std::string& path, std::string& tempPath) {
   ::fchmod(fd, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
   return fd;
 }
+
+// A device, a pipe or a directory cannot be replaced by moving a file over it: the move
+// would swap the device node for a regular file (and report success), or fail only after
+// the whole run. Such a target is opened and written directly, so a write to it fails (or
+// not) as that target does.
+bool ExistsAsNonRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
 }  // namespace
 
 Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode) : path_(path), mode_(mode) {
-  if (mode == WriteMode::Replace) {
+  if (mode_ == WriteMode::ReplaceWhenDone && ExistsAsNonRegularFile(path)) mode_ = WriteMode::Replace;
+  if (mode_ == WriteMode::Replace) {
     writePath_ = path;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) ThrowIoError("create", path, errno);
