@@ -1,6 +1,12 @@
 // UTF-8 <-> UTF-16, with the replacement of invalid sequences.
 #include <gtest/gtest.h>
 
+#include <unicode/ustring.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
 #include "platform/Utf.h"
 
 namespace {
@@ -30,6 +36,48 @@ TEST(Utf, DecodesEachInvalidSequenceToOneReplacement) {
 
 TEST(Utf, EncodesAnUnpairedSurrogateAsReplacement) {
   EXPECT_EQ(platform::Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
+}
+
+// What ICU itself gives for the whole text, the reference for the direct encoder.
+std::string IcuUtf16ToUtf8(const std::u16string& text) {
+  std::string out(text.size() * 3, '\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
+                     static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+  EXPECT_FALSE(U_FAILURE(status));
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+TEST(Utf, EncodesEveryCodePointAsIcuAndBack) {
+  std::u16string text;
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (cp < 0x10000) {
+      text += static_cast<char16_t>(cp);
+    } else {
+      text += static_cast<char16_t>(0xD7C0 + (cp >> 10));
+      text += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+    }
+  }
+  const std::string bytes = platform::Utf16ToUtf8(text);
+  EXPECT_EQ(bytes, IcuUtf16ToUtf8(text));
+  EXPECT_EQ(platform::Utf8ToUtf16(bytes), text);
+}
+
+TEST(Utf, EncodesExactlyAsIcuOnRandomUnitsAndLoneSurrogates) {
+  std::mt19937 rng(6);
+  static const char16_t kUnits[] = {0x0000, 0x0041, 0x007F, 0x0080, 0x07FF, 0x0800, 0x0435,
+                                    0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF};
+  for (int round = 0; round < 20000; ++round) {
+    std::u16string text;
+    const std::size_t length = rng() % 24;
+    for (std::size_t k = 0; k < length; ++k)
+      text += rng() % 2 ? kUnits[rng() % (sizeof kUnits / sizeof kUnits[0])]
+                        : static_cast<char16_t>(rng() % 0x10000);
+    ASSERT_EQ(platform::Utf16ToUtf8(text), IcuUtf16ToUtf8(text)) << "round " << round;
+  }
 }
 
 }  // namespace
