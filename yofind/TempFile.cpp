@@ -63,6 +63,13 @@ void PrivateFileWriter::WriteLine(std::u16string_view line) {
   FlushIfFull();
 }
 
+void PrivateFileWriter::WritePaddedLine(std::u16string_view line, std::size_t width) {
+  platform::AppendUtf16AsUtf8(line, buffer_);
+  if (line.size() < width) buffer_.append(width - line.size(), ' ');
+  buffer_ += "\r\n";
+  FlushIfFull();
+}
+
 void PrivateFileWriter::WriteUtf8Line(std::string_view line) {
   buffer_ += line;
   buffer_ += "\r\n";

@@ -32,6 +32,8 @@ class PrivateFileWriter {
 
   void WriteLine(std::u16string_view line);   // UTF-8, then CR LF
   void WriteUtf8Line(std::string_view line);  // bytes as given, then CR LF
+  // line filled with spaces to width code units (a longer line is written whole), then CR LF.
+  void WritePaddedLine(std::u16string_view line, std::size_t width);
   void Close();                               // flushes and closes; throws IoError
 
  private:

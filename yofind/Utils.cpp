@@ -174,10 +174,17 @@ int64_t FinishTempWordFile() {
   return TempWordCount;
 }
 
+bool IsRetained(std::u16string_view word) {
+  // Under the default mask the lower-case form is not needed: "е" and "Е" lower-case to
+  // "е" whatever stands around them, and no other code point gives an "е" (the tests
+  // check both against ICU), so the mask matches exactly when the word has one of them.
+  if (WordMask == kDefaultMask) return HasIe(word);
+  return MaskMatches(LowerCase(word), WordMask);
+}
+
 void KeepWord(std::u16string_view word) {
   if (word.empty()) return;
-  if (WordMask == kDefaultMask && !HasIe(word)) return;
-  if (!MaskMatches(LowerCase(word), WordMask)) return;
+  if (!IsRetained(word)) return;
   if (!TempWords) throw platform::RunError("No temporary word file is open for the word list");
   if (word.size() > static_cast<std::size_t>(kWordColumns)) {
     std::u16string shortened(word.substr(0, kWordColumns - 1));
@@ -185,7 +192,7 @@ void KeepWord(std::u16string_view word) {
     ShowLongWordWarning(shortened);
     TempWords->WriteLine(shortened);
   } else {
-    TempWords->WriteLine(Chars::PadRight(word, u' ', kWordColumns));
+    TempWords->WritePaddedLine(word, kWordColumns);  // PadRight with " " to 32, no copy
   }
   ++TempWordCount;
 }

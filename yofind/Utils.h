@@ -41,6 +41,9 @@ bool BuildWordList(const std::string& textPath, const std::string& wordListName)
 // count is the number of lines written.
 void CollectWords(const std::string& textPath, const std::string& tempName, int64_t& count);
 
+// Whether KeepWord retains word: its lower-case form matches WordMask.
+bool IsRetained(std::u16string_view word);
+
 // Retains word (writes its line to the open temporary word file) when its lower-case form
 // matches WordMask. A word over 32 characters is shortened to 31 and "*", with a warning.
 void KeepWord(std::u16string_view word);

@@ -110,6 +110,36 @@ TEST(LowerCase, OnlyCapitalAndSmallIeLowerToSmallIe) {
   }
 }
 
+TEST(IsRetained, TheShortcutOfTheDefaultMaskAgreesWithIcuInEveryContext) {
+  // Under "*е*" retention is decided without lower-casing; that holds only if "е" and "Е"
+  // still lower-case to "е" beside any other character, and nothing else gives one.
+  Utils::WordMask = u"*е*";
+  const auto byIcu = [](const std::u16string& word) {
+    return Utils::MaskMatches(Utils::LowerCase(word), u"*е*");
+  };
+  for (UChar32 cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    UChar unit[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(unit, length, cp);
+    const std::u16string c(unit, static_cast<std::size_t>(length));
+    for (const std::u16string& word : {c + u"Е" + c, c + u"е" + c, c + c, u"~" + c + u"ВСЕ"})
+      ASSERT_EQ(Utils::IsRetained(word), byIcu(word)) << std::hex << cp;
+  }
+  for (const std::u16string word : {u"ΣЕ", u"ΑΣЕ", u"\u0130Е", u"~", u"~~е", u"\U0001F600Е"})
+    EXPECT_EQ(Utils::IsRetained(word), byIcu(word)) << Utf8(word);
+}
+
+TEST(IsRetained, AnyOtherMaskGoesThroughTheLowerCase) {
+  Utils::WordMask = u"*ё*";
+  EXPECT_TRUE(Utils::IsRetained(u"ЁЛКА"));
+  EXPECT_FALSE(Utils::IsRetained(u"ВСЕ"));
+  Utils::WordMask = u"все";
+  EXPECT_TRUE(Utils::IsRetained(u"~ВСЕ"));
+  EXPECT_FALSE(Utils::IsRetained(u"всех"));
+  Utils::WordMask = u"*е*";
+}
+
 TEST(LowerCase, IsIcusFullTextLowerCasing) {
   EXPECT_EQ(Utils::LowerCase(u"ВСЕ Её"), u"все её");
   EXPECT_EQ(Utils::LowerCase(u"\u0130"), u"i\u0307");  // full mapping, root locale
