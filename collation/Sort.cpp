@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/Errors.h"
@@ -35,6 +36,40 @@ Sensitivity CheckedSensitivity(Sensitivity s) {
     return 0;
   }
   return s;
+}
+
+// The collator's sort key of text into small (a buffer on the caller's stack) or, for a
+// long text, into large; returns the key's length including its 0x00 terminator.
+int32_t KeyOf(const UCollator* collator, std::u16string_view text, uint8_t* small, int32_t room,
+              std::string& large, const uint8_t*& key) {
+  const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+  int32_t need = ucol_getSortKey(collator, text.data(), length, small, room);
+  key = small;
+  if (need > room) {
+    large.resize(static_cast<std::size_t>(need));
+    need = ucol_getSortKey(collator, text.data(), length, reinterpret_cast<uint8_t*>(large.data()), need);
+    key = reinterpret_cast<const uint8_t*>(large.data());
+  }
+  return need;
+}
+
+// ICU 72's ucol_strcoll disagrees with the collator's own sort keys for a mark that follows
+// a shifted (variable) character: for "(" + U+0A02 against "(" it starts comparing at the
+// first differing unit, without the "(" before it, and finds a secondary difference, while
+// the keys treat the mark as ignorable after a variable, as the collation algorithm says.
+// The sorts order by keys, so comparisons use keys too: every merge and walk then agrees
+// with the order the sorts made.
+int CompareByKeys(const UCollator* collator, std::u16string_view a, std::u16string_view b) {
+  uint8_t smallA[256], smallB[256];
+  std::string largeA, largeB;
+  const uint8_t* keyA = nullptr;
+  const uint8_t* keyB = nullptr;
+  const int32_t lengthA = KeyOf(collator, a, smallA, sizeof smallA, largeA, keyA);
+  const int32_t lengthB = KeyOf(collator, b, smallB, sizeof smallB, largeB, keyB);
+  if (lengthA <= 0 || lengthB <= 0) throw platform::RunError("Sort key failed");
+  const int c = std::memcmp(keyA, keyB, static_cast<std::size_t>(std::min(lengthA, lengthB)));
+  if (c != 0) return c < 0 ? -1 : 1;
+  return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
 }
 
 }  // namespace
@@ -122,13 +157,7 @@ int SortCompare(std::u16string_view a, std::u16string_view b, Sensitivity s) {
   if (ta == tb) return 0;
   const std::u16string_view ia = OperandForIcu(ta);
   const std::u16string_view ib = OperandForIcu(tb);
-  // Lengths beyond int32_t cannot reach ICU; no word comes near them.
-  const auto length = [](std::u16string_view v) {
-    return static_cast<int32_t>(std::min<std::size_t>(v.size(), INT32_MAX));
-  };
-  const UCollationResult r =
-      ucol_strcoll(CollatorFor(s), ia.data(), length(ia), ib.data(), length(ib));
-  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+  return CompareByKeys(CollatorFor(s), ia, ib);
 }
 
 SortKeyBuilder::SortKeyBuilder(Sensitivity s) {
