@@ -24,6 +24,7 @@ class LineStore {
   std::u16string Text(std::size_t i) const;
 
  private:
+  friend LineStore LoadLineStore(const std::string& path);
   std::string bytes_;
   std::vector<std::size_t> ends_;
   std::string repaired_;  // scratch for AddUtf8
@@ -31,6 +32,8 @@ class LineStore {
 
 // True when bytes are well-formed UTF-8, which decoding and encoding again leaves unchanged.
 bool IsValidUtf8(std::string_view bytes);
+// The same answer, with large texts checked in pieces on several threads.
+bool IsValidUtf8InParallel(std::string_view bytes);
 
 // bytes as decoding and encoding again gives them: bytes itself when valid, otherwise a
 // copy in scratch with each invalid sequence replaced by U+FFFD.

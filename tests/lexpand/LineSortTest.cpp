@@ -10,6 +10,7 @@
 
 #include "lexpand/LineSort.h"
 #include "lexpand/Utils.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -146,6 +147,50 @@ TEST(SortedOrder, ParallelSortMatchesOneThreadAndCompareLines) {
     if (b[i] == b[j]) {
       ASSERT_EQ(b[i], b[(i + j) / 2]) << "identical lines " << i << ", " << j << " apart";
     }
+  }
+}
+
+// The order of the whole lines' keys, then their bytes: what the sort must give.
+std::vector<std::u16string> SortedByWholeKeys(const std::vector<std::u16string>& lines) {
+  Sort::SortKeyBuilder builder(0);
+  std::vector<std::pair<std::string, std::string>> keyed;
+  for (const auto& line : lines) {
+    std::string key;
+    lexpand::AppendLineSortKey(builder, line, key);
+    keyed.emplace_back(key, platform::Utf16ToUtf8(line));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::u16string> sorted;
+  for (const auto& k : keyed) sorted.push_back(platform::Utf8ToUtf16(k.second));
+  return sorted;
+}
+
+TEST(SortedOrder, IsTheOrderOfWholeLineKeysWhenNeighboursShareTheirRest) {
+  // As in a work file: runs of forms of one lemma. Some rests differ only where the
+  // comparison does not look (a soft hyphen, a trailing blank), some have more fields,
+  // and some lines have no rest or an empty one.
+  LineGenerator generate(99);
+  const std::vector<std::u16string> rests = {u"дом", u"дом\u00AD", u"дом ", u"дом, дома", u"ёж",
+                                             u"еж", u"Ёж", u"ёж, ", u"", u"а, б, в"};
+  std::mt19937 random(5);
+  std::vector<std::u16string> copies;
+  while (copies.size() < 60000) {
+    const auto& rest = rests[random() % rests.size()];
+    const int kind = static_cast<int>(random() % 8);
+    for (int run = static_cast<int>(random() % 12) + 1; run > 0; --run) {
+      const std::u16string form = random() % 4 ? generate.Line().substr(0, 6) : u"дом";
+      copies.push_back(kind == 0 ? form : kind == 1 ? form + u", " : form + u", " + rest);
+    }
+  }
+  lexpand::LineStore lines;
+  for (const auto& line : copies) lines.Add(line);
+  const std::vector<std::u16string> expected = SortedByWholeKeys(copies);
+  for (const unsigned threads : {1u, 3u, 8u}) {
+    const auto order = lexpand::SortedOrder(lines, threads);
+    ASSERT_EQ(order.size(), copies.size());
+    std::vector<std::u16string> got;
+    for (const auto i : order) got.push_back(lines.Text(i));
+    EXPECT_TRUE(got == expected) << threads << " threads";
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "lexpand/LineStore.h"
 #include "platform/Errors.h"
+#include "platform/StringList.h"
 #include "platform/Utf.h"
 #include "tests/lexpand/TestSupport.h"
 
@@ -29,6 +30,10 @@ TEST_F(LoadLineStore, ReadsTheEncodingFromTheMarkAndBreaksAtAnyLineEnd) {
       {"UTF-8 with mark", "\xEF\xBB\xBF" "ёж, ёж\r\nдом\rкот\nлес", {u"ёж, ёж", u"дом", u"кот", u"лес"}},
       {"UTF-8 without mark", "ёж\r\n\r\nдом\r\n", {u"ёж", u"", u"дом"}},
       {"invalid UTF-8", "д\xFFм\r\n", {u"д\uFFFDм"}},
+      {"invalid UTF-8 after the mark", "\xEF\xBB\xBFа\r\n\xD0\r\nб", {u"а", u"\uFFFD", u"б"}},
+      {"only line ends", "\n\r\r\n\r", {u"", u"", u"", u""}},
+      {"CR before CR LF", "а\r\r\nб\r", {u"а", u"", u"б"}},
+      {"a mark that is not first", "а\xEF\xBB\xBF", {u"а\uFEFF"}},
       {"UTF-16 LE", std::string("\xFF\xFE\x51\x04\x36\x04\x0D\x00\x0A\x00\x34\x04", 12), {u"ёж", u"д"}},
       {"UTF-16 BE", std::string("\xFE\xFF\x04\x51\x04\x36\x00\x0A\x04\x34", 10), {u"ёж", u"д"}},
   };
@@ -72,6 +77,67 @@ TEST(IsValidUtf8, AgreesWithDecodingAndEncodingAgain) {
   }
   EXPECT_GT(valid, 10000);
   EXPECT_GT(invalid, 10000);
+}
+
+// Random files of letters, line ends, marks and stray bytes load as the string list loads
+// them; big ones too, whose check for valid UTF-8 runs in pieces on several threads.
+TEST_F(LoadLineStore, AgreesWithTheStringList) {
+  const std::string kPieces[] = {"а", "ё", "x", ", ", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "\xD1", "\x91",
+                                 "\xE2\x80\x94", "\xF0\x9F\x98\x80"};
+  std::mt19937 random(17);
+  for (const std::size_t size : {10, 100, 1000, 9000000}) {
+    for (int round = 0; round < (size > 100000 ? 3 : 200); ++round) {
+      std::string bytes = random() % 2 ? "\xEF\xBB\xBF" : "";
+      // Big files: long lines of letters and marks, and no stray byte or one at a random place.
+      const bool big = size > 100000;
+      std::size_t stray = big && round > 0 ? random() % size : SIZE_MAX;
+      while (bytes.size() < size) {
+        const std::size_t pick = big ? (random() % 32 ? random() % 4 : 4 + random() % 4)
+                                     : random() % std::size(kPieces);
+        const std::string& piece = kPieces[pick];
+        bytes += piece;
+        if (bytes.size() >= stray) {
+          bytes += round == 1 ? "\xC3" : "\x80\x80\x80\x80";
+          stray = SIZE_MAX;
+        }
+      }
+      WriteBytes("list.txt", bytes);
+      const lexpand::LineStore store = lexpand::LoadLineStore("list.txt");
+      const std::vector<std::u16string> expected = platform::LoadStringList("list.txt");
+      std::vector<std::u16string> got;
+      bool valid = true;
+      for (std::size_t i = 0; i < store.size(); ++i) {
+        got.push_back(store.Text(i));
+        valid = valid && lexpand::IsValidUtf8(store.Utf8(i));
+      }
+      ASSERT_TRUE(got == expected) << size << " bytes, round " << round;
+      ASSERT_TRUE(valid) << size << " bytes, round " << round;
+    }
+  }
+}
+
+// A big text with one fault, wherever it lies, gets the answer of one thread.
+TEST(IsValidUtf8InParallel, FindsAFaultAnywhere) {
+  std::string text;
+  while (text.size() < (12u << 20)) text += "ёж, ежа\r\n\xE2\x80\x94x";
+  ASSERT_TRUE(lexpand::IsValidUtf8InParallel(text));
+  const std::string kFaults[] = {"\xD1", "\x80", "\x80\x80\x80\x80", "\xE2\x80", "\xF0\x9F\x98", "\xC0\x80"};
+  std::mt19937 random(23);
+  int invalid = 0;
+  for (int n = 0; n < 40; ++n) {
+    // Near the places where the text is cut into pieces, for any count of pieces, or anywhere.
+    const std::size_t pieces = 2 + random() % 15;
+    std::size_t at = n % 2 ? text.size() * (1 + random() % (pieces - 1)) / pieces - 3 + random() % 7
+                           : random() % text.size();
+    at = std::min(at, text.size() - 1);
+    std::string faulty = text;
+    const std::string& fault = kFaults[random() % std::size(kFaults)];
+    faulty.replace(at, std::min(fault.size(), faulty.size() - at), fault);
+    const bool valid = lexpand::IsValidUtf8(faulty);
+    EXPECT_EQ(lexpand::IsValidUtf8InParallel(faulty), valid) << "at " << at;
+    invalid += !valid;
+  }
+  EXPECT_GT(invalid, 30);
 }
 
 TEST_F(LoadLineStore, MissingFileFails) {

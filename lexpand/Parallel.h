@@ -1,0 +1,52 @@
+#pragma once
+// Running a few pieces of one job on threads of their own.
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace lexpand {
+
+// How many threads are worth starting for work items at minPerThread each, at most
+// threads (0: one per core).
+inline unsigned ThreadsFor(std::size_t work, std::size_t minPerThread, unsigned threads = 0) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t useful = std::max<std::size_t>(1, work / std::max<std::size_t>(1, minPerThread));
+  return static_cast<unsigned>(std::min<std::size_t>(threads, useful));
+}
+
+// Runs task(0) .. task(count - 1), each on its own thread (task(0) on this one), and
+// rethrows the first failure once all have ended. A thread that cannot be started runs
+// its task here instead.
+template <typename Task>
+void RunInParallel(unsigned count, const Task& task) {
+  if (count <= 1) {
+    if (count == 1) task(0u);
+    return;
+  }
+  std::vector<std::exception_ptr> failures(count);
+  const auto guarded = [&](unsigned k) {
+    try {
+      task(k);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  for (unsigned k = 1; k < count; ++k) {
+    try {
+      threads.emplace_back(guarded, k);
+    } catch (const std::system_error&) {
+      guarded(k);
+    }
+  }
+  guarded(0);
+  for (auto& t : threads) t.join();
+  for (auto& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace lexpand
