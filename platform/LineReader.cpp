@@ -24,6 +24,7 @@ ByteLineReader::ByteLineReader(const std::string& path, LineRules rules)
     fd_ = -1;
     ThrowIoError("read", path, EISDIR);
   }
+  regular_ = S_ISREG(st.st_mode);
   if (rules_ == LineRules::Text) {
     // Skip a leading UTF-8 byte-order mark.
     while (end_ < 3 && Fill()) {

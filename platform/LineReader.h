@@ -30,6 +30,8 @@ class ByteLineReader {
   void SkipBytes(std::size_t n);
   void Close();
   const std::string& Path() const { return path_; }
+  // True for a plain file on disk (not a pipe, terminal or device), whose reads always end.
+  bool IsRegularFile() const { return regular_; }
 
  private:
   bool Fill();  // false at end of data
@@ -40,6 +42,7 @@ class ByteLineReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
+  bool regular_ = false;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/LineReader.h"
+#include "textlib/LineAhead.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
@@ -22,8 +23,7 @@ namespace {
 constexpr int64_t kProgressEvery = 100000;
 constexpr int64_t kLineEndBytes = 2;  // CR LF
 
-std::unique_ptr<platform::ByteLineReader> Source;
-std::string RawLine;  // bytes of the line read last, reused from line to line
+std::unique_ptr<LineAhead> Source;
 int64_t PreviousLineLength = 0;
 bool Exhausted = false;
 
@@ -57,7 +57,8 @@ void Report(const std::u16string& text) { platform::ShowMessage(text); }
 
 void OpenSource(const std::string& path) {
   auto reader = std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text);
-  Source = std::move(reader);
+  Source.reset();  // a source left open is given up first
+  Source = std::make_unique<LineAhead>(std::move(reader));
   LineNumber = 0;
   base_offset = 3;
   PreviousLineLength = 0;
@@ -66,21 +67,22 @@ void OpenSource(const std::string& path) {
 }
 
 void CloseSource() {
-  std::unique_ptr<platform::ByteLineReader> reader = std::move(Source);
+  std::unique_ptr<LineAhead> reader = std::move(Source);
   Exhausted = true;
   if (reader) reader->Close();
 }
 
 bool ReadSourceLine(std::u16string& line) {
   line.clear();
-  if (!Source || !Source->ReadLine(RawLine)) return false;
+  std::size_t rawBytes = 0;
+  bool hasZeroByte = false;
+  if (!Source || !Source->Next(line, rawBytes, hasZeroByte)) return false;
 
   base_offset += PreviousLineLength;
-  PreviousLineLength = static_cast<int64_t>(RawLine.size()) + kLineEndBytes;
+  PreviousLineLength = static_cast<int64_t>(rawBytes) + kLineEndBytes;
 
-  platform::AppendUtf8AsUtf16(RawLine, line);
-  // U+0000 comes only from a zero byte, so the bytes are searched (much faster) first.
-  if (std::memchr(RawLine.data(), 0, RawLine.size()) == nullptr) return true;
+  // U+0000 comes only from a zero byte, so the bytes were searched (much faster) first.
+  if (!hasZeroByte) return true;
   for (std::size_t at = line.find(u'\0'); at != std::u16string::npos; at = line.find(u'\0', at + 1)) {
     Report(u"Rabhadh! T\u00E1 carachtar hex 00 sa t\u00E9acs, cuirfear sp\u00E1s ina \u00E1it.");
     line[at] = u' ';
