@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "lexpand/Parallel.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
@@ -86,49 +90,79 @@ void ForEachTextLine(std::string_view text, const OnLine& line) {
 
 }  // namespace
 
+namespace {
+
+// The length of the well-formed sequence at p[i], or 0 if there is none: no overlong
+// forms, no surrogates, nothing above U+10FFFF.
+std::size_t SequenceAt(const unsigned char* p, std::size_t i, std::size_t n) {
+  const unsigned char c = p[i];
+  if (c < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (n - i < length) return 0;
+  if (p[i + 1] < low || p[i + 1] > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (!IsContinuation(p[i + k])) return 0;
+  return length;
+}
+
+#ifdef __SSE2__
+// Sixteen bytes of ASCII and two-byte sequences (the Cyrillic letters among them), which
+// is nearly all of a Russian word list, checked at once: every byte from 0x80 up is a lead
+// byte C2..DF followed by one continuation byte, or that continuation byte. pending tells
+// whether the block before ended in a lead byte; it is updated.
+bool IsAsciiOrTwoByteBlock(const unsigned char* p, unsigned& pending) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+  if (high == 0 && pending == 0) return true;
+  // As signed bytes: continuation bytes are -128..-65, lead bytes C2..DF are -62..-33.
+  const unsigned continuation =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+  const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+  if ((lead | continuation) != high) return false;
+  if (continuation != (((lead << 1) | pending) & 0xFFFF)) return false;
+  pending = lead >> 15;
+  return true;
+}
+#endif
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
-  std::size_t i = 0;
+  std::size_t i = 0;  // where the next sequence begins
   while (i < n) {
-    if (n - i >= 8) {  // eight ASCII bytes at once
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
+#ifdef __SSE2__
+    // Blocks at once while they are simple; p[i - pending] is a lead byte whose
+    // continuation is the first byte of the next block.
+    unsigned pending = 0;
+    std::size_t block = i;
+    while (n - block >= 16 && IsAsciiOrTwoByteBlock(p + block, pending)) block += 16;
+    i = block - pending;
+    if (i >= n) break;
+#endif
+    // Sequence by sequence through the block that was not simple, or the tail.
+    const std::size_t stop = std::min(n, i + 16);
+    while (i < stop) {
+      const std::size_t length = SequenceAt(p, i, n);
+      if (length == 0) return false;
+      i += length;
     }
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {  // two bytes: the Cyrillic letters, so first
-      if (n - i < 2 || !IsContinuation(p[i + 1])) return false;
-      i += 2;
-      continue;
-    }
-    // The other well-formed sequences: no overlong forms, no surrogates, nothing above U+10FFFF.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-    if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i < length) return false;
-    const unsigned char second = p[i + 1];
-    if (second < low || second > high) return false;
-    for (std::size_t k = 2; k < length; ++k)
-      if (!IsContinuation(p[i + k])) return false;
-    i += length;
   }
   return true;
 }

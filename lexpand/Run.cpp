@@ -5,7 +5,7 @@
 #include "lexpand/YoLines.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/StringList.h"
+#include "platform/LineWriter.h"
 
 namespace lexpand {
 
@@ -23,11 +23,13 @@ bool RunConversion(platform::FileDialogs& dialogs) {
   if (!formsList) return false;
   WriteFormsList(*sortedFile, *formsList);
   // Read completely before the next file is written, which may be the same file.
-  const std::vector<std::u16string> yoLines = CollectYoLines(*formsList);
+  const std::vector<std::string> yoLines = CollectYoLinesUtf8(*formsList);
 
   const auto yoList = dialogs.AskSaveFile(u"File to save form & lemmas data for words containing “ё”");
   if (!yoList) return false;
-  platform::SaveStringList(yoLines, *yoList, platform::WriteMode::ReplaceWhenDone);
+  platform::Utf8LineWriter out(*yoList, platform::WriteMode::ReplaceWhenDone);
+  for (const auto& line : yoLines) out.WriteUtf8Line(line);
+  out.Commit();
   return true;
 }
 

@@ -4,10 +4,14 @@
 
 #include "collation/Sort.h"
 #include "lexpand/LineStore.h"
+#include "lexpand/Parallel.h"
 #include "platform/Utf.h"
 
 namespace lexpand {
 namespace {
+
+// Below this many lines per thread, starting a thread costs more than it saves.
+constexpr std::size_t kMinLinesPerThread = 1 << 14;
 
 // The text before the first ", "; a line without one has an empty form. The store holds
 // valid UTF-8, where ", " and "ё" are found byte for byte.
@@ -16,34 +20,74 @@ std::string_view FormOf(std::string_view line) {
   return at == std::string_view::npos ? std::string_view() : line.substr(0, at);
 }
 
-bool IsHomograph(std::u16string_view yoForm, std::string_view line) {
-  return Sort::SortCompare(yoForm, platform::Utf8ToUtf16(FormOf(line)), 3) == 0;
-}
+// Finds the homographs of the ё forms in one share of the lines. Two forms are equal at
+// sensitivity 3 exactly when their sort keys at that sensitivity are: each thread keys
+// with a collator of its own.
+class HomographFinder {
+ public:
+  explicit HomographFinder(const LineStore& lines) : lines_(lines), builder_(3) {}
 
-void AppendNeighbour(std::string_view line, std::u16string& yoLine) {
-  yoLine += u" — ";
-  platform::AppendUtf8AsUtf16(line, yoLine);
-}
+  void Collect(std::size_t begin, std::size_t end, std::vector<std::string>& result) {
+    const std::size_t n = lines_.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::string_view line = lines_.Utf8(i);
+      const std::string_view form = FormOf(line);
+      if (form.find("ё") == std::string_view::npos) continue;
+      KeyOf(form, yoKey_);
+      std::string yoLine(line);
+      for (std::size_t k = 1; k <= i && IsHomograph(i - k); ++k) AppendNeighbour(i - k, yoLine);
+      for (std::size_t k = 1; i + k < n && IsHomograph(i + k); ++k) AppendNeighbour(i + k, yoLine);
+      yoLine.shrink_to_fit();  // there may be many
+      result.push_back(std::move(yoLine));
+    }
+  }
+
+ private:
+  void KeyOf(std::string_view form, std::string& key) {
+    text_.clear();
+    platform::AppendUtf8AsUtf16(form, text_);
+    key.clear();
+    builder_.AppendKey(text_, key);
+  }
+
+  bool IsHomograph(std::size_t j) {
+    KeyOf(FormOf(lines_.Utf8(j)), key_);
+    return key_ == yoKey_;
+  }
+
+  void AppendNeighbour(std::size_t j, std::string& yoLine) const {
+    yoLine += " — ";
+    yoLine += lines_.Utf8(j);
+  }
+
+  const LineStore& lines_;
+  Sort::SortKeyBuilder builder_;
+  std::u16string text_;
+  std::string yoKey_;
+  std::string key_;
+};
 
 }  // namespace
 
-std::vector<std::u16string> CollectYoLines(const std::string& path) {
+std::vector<std::string> CollectYoLinesUtf8(const std::string& path) {
   // The whole list is held once, as UTF-8 in one buffer.
   const LineStore lines = LoadLineStore(path);
-  std::vector<std::u16string> result;
-  std::u16string yoLine;
   const std::size_t n = lines.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (FormOf(lines.Utf8(i)).find("ё") == std::string_view::npos) continue;
-    const std::u16string form = platform::Utf8ToUtf16(FormOf(lines.Utf8(i)));
-    yoLine.clear();
-    platform::AppendUtf8AsUtf16(lines.Utf8(i), yoLine);
-    for (std::size_t k = 1; k <= i && IsHomograph(form, lines.Utf8(i - k)); ++k)
-      AppendNeighbour(lines.Utf8(i - k), yoLine);
-    for (std::size_t k = 1; i + k < n && IsHomograph(form, lines.Utf8(i + k)); ++k)
-      AppendNeighbour(lines.Utf8(i + k), yoLine);
-    result.emplace_back(yoLine);  // a copy of exactly its size: there may be millions
-  }
+  const unsigned threads = ThreadsFor(n, kMinLinesPerThread);
+  std::vector<std::vector<std::string>> shares(threads);
+  RunInParallel(threads, [&](unsigned k) {
+    HomographFinder(lines).Collect(n * k / threads, n * (k + 1) / threads, shares[k]);
+  });
+  std::vector<std::string> result = std::move(shares[0]);
+  for (unsigned k = 1; k < threads; ++k)
+    result.insert(result.end(), std::make_move_iterator(shares[k].begin()),
+                  std::make_move_iterator(shares[k].end()));
+  return result;
+}
+
+std::vector<std::u16string> CollectYoLines(const std::string& path) {
+  std::vector<std::u16string> result;
+  for (const auto& line : CollectYoLinesUtf8(path)) result.push_back(platform::Utf8ToUtf16(line));
   return result;
 }
 

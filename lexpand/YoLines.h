@@ -12,4 +12,9 @@ namespace lexpand {
 // (nearest first), then those below (nearest first).
 std::vector<std::u16string> CollectYoLines(const std::string& path);
 
+// The same lines in UTF-8, as saving them writes them (the forms list's lines as a decoded
+// and saved line would be: each invalid UTF-8 sequence becomes U+FFFD). The lines are
+// collected on several threads.
+std::vector<std::string> CollectYoLinesUtf8(const std::string& path);
+
 }  // namespace lexpand

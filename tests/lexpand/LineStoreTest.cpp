@@ -140,6 +140,31 @@ TEST(IsValidUtf8InParallel, FindsAFaultAnywhere) {
   EXPECT_GT(invalid, 30);
 }
 
+// Longer texts, mostly letters of one and two bytes with a few other sequences and stray
+// bytes among them, so that the check of sixteen bytes at once meets every kind of block.
+TEST(IsValidUtf8, AgreesWithDecodingAndEncodingAgainOnLongTexts) {
+  const std::string kPieces[] = {"ж", "ё", "x", ", ", "\r\n", "Ѐ", "\xDF\xBF", "\xC2\x80", "—",
+                                 "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xD1", "\x91", "\xC1\xBF",
+                                 "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"};
+  std::mt19937 random(29);
+  int valid = 0, invalid = 0;
+  for (int n = 0; n < 100000; ++n) {
+    std::string bytes;
+    const std::size_t length = random() % 90;
+    const bool clean = random() % 2;  // only the well-formed pieces
+    while (bytes.size() < length) {
+      const std::size_t pick = random() % 16 ? random() % 5 : random() % std::size(kPieces);
+      if (clean && pick >= 11) continue;
+      bytes += kPieces[pick];
+    }
+    const bool roundTrips = platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes)) == bytes;
+    ASSERT_EQ(lexpand::IsValidUtf8(bytes), roundTrips) << testing::PrintToString(bytes);
+    ++(roundTrips ? valid : invalid);
+  }
+  EXPECT_GT(valid, 30000);
+  EXPECT_GT(invalid, 20000);
+}
+
 TEST_F(LoadLineStore, MissingFileFails) {
   EXPECT_THROW(lexpand::LoadLineStore("absent.txt"), platform::IoError);
 }

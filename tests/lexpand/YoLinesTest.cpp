@@ -1,9 +1,11 @@
 // The ё-form list builder: which forms lines are picked and which neighbours join them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "collation/Sort.h"
 #include "lexpand/YoLines.h"
 #include "platform/Errors.h"
 #include "tests/lexpand/TestSupport.h"
@@ -45,6 +47,50 @@ TEST_F(CollectYoLines, PicksTheYoFormsWithTheirHomographs) {
     for (const auto& line : lexpand::CollectYoLines("forms.txt")) got.push_back(lexpand_test::Utf8(line));
     EXPECT_EQ(got, c.yoLines) << c.what;
   }
+}
+
+// The steps as written, one SortCompare per neighbour, on the decoded lines.
+std::vector<std::u16string> YoLinesStepByStep(const std::vector<std::u16string>& lines) {
+  const auto formOf = [](const std::u16string& line) {
+    const std::size_t at = line.find(u", ");
+    return at == std::u16string::npos ? std::u16string() : line.substr(0, at);
+  };
+  std::vector<std::u16string> result;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::u16string form = formOf(lines[i]);
+    if (form.find(u'ё') == std::u16string::npos) continue;
+    std::u16string yoLine = lines[i];
+    for (std::size_t k = 1; k <= i && Sort::SortCompare(form, formOf(lines[i - k]), 3) == 0; ++k)
+      yoLine += u" — " + lines[i - k];
+    for (std::size_t k = 1; i + k < lines.size() && Sort::SortCompare(form, formOf(lines[i + k]), 3) == 0; ++k)
+      yoLine += u" — " + lines[i + k];
+    result.push_back(yoLine);
+  }
+  return result;
+}
+
+// A list long enough to be searched on several threads, with runs of homographs across
+// the borders of their shares, gives what the steps give.
+TEST_F(CollectYoLines, ALongListGivesWhatTheStepsGive) {
+  const std::u16string kForms[] = {u"ёлка", u"елка", u"Ёлка", u"ЕЛКА", u"е'лка", u"ёлка'", u"ёж", u"еж",
+                                   u"ёж-", u"дом", u"ёё", u"ее", u"её"};
+  std::mt19937 random(31);
+  std::vector<std::u16string> lines;
+  std::vector<std::string> file;
+  while (lines.size() < 100000) {
+    // Mostly runs of one family, sometimes a line without ", ", sometimes another word.
+    const std::size_t family = random() % 3;
+    for (int run = static_cast<int>(random() % 9) + 1; run > 0; --run) {
+      const std::u16string form = kForms[family == 0 ? random() % 6 : family == 1 ? 6 + random() % 4 : 10 + random() % 3];
+      const int shape = static_cast<int>(random() % 10);
+      lines.push_back(shape == 0 ? form : form + u", " + kForms[random() % std::size(kForms)]);
+    }
+  }
+  for (const auto& line : lines) file.push_back(lexpand_test::Utf8(line));
+  WriteBytes("forms.txt", Utf8File(file));
+  const std::vector<std::u16string> expected = YoLinesStepByStep(lines);
+  EXPECT_GT(expected.size(), 20000u);
+  EXPECT_TRUE(lexpand::CollectYoLines("forms.txt") == expected);
 }
 
 TEST_F(CollectYoLines, MissingFormsListFails) {
