@@ -57,8 +57,11 @@ class LineLess {
 class KeyArena {
  public:
   unsigned char* Store(std::string_view key) {
-    if (blocks_.empty() || kKeyBlockSize - used_ < key.size()) {
-      blocks_.push_back(std::make_unique<unsigned char[]>(std::max(kKeyBlockSize, key.size())));
+    // A key longer than a block gets a block of its own size, so the room left is
+    // measured against the size of the current block, not the usual one.
+    if (blocks_.empty() || capacity_ - used_ < key.size()) {
+      capacity_ = std::max(kKeyBlockSize, key.size());
+      blocks_.push_back(std::make_unique<unsigned char[]>(capacity_));
       used_ = 0;
     }
     unsigned char* at = blocks_.back().get() + used_;
@@ -69,6 +72,7 @@ class KeyArena {
 
  private:
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
 
