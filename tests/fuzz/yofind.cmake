@@ -1,0 +1,3 @@
+# Fuzz targets of the text checker.
+yo_add_fuzzer(fuzz_word_list SOURCES FuzzWordList.cpp LIBS yofind_stages)
+yo_add_fuzzer(fuzz_write_hits SOURCES FuzzWriteHits.cpp LIBS yofind_stages)

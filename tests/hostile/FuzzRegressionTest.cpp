@@ -1,0 +1,68 @@
+// Inputs that fuzzing found, kept as regression tests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "collation/Sort.h"
+#include "lexpand/LineSort.h"
+#include "lexpand/LineStore.h"
+#include "lexpand/Utils.h"
+
+namespace {
+
+class CollationEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { Sort::StartCollation(); }
+};
+testing::Environment* const kCollation = testing::AddGlobalTestEnvironment(new CollationEnvironment);
+
+int Sign(const std::string& a, const std::string& b) { return (a > b) - (a < b); }
+
+// A mark after a shifted character: ICU's ucol_strcoll found "(" + U+0A02 greater than
+// "(" while the sort keys found them equal, so a sort by keys and a merge by SortCompare
+// could disagree.
+TEST(FuzzRegression, SortCompareAgreesWithTheSortKeysOnAMarkAfterAVariable) {
+  for (const auto& [a, b] : {std::pair<std::u16string, std::u16string>{u"(\u0A02", u"("},
+                             {u"\u3232\u3232\u0A02", u"\u3232\u3232"},
+                             {u"\u0A02", u""}}) {
+    for (Sort::Sensitivity s = 0; s <= 3; ++s) {
+      Sort::SortKeyBuilder builder(s);
+      std::string ka, kb;
+      builder.AppendKey(a, ka);
+      builder.AppendKey(b, kb);
+      EXPECT_EQ(Sort::SortCompare(a, b, s), Sign(ka, kb)) << "sensitivity " << s;
+      EXPECT_EQ(Sort::SortCompare(b, a, s), Sign(kb, ka)) << "sensitivity " << s;
+    }
+  }
+  // A mark standing alone is no longer after a variable: it counts from sensitivity 2 on.
+  EXPECT_EQ(Sort::SortCompare(u"\u0A02", u"", 2), 1);
+  EXPECT_EQ(Sort::SortCompare(u"(\u0A02", u"(", 0), 0);
+}
+
+TEST(FuzzRegression, LineKeysAgreeWithCompareLinesOnAMarkAfterAVariable) {
+  Sort::SortKeyBuilder builder(0);
+  const std::u16string a = u"(\u0A02, б", b = u"(, а";
+  std::string ka, kb;
+  lexpand::AppendLineSortKey(builder, a, ka);
+  lexpand::AppendLineSortKey(builder, b, kb);
+  EXPECT_EQ(lexpand::CompareLines(a, b, 0), 1);
+  EXPECT_EQ(Sign(ka, kb), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A form of a million letters has a key longer than one block of the key store; the
+// keys stored after it once ran past the end of its block.
+TEST(HostileRegression, SortOfALineWhoseKeyOutgrowsAKeyBlock) {
+  lexpand::LineStore lines;
+  lines.Add(std::u16string(1'000'000, u'\u0451') + u", ёж");
+  for (const char16_t* line : {u"еж, ёж", u"ад, ад", u"яд, яд"}) lines.Add(line);
+  const std::vector<std::uint32_t> order = lexpand::SortedOrder(lines, 1);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 0, 1, 3}));
+}
+
+}  // namespace

@@ -1,0 +1,473 @@
+// Bad inputs, missing folders and full disks, each through the batch mode of the real
+// program: the exit status, every line on standard error, and what is on disk afterwards.
+// A failed run must leave the user's previous outputs untouched and no partial file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RunProgram.h"
+#include "platform/Utf.h"
+
+namespace hostile {
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kOldForms = kBom + "old forms list\r\n";
+const std::string kOldYo = kBom + "old ё-form list\r\n";
+const std::string kSortNotices = "About to sort 2\nSorting done\n";
+const std::string kNoWords = "Liosta Focal: n\u00ed bhfuarthas dadaidh.\n";
+const std::string kNulWarning = "Rabhadh! T\u00e1 carachtar hex 00 sa t\u00e9acs, cuirfear sp\u00e1s ina \u00e1it.\n";
+const std::string kYoLineVse = "всё, весь — все, весь";
+const std::string kYoLineYolka = "ёлка, ёлка — елка, елка";
+
+enum class Program { Lexpand, Yofind };
+
+// A text file as the programs write it: the mark, then every line with CR LF.
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text = kBom;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string all;
+  all.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) all += piece;
+  return all;
+}
+
+std::string Utf16Le(const std::string& utf8) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t c : platform::Utf8ToUtf16(utf8)) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+// A word-list line: the word filled to 32 columns, the count right-aligned in 8.
+std::string WordLine(const std::string& word, long count) {
+  std::u16string line = platform::Utf8ToUtf16(word);
+  line.resize(32, u' ');
+  const std::string digits = std::to_string(count);
+  return platform::Utf16ToUtf8(line) + std::string(8 - digits.size(), ' ') + digits;
+}
+
+std::string Hit(const std::string& word, long count, const std::string& yoLine) {
+  return WordLine(word, count) + ": " + yoLine;
+}
+
+// The hits file of text.txt in the case folder.
+std::string HitsFile(const CaseFolder& f, const std::vector<std::string>& hits) {
+  std::vector<std::string> lines{"Words in " + f.Work() + "/text with near-homographs in “ё”", ""};
+  lines.insert(lines.end(), hits.begin(), hits.end());
+  return Lines(lines);
+}
+
+// Every line of a written text file ends in CR LF, the mark comes first, and every line
+// has the ", " between form and lemma.
+void ExpectWellFormedList(const std::string& bytes) {
+  ASSERT_EQ(bytes.substr(0, 3), kBom);
+  std::size_t start = 3;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "a line without its CR LF";
+    EXPECT_NE(bytes.substr(start, end - start).find(", "), std::string::npos);
+    start = end + 2;
+  }
+}
+
+void ExpectOutputsUntouched(const CaseFolder& f) {
+  EXPECT_EQ(f.Read("forms.txt"), kOldForms);
+  EXPECT_EQ(f.Read("yo.txt"), kOldYo);
+}
+
+void ExpectNothingOfYofind(const CaseFolder& f) {
+  EXPECT_FALSE(f.Exists("text_hits.txt"));
+  EXPECT_FALSE(f.Exists("workfile0.txt"));
+}
+
+bool IsCharacterDevice(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+struct Case {
+  std::string name;
+  Program program;
+  // Writes the inputs and returns the arguments of the run.
+  std::function<std::vector<std::string>(const CaseFolder&)> setUp;
+  int status;
+  // The whole of standard error; "{work}" and "{tmp}" stand for the case's folders.
+  std::string stdErr;
+  std::function<void(const CaseFolder&)> checkDisk;
+  rlim_t fileSizeLimit = 0;
+  // For inputs whose messages depend on every byte: checks standard error instead.
+  std::function<void(const std::string&)> checkStdErr = nullptr;
+};
+
+// lexpand with dictionary bytes, the previous outputs forms.txt and yo.txt in place.
+std::function<std::vector<std::string>(const CaseFolder&)> Dictionary(std::string bytes) {
+  return [bytes](const CaseFolder& f) {
+    f.Write("dict.txt", bytes);
+    f.Write("forms.txt", kOldForms);
+    f.Write("yo.txt", kOldYo);
+    return std::vector<std::string>{"dict.txt", "forms.txt", "yo.txt"};
+  };
+}
+
+// yofind with text bytes and the ё-form list kelmora_forms_e.txt in the current folder.
+std::function<std::vector<std::string>(const CaseFolder&)> Text(std::string bytes) {
+  return [bytes](const CaseFolder& f) {
+    f.Write("text.txt", bytes);
+    f.Write("kelmora_forms_e.txt", Lines({kYoLineVse, kYoLineYolka}));
+    return std::vector<std::string>{"text.txt"};
+  };
+}
+
+const std::string kGoodDictionary = "ёж#ёж,еж\n";
+
+void ExpectGoodConversion(const CaseFolder& f) {
+  EXPECT_EQ(f.Read("forms.txt"), Lines({"еж, ёж", "ёж, ёж"}));
+  EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, ёж — еж, ёж"}));
+}
+
+// Bytes 0 to 255 over and over, without "^" and "«", which would end the program by
+// design: a binary file as a text.
+std::string BinaryBytes() {
+  std::string bytes;
+  for (int round = 0; round < 64; ++round)
+    for (int b = 0; b < 256; ++b)
+      if (b != '^' && b != 0xAB) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  // ---- lexpand: bad dictionaries
+  cases.push_back({"LexpandInvalidUtf8", Program::Lexpand, Dictionary("\xFF\xFE#\xC3(,ёж\n"), 0,
+                   kSortNotices, [](const CaseFolder& f) {
+                     // Each invalid sequence reads as U+FFFD, which sorts after the letters.
+                     EXPECT_EQ(f.Read("forms.txt"), Lines({"ёж, \uFFFD\uFFFD", "\uFFFD(, \uFFFD\uFFFD"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, \uFFFD\uFFFD"}));
+                   }});
+  cases.push_back({"LexpandUtf16Dictionary", Program::Lexpand, Dictionary(Utf16Le(kGoodDictionary)), 0,
+                   kSortNotices, [](const CaseFolder& f) {
+                     // Read as bytes, as the dictionary's rules say: no "ё" survives.
+                     ExpectWellFormedList(f.Read("forms.txt"));
+                     EXPECT_EQ(f.Read("yo.txt"), kBom);
+                   }});
+  cases.push_back({"LexpandBinaryFile", Program::Lexpand, Dictionary(BinaryBytes()), 0, "",
+                   [](const CaseFolder& f) {
+                     ExpectWellFormedList(f.Read("workfile1.txt"));
+                     ExpectWellFormedList(f.Read("forms.txt"));
+                     EXPECT_EQ(f.Read("yo.txt").substr(0, 3), kBom);
+                   },
+                   0, [](const std::string& err) {
+                     EXPECT_EQ(err.rfind("About to sort ", 0), 0u) << err;
+                     EXPECT_NE(err.find("\nSorting done\n"), std::string::npos) << err;
+                   }});
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"LexpandEmptyFile", ""}, {"LexpandOnlyLineEnds", "\r\n\n\r\r\n\n\n"}}) {
+    cases.push_back({name, Program::Lexpand, Dictionary(bytes), 0, "About to sort 0\nSorting done\n",
+                     [](const CaseFolder& f) {
+                       EXPECT_EQ(f.Read("workfile1.txt"), kBom);
+                       EXPECT_EQ(f.Read("workfile2.txt"), kBom);
+                       EXPECT_EQ(f.Read("forms.txt"), kBom);
+                       EXPECT_EQ(f.Read("yo.txt"), kBom);
+                     }});
+  }
+  cases.push_back({"LexpandNulBytes", Program::Lexpand, Dictionary(std::string("ёж#\0ёж,еж\0\n", 17)), 0,
+                   kSortNotices, [](const CaseFolder& f) {
+                     // U+0000 is trimmed from forms like a blank; in a comparison it ends the word.
+                     EXPECT_EQ(f.Read("forms.txt"), Lines({"ёж, ёж", "еж, ёж"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, ёж — еж, ёж"}));
+                   }});
+  cases.push_back({"LexpandByte1AEndsTheFile", Program::Lexpand, Dictionary("ёж#ёж\n\x1Aмёд#мёд\n"), 0,
+                   "About to sort 1\nSorting done\n", [](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("forms.txt"), Lines({"ёж, ёж"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, ёж"}));
+                   }});
+  // The big inputs are made only when their case runs, not when the cases are listed.
+  const auto bigForm = [] { return Repeat("а", 25'000'000); };  // one line of 50 MB
+  cases.push_back({"LexpandLineOf50MB", Program::Lexpand,
+                   [bigForm](const CaseFolder& f) { return Dictionary("л#" + bigForm() + "\nёж#ёж\n")(f); }, 0,
+                   kSortNotices, [bigForm](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("forms.txt"), Lines({bigForm() + ", л", "ёж, ёж"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, ёж"}));
+                   }});
+  const auto millionYo = [] { return Repeat("ё", 1'000'000); };
+  cases.push_back({"LexpandFormOfAMillionCharacters", Program::Lexpand,
+                   [millionYo](const CaseFolder& f) { return Dictionary("ёж#" + millionYo() + ",еж\n")(f); }, 0,
+                   kSortNotices, [millionYo](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("forms.txt"), Lines({millionYo() + ", ёж", "еж, ёж"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Lines({millionYo() + ", ёж"}));
+                   }});
+  {
+    std::string line = "лемма#";
+    for (int i = 0; i < 100'000; ++i) line += (i ? ",ёж" : "ёж") + std::to_string(i);
+    cases.push_back({"LexpandLineWithHundredThousandForms", Program::Lexpand, Dictionary(line + "\n"), 0,
+                     "About to sort 100000\nSorting done\n", [](const CaseFolder& f) {
+                       const std::string forms = f.Read("forms.txt");
+                       ExpectWellFormedList(forms);
+                       std::size_t lines = 0;
+                       for (std::size_t at = forms.find(", лемма\r\n"); at != std::string::npos;
+                            at = forms.find(", лемма\r\n", at + 1))
+                         ++lines;
+                       EXPECT_EQ(lines, 100'000u);
+                       // Every form has "ё" and no homograph: one ё line per form.
+                       EXPECT_EQ(f.Read("yo.txt"), forms);
+                     }});
+  }
+  const std::string commasMessage = "Lemma  has consecutive commas — is something missing between them?\n";
+  cases.push_back({"LexpandOnlySeparators", Program::Lexpand, Dictionary(",,,,\n#,,,\n# , ,\n###\n"), 0,
+                   commasMessage + commasMessage + commasMessage + "About to sort 3\nSorting done\n",
+                   [](const CaseFolder& f) {
+                     // Forms made of blanks name no word; "##" is a form like any other.
+                     EXPECT_EQ(f.Read("forms.txt"), Lines({"##, "}));
+                     EXPECT_EQ(f.Read("yo.txt"), kBom);
+                   }});
+  // ---- lexpand: files and disks
+  cases.push_back({"LexpandMissingInput", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     Dictionary("")(f);
+                     return std::vector<std::string>{"missing.txt", "forms.txt", "yo.txt"};
+                   },
+                   1, "File does not exist.\n", [](const CaseFolder& f) {
+                     ExpectOutputsUntouched(f);
+                     EXPECT_FALSE(f.Exists("workfile1.txt"));
+                   }});
+  cases.push_back({"LexpandInputIsADirectory", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     Dictionary("")(f);
+                     std::filesystem::create_directory(f.Path("folder"));
+                     return std::vector<std::string>{"folder", "forms.txt", "yo.txt"};
+                   },
+                   1, "Cannot read folder: Is a directory\n", [](const CaseFolder& f) {
+                     ExpectOutputsUntouched(f);
+                     EXPECT_FALSE(f.Exists("workfile1.txt"));
+                   }});
+  cases.push_back({"LexpandOutputInAMissingFolder", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     Dictionary(kGoodDictionary)(f);
+                     return std::vector<std::string>{"dict.txt", "nowhere/forms.txt", "yo.txt"};
+                   },
+                   1, kSortNotices + "Cannot create nowhere/forms.txt: No such file or directory\n",
+                   [](const CaseFolder& f) {
+                     ExpectOutputsUntouched(f);
+                     EXPECT_FALSE(f.Exists("nowhere"));
+                   }});
+  cases.push_back({"LexpandOutputIsADirectory", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     Dictionary(kGoodDictionary)(f);
+                     std::filesystem::create_directory(f.Path("folder"));
+                     return std::vector<std::string>{"dict.txt", "folder", "yo.txt"};
+                   },
+                   1, kSortNotices + "Cannot create folder: Is a directory\n",
+                   [](const CaseFolder& f) {
+                     ExpectOutputsUntouched(f);
+                     EXPECT_TRUE(std::filesystem::is_directory(f.Path("folder")));
+                     EXPECT_TRUE(std::filesystem::is_empty(f.Path("folder")));
+                   }});
+  // /dev/full is a device: the forms list is written into it (a rename over it would
+  // replace the device and report success), and the write fails.
+  cases.push_back({"LexpandFormsListOnFullDevice", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     Dictionary(kGoodDictionary)(f);
+                     return std::vector<std::string>{"dict.txt", "/dev/full", "yo.txt"};
+                   },
+                   1, kSortNotices + "Cannot write /dev/full: No space left on device\n",
+                   [](const CaseFolder& f) {
+                     ExpectOutputsUntouched(f);
+                     EXPECT_TRUE(IsCharacterDevice("/dev/full"));
+                   }});
+  cases.push_back({"LexpandYoListOnFullDevice", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     Dictionary(kGoodDictionary)(f);
+                     return std::vector<std::string>{"dict.txt", "forms.txt", "/dev/full"};
+                   },
+                   1, kSortNotices + "Cannot write /dev/full: No space left on device\n",
+                   [](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("forms.txt"), Lines({"еж, ёж", "ёж, ёж"}));
+                     EXPECT_EQ(f.Read("yo.txt"), kOldYo);
+                     EXPECT_TRUE(IsCharacterDevice("/dev/full"));
+                   }});
+  {
+    // Forty forms that differ only in stress marks are homographs of each other: each ё
+    // line repeats all the others, so the ё-form list alone outgrows the disk.
+    const std::string lemma = Repeat("л", 200);
+    std::string line = lemma + "#";
+    for (int i = 0; i < 40; ++i) line += (i ? ",ёж" : "ёж") + std::string(i, '\'');
+    cases.push_back({"LexpandDiskFullWhileWritingYoList", Program::Lexpand, Dictionary(line + "\n"), 1,
+                     "About to sort 40\nSorting done\nCannot write yo.txt: File too large\n",
+                     [](const CaseFolder& f) {
+                       ExpectWellFormedList(f.Read("forms.txt"));
+                       EXPECT_NE(f.Read("forms.txt"), kOldForms);
+                       EXPECT_EQ(f.Read("yo.txt"), kOldYo);
+                     },
+                     100'000});
+  }
+  cases.push_back({"LexpandGoodRunForComparison", Program::Lexpand, Dictionary(kGoodDictionary), 0,
+                   kSortNotices, ExpectGoodConversion});
+
+  // ---- yofind: bad texts
+  const auto hitsOfVseYolka = [](const CaseFolder& f) {
+    EXPECT_EQ(f.Read("text_hits.txt"), HitsFile(f, {Hit("все", 1, kYoLineVse), Hit("елка", 1, kYoLineYolka)}));
+    EXPECT_FALSE(f.Exists("workfile0.txt"));
+  };
+  const auto noHits = [](const CaseFolder& f) {
+    EXPECT_EQ(f.Read("text_hits.txt"), HitsFile(f, {}));
+    EXPECT_FALSE(f.Exists("workfile0.txt"));
+  };
+  cases.push_back({"YofindInvalidUtf8", Program::Yofind, Text("\xFF все \xC3( елка\n"), 0, "", hitsOfVseYolka});
+  // Read as UTF-8, a UTF-16 text has no "е" left, and its zero bytes are reported.
+  cases.push_back({"YofindUtf16Text", Program::Yofind, Text(Utf16Le("все елка\n")), 0,
+                   kNulWarning + kNulWarning + kNoWords, noHits});
+  cases.push_back({"YofindUtf16YoList", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     f.Write("text.txt", "все елка");
+                     f.Write("kelmora_forms_e.txt", Utf16Le(kYoLineVse + "\r\n" + kYoLineYolka + "\r\n"));
+                     return std::vector<std::string>{"text.txt"};
+                   },
+                   0, "", hitsOfVseYolka});
+  cases.push_back({"YofindBinaryFile", Program::Yofind, Text(BinaryBytes()), 0, "", noHits, 0,
+                   [](const std::string& err) {
+                     // One warning per zero byte, the bracket check at the end, then no word.
+                     std::size_t nuls = 0;
+                     for (std::size_t at = err.find(kNulWarning); at != std::string::npos;
+                          at = err.find(kNulWarning, at + 1))
+                       ++nuls;
+                     EXPECT_EQ(nuls, 64u);
+                     EXPECT_GE(err.size(), kNoWords.size());
+                     EXPECT_EQ(err.substr(err.size() - kNoWords.size()), kNoWords);
+                   }});
+  cases.push_back({"YofindEmptyFile", Program::Yofind, Text(""), 0, kNoWords, noHits});
+  cases.push_back({"YofindOnlyLineEnds", Program::Yofind, Text("\r\n\n\r\r\n\n"), 0, kNoWords, noHits});
+  cases.push_back({"YofindNulBytes", Program::Yofind, Text(std::string("все\0елка\n", 16)), 0, kNulWarning,
+                   hitsOfVseYolka});
+  // 0x1A is an ordinary character in a text: it joins the two words into one.
+  cases.push_back({"YofindByte1A", Program::Yofind, Text("все\x1A" "елка\n"), 0, "", noHits});
+  {
+    const long times = 3'200'000;  // "все елка " is 16 bytes: one line of 51 MB
+    cases.push_back({"YofindLineOf50MB", Program::Yofind, [times](const CaseFolder& f) { return Text(Repeat("все елка ", times))(f); }, 0, "",
+                     [times](const CaseFolder& f) {
+                       EXPECT_EQ(f.Read("text_hits.txt"),
+                                 HitsFile(f, {Hit("все", times, kYoLineVse), Hit("елка", times, kYoLineYolka)}));
+                     }});
+  }
+  cases.push_back({"YofindWordOfAMillionCharacters", Program::Yofind, [](const CaseFolder& f) { return Text(Repeat("е", 1'000'000) + "\n")(f); }, 0,
+                   "Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: " + Repeat("е", 31) + "*\n",
+                   noHits});
+  cases.push_back({"YofindOnlySeparatorsAndPunctuation", Program::Yofind,
+                   Text("... ,,, !!! — «» () ¬ @ † ‡ +\n\"\"\n   \n"), 0, kNoWords, noHits});
+  // ---- yofind: files, disks and refusals
+  cases.push_back({"YofindMissingInput", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     Text("")(f);
+                     return std::vector<std::string>{"missing.txt"};
+                   },
+                   1, "File does not exist.\n", ExpectNothingOfYofind});
+  cases.push_back({"YofindInputIsADirectory", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     Text("")(f);
+                     std::filesystem::create_directory(f.Path("folder"));
+                     return std::vector<std::string>{"folder"};
+                   },
+                   1, "Cannot read {work}/folder: Is a directory\n", ExpectNothingOfYofind});
+  cases.push_back({"YofindMissingYoList", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     f.Write("text.txt", "все");
+                     return std::vector<std::string>{"text.txt"};
+                   },
+                   1, "Cannot open kelmora_forms_e.txt: No such file or directory\n", [](const CaseFolder& f) {
+                     EXPECT_FALSE(f.Exists("text_hits.txt"));
+                     EXPECT_EQ(f.Read("workfile0.txt"), Lines({WordLine("все", 1)}));
+                   }});
+  cases.push_back({"YofindTemporaryFolderMissing", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     std::filesystem::remove(f.Tmp());
+                     return Text("все")(f);
+                   },
+                   1, "Cannot create {tmp}/yofind-" + std::to_string(::geteuid()) + ": No such file or directory\n",
+                   ExpectNothingOfYofind});
+  cases.push_back({"YofindDiskFullWhileCollecting", Program::Yofind, Text(Repeat("все ", 300)), 1,
+                   "Cannot write {tmp}/yofind-" + std::to_string(::geteuid()) + "/TEMPWORK.TMP: File too large\n",
+                   ExpectNothingOfYofind, 4096});
+  cases.push_back({"YofindDiskFullWhileWritingHits", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     f.Write("text.txt", "все");
+                     f.Write("kelmora_forms_e.txt", Lines({kYoLineVse + Repeat(" — все, весь", 1000)}));
+                     return std::vector<std::string>{"text.txt"};
+                   },
+                   1, "Cannot write {work}/text_hits.txt: File too large\n",
+                   [](const CaseFolder& f) {
+                     EXPECT_FALSE(f.Exists("text_hits.txt"));
+                     EXPECT_EQ(f.Read("workfile0.txt"), Lines({WordLine("все", 1)}));
+                   },
+                   8192});
+  cases.push_back({"YofindRefusesToOverwriteTempwork", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     f.Write("TEMPWORK.TMP", "old");
+                     return Text("все")(f);
+                   },
+                   1, "File TEMPWORK.TMP already exists. Not overwritten.\n", [](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("TEMPWORK.TMP"), "old");
+                     ExpectNothingOfYofind(f);
+                   }});
+  cases.push_back({"YofindRefusesToOverwriteWordList", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     f.Write("workfile0.txt", "old");
+                     return Text("все")(f);
+                   },
+                   1, "File workfile0.txt already exists. Not overwritten.\n", [](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("workfile0.txt"), "old");
+                     EXPECT_FALSE(f.Exists("text_hits.txt"));
+                   }});
+  cases.push_back({"YofindRefusesToOverwriteHits", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     f.Write("text_hits.txt", "old");
+                     return Text("все")(f);
+                   },
+                   1, "File {work}/text_hits.txt already exists. Not overwritten.\n", [](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("text_hits.txt"), "old");
+                     EXPECT_EQ(f.Read("workfile0.txt"), Lines({WordLine("все", 1)}));
+                   }});
+  return cases;
+}
+
+std::string Expand(std::string text, const CaseFolder& f) {
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{work}", f.Work()}, {"{tmp}", f.Tmp()}})
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+  return text;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class HostileInput : public testing::TestWithParam<Case> {};
+
+TEST_P(HostileInput, AnswersWithItsMessageAndLeavesNoBrokenFile) {
+  const Case& c = GetParam();
+  const CaseFolder folder;
+  const std::vector<std::string> args = c.setUp(folder);
+  const RunResult run =
+      RunProgram(c.program == Program::Lexpand ? LEXPAND_EXE : YOFIND_EXE, args, folder, c.fileSizeLimit);
+  ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.stdErr;
+  EXPECT_EQ(run.status, c.status) << run.stdErr;
+  if (c.checkStdErr)
+    c.checkStdErr(run.stdErr);
+  else
+    EXPECT_EQ(run.stdErr, Expand(c.stdErr, folder));
+  c.checkDisk(folder);
+  EXPECT_EQ(folder.LeftoverPartFiles(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(BatchRuns, HostileInput, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace hostile

@@ -1,0 +1,104 @@
+#include "RunProgram.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace hostile {
+namespace fs = std::filesystem;
+
+CaseFolder::CaseFolder() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/hostile.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = fs::canonical(pattern).string();
+  work_ = root_ + "/work";
+  tmp_ = root_ + "/tmp";
+  fs::create_directory(work_);
+  fs::create_directory(tmp_);
+}
+
+CaseFolder::~CaseFolder() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void CaseFolder::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(Path(name), std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write fixture " + name);
+}
+
+std::string CaseFolder::Read(const std::string& name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool CaseFolder::Exists(const std::string& name) const {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(Path(name), ec));
+}
+
+std::vector<std::string> CaseFolder::LeftoverPartFiles() const {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".part") != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const CaseFolder& folder, rlim_t fileSizeLimit) {
+  const std::string errPath = folder.Root() + "/stderr.txt";
+  std::vector<std::string> argvStrings{program};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argvStrings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open("/dev/null", O_WRONLY);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(folder.Work().c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::setenv("TMPDIR", folder.Tmp().c_str(), 1);
+    if (fileSizeLimit > 0) {
+      // Without this the first write beyond the limit would kill the program (SIGXFSZ);
+      // ignored, it fails with EFBIG as a write to a full disk fails with ENOSPC.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  RunResult result;
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  std::ifstream err(errPath, std::ios::binary);
+  std::ostringstream all;
+  all << err.rdbuf();
+  result.stdErr = all.str();
+  return result;
+}
+
+}  // namespace hostile

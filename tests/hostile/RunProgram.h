@@ -1,0 +1,48 @@
+#pragma once
+// Runs one of the real programs in batch mode in a folder of its own, as a user would, and
+// gives back what it left: exit status, standard error and the files.
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+namespace hostile {
+
+// A fresh folder for one case: work/ is the current folder of the run, tmp/ its TMPDIR
+// (where yofind keeps its temporary word file). Removed with everything in it at the end.
+class CaseFolder {
+ public:
+  CaseFolder();
+  ~CaseFolder();
+  CaseFolder(const CaseFolder&) = delete;
+  CaseFolder& operator=(const CaseFolder&) = delete;
+
+  const std::string& Work() const { return work_; }  // absolute, no trailing "/"
+  const std::string& Tmp() const { return tmp_; }
+  const std::string& Root() const { return root_; }  // holds work/, tmp/ and the run's stderr.txt
+  std::string Path(const std::string& name) const { return work_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Names in work/ that look like a temporary file of a write that was not finished.
+  std::vector<std::string> LeftoverPartFiles() const;
+
+ private:
+  std::string root_;
+  std::string work_;
+  std::string tmp_;
+};
+
+struct RunResult {
+  int status = -1;      // the exit status; -1 if the program did not exit normally
+  int signal = 0;       // the signal that ended it, if one did
+  std::string stdErr;   // as UTF-8 bytes
+};
+
+// Runs program with args in folder.Work(), TMPDIR set to folder.Tmp(), standard input from
+// /dev/null. fileSizeLimit > 0 caps every file the program writes at that many bytes, as a
+// full disk would: a write beyond it fails with EFBIG.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const CaseFolder& folder, rlim_t fileSizeLimit = 0);
+
+}  // namespace hostile
