@@ -81,6 +81,41 @@ void ByteLineReader::SkipBytes(std::size_t n) {
   }
 }
 
+std::size_t ByteLineReader::LineLength(const char* begin, std::size_t avail) const {
+  // memchr scans far faster than a loop over the bytes; the first stop found bounds the
+  // search for the others.
+  std::size_t length = avail;
+  if (const void* lf = std::memchr(begin, '\n', length)) length = static_cast<const char*>(lf) - begin;
+  if (const void* cr = std::memchr(begin, '\r', length)) length = static_cast<const char*>(cr) - begin;
+  if (rules_ == LineRules::Dictionary)
+    if (const void* sub = std::memchr(begin, '\x1A', length)) length = static_cast<const char*>(sub) - begin;
+  return length;
+}
+
+bool ByteLineReader::ReadLineView(std::string_view& line) {
+  if (pos_ < end_) {
+    const char* begin = buffer_.data() + pos_;
+    const std::size_t avail = end_ - pos_;
+    const std::size_t i = LineLength(begin, avail);
+    // The line and its whole ending are buffered: LF, CR LF, or (text rules) a lone CR.
+    if (i < avail && begin[i] == '\n') {
+      line = std::string_view(begin, i);
+      pos_ += i + 1;
+      return true;
+    }
+    if (i + 1 < avail && begin[i] == '\r' && (begin[i + 1] == '\n' || rules_ == LineRules::Text)) {
+      line = std::string_view(begin, i);
+      pos_ += i + (begin[i + 1] == '\n' ? 2 : 1);
+      return true;
+    }
+  }
+  // Anything else (a line running past the buffer, the end of the file, 0x1A, a lone CR
+  // under the dictionary rules) takes the general way.
+  if (!ReadLine(spill_)) return false;
+  line = spill_;
+  return true;
+}
+
 bool ByteLineReader::ReadLine(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
@@ -88,18 +123,7 @@ bool ByteLineReader::ReadLine(std::string& line) {
     if (pos_ >= end_ && !Fill()) return true;  // last line without an ending
     const char* begin = buffer_.data() + pos_;
     const std::size_t avail = end_ - pos_;
-    std::size_t i = 0;
-    if (rules_ == LineRules::Dictionary) {
-      for (; i < avail; ++i) {
-        const char c = begin[i];
-        if (c == '\n' || c == '\r' || c == '\x1A') break;
-      }
-    } else {
-      for (; i < avail; ++i) {
-        const char c = begin[i];
-        if (c == '\n' || c == '\r') break;
-      }
-    }
+    const std::size_t i = LineLength(begin, avail);
     line.append(begin, i);
     pos_ += i;
     if (i == avail) continue;  // need more data

@@ -2,6 +2,7 @@
 // Sequential reading of a file as byte lines, with large buffered reads.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -24,6 +25,9 @@ class ByteLineReader {
   // The next line without its ending; false when the file has no line left.
   // The last line needs no ending; a final line ending gives no extra empty line.
   bool ReadLine(std::string& line);
+  // The same line as ReadLine, as a view that stays valid until the next call on this
+  // reader: no copy when the whole line is in the buffer, as nearly every line is.
+  bool ReadLineView(std::string_view& line);
   // True when no byte is left to read (the end-of-file test).
   bool AtEnd();
   // Reads past up to n bytes without examining them, stopping early before a CR or LF.
@@ -35,6 +39,9 @@ class ByteLineReader {
 
  private:
   bool Fill();  // false at end of data
+  // Length of the run of begin[0, avail) before its first line-ending byte (LF, CR, and
+  // 0x1A under the dictionary rules); avail when there is none.
+  std::size_t LineLength(const char* begin, std::size_t avail) const;
   std::string path_;
   LineRules rules_;
   int fd_ = -1;
@@ -43,6 +50,7 @@ class ByteLineReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   bool regular_ = false;
+  std::string spill_;  // a line of ReadLineView that was not whole in the buffer
 };
 
 }  // namespace platform

@@ -110,6 +110,12 @@ class CollectPassGuard {
   bool done_ = false;
 };
 
+// Hashes a line as a view, so that a line can be looked up without making a string of it.
+struct LineHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view line) const { return std::hash<std::string_view>{}(line); }
+};
+
 // One distinct line of the temporary word file, with its sort key and its occurrences.
 struct SortEntry {
   const std::string* line;  // UTF-8 bytes as read
@@ -229,11 +235,18 @@ void SortTempFile(const std::string& tempName) {
   const std::string path = TempFilePath(tempName);
   // Identical lines are folded as they are loaded, so memory grows with the distinct
   // words, not with their occurrences; they are written back as often as they occurred.
-  std::unordered_map<std::string, uint64_t> occurrences;
+  std::unordered_map<std::string, uint64_t, LineHash, std::equal_to<>> occurrences;
   {
     platform::ByteLineReader reader(path, platform::LineRules::Text);
-    std::string line;
-    while (reader.ReadLine(line)) ++occurrences[line];
+    std::string_view line;
+    while (reader.ReadLineView(line)) {
+      // Looked up by the view into the reader's buffer: only a new line is copied.
+      const auto found = occurrences.find(line);
+      if (found != occurrences.end())
+        ++found->second;
+      else
+        occurrences.emplace(line, 1);
+    }
     reader.Close();
   }
   // The order comes from ICU sort keys built once per distinct line: their byte order
@@ -277,10 +290,11 @@ std::u16string CountEntry(int64_t run, std::u16string_view word) {
 void CountWords(const std::string& tempName, int64_t count) {
   const std::string path = TempFilePath(tempName);
   platform::ByteLineReader reader(path, platform::LineRules::Text);
-  std::string bytes, previousBytes;
+  std::string_view bytes;
+  std::string previousBytes;
   std::u16string previous;
   int64_t run = 0;
-  for (int64_t n = 0; n < count && reader.ReadLine(bytes); ++n) {
+  for (int64_t n = 0; n < count && reader.ReadLineView(bytes); ++n) {
     // The sort put identical lines together, and identical bytes are the same word: only
     // a line that differs from the one before needs decoding.
     if (run > 0 && bytes == previousBytes) {

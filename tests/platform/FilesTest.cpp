@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,55 @@ std::vector<std::string> ReadAll(const std::string& path, platform::LineRules ru
 }
 
 using Lines = std::vector<std::string>;
+
+// The rules as they read, one byte at a time: the reference for the buffered reader.
+Lines SplitByRules(std::string bytes, platform::LineRules rules) {
+  const bool text = rules == platform::LineRules::Text;
+  if (text && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  Lines lines;
+  std::string line;
+  bool open = false;  // bytes seen since the last line ended
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (!text && c == '\x1A') break;
+    if (c == '\n' || (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+      if (c == '\r') ++i;
+      lines.push_back(line), line.clear(), open = false;
+    } else if (c == '\r') {
+      if (text) lines.push_back(line), line.clear(), open = false;
+      else open = true;  // dropped; the line goes on
+    } else {
+      line += c, open = true;
+    }
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(TempDir, ReadLineAndReadLineViewFollowTheRulesAcrossBufferRefills) {
+  // Over 3 MB of short and long lines with every kind of ending, so that lines and CR LF
+  // pairs straddle the 1 MB buffer's refills.
+  std::mt19937 random(11);
+  const std::string pieces[] = {"a", "слово", " ", "\r", "\n", "\r\n", "\x1A", std::string(1, '\0')};
+  for (const auto rules : {platform::LineRules::Text, platform::LineRules::Dictionary}) {
+    std::string bytes = "\xEF\xBB\xBF";
+    while (bytes.size() < (std::size_t{3} << 20)) {
+      const auto& piece = pieces[random() % 8];
+      if (piece == "\x1A" && (rules == platform::LineRules::Dictionary || random() % 2)) continue;
+      bytes += random() % 500 == 0 ? std::string(random() % 300000, 'x') : piece;
+    }
+    if (rules == platform::LineRules::Dictionary) bytes += "tail\x1A" "after";
+    const std::string path = Write("lines.txt", bytes);
+    const Lines expected = SplitByRules(bytes, rules);
+    EXPECT_EQ(ReadAll(path, rules), expected);
+    platform::ByteLineReader reader(path, rules);
+    Lines viewed;
+    std::string_view line;
+    while (reader.ReadLineView(line)) viewed.emplace_back(line);
+    EXPECT_EQ(viewed, expected);
+    EXPECT_FALSE(reader.ReadLineView(line));
+  }
+}
 
 TEST_F(TempDir, DictionaryRulesSplitLines) {
   struct Case {
