@@ -1,6 +1,7 @@
 #include "lexpand/LineStore.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,17 +27,9 @@ constexpr std::size_t kMinBytesPerThread = 1 << 22;
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-std::string ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) platform::ThrowIoError("open", path, errno);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    platform::ThrowIoError("read", path, EISDIR);
-  }
-  // One byte more than the size, so that the end is seen without growing; a file that
-  // grows meanwhile is read on to its end.
-  std::string data(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16, '\0');
+// Reads what is left of an open file; closes it.
+std::string ReadToEnd(int fd, const std::string& path) {
+  std::string data(1 << 16, '\0');
   std::size_t used = 0;
   for (;;) {
     if (used == data.size()) data.resize(data.size() * 2);
@@ -193,49 +186,90 @@ std::string_view AsValidUtf8(std::string_view bytes, std::string& scratch) {
   return scratch;
 }
 
+void Unmapper::operator()(char* base) const { ::munmap(base, size); }
+
+void LineStore::MakeOwned() {
+  if (!mapped_ && gaps_.empty()) return;
+  LineStore copy;
+  for (std::size_t i = 0; i < size(); ++i) {
+    copy.owned_.append(Utf8(i));
+    copy.starts_.push_back(copy.owned_.size());
+  }
+  *this = std::move(copy);
+}
+
 void LineStore::AddUtf8(std::string_view bytes) {
-  bytes_.append(AsValidUtf8(bytes, repaired_));
-  ends_.push_back(bytes_.size());
+  MakeOwned();
+  owned_.append(AsValidUtf8(bytes, repaired_));
+  starts_.push_back(owned_.size());
 }
 
 void LineStore::Add(std::u16string_view line) {
-  platform::AppendUtf16AsUtf8(line, bytes_);
-  ends_.push_back(bytes_.size());
+  MakeOwned();
+  platform::AppendUtf16AsUtf8(line, owned_);
+  starts_.push_back(owned_.size());
 }
 
 std::u16string LineStore::Text(std::size_t i) const { return platform::Utf8ToUtf16(Utf8(i)); }
 
 LineStore LoadLineStore(const std::string& path) {
-  std::string data = ReadWholeFile(path);
   LineStore lines;
-  const std::string_view lead = std::string_view(data).substr(0, 2);
+  std::string_view data;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) platform::ThrowIoError("open", path, errno);
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    platform::ThrowIoError("read", path, EISDIR);
+  }
+  // A plain file is mapped, its pages read in at once: no copy, and its lines stay where
+  // they are. Anything else is read.
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (base != MAP_FAILED) {
+      lines.mapped_ = std::unique_ptr<char, Unmapper>(static_cast<char*>(base), Unmapper{size});
+      data = std::string_view(lines.mapped_.get(), size);
+      ::close(fd);
+    }
+  }
+  if (!lines.mapped_) {
+    lines.owned_ = ReadToEnd(fd, path);
+    data = lines.owned_;
+  }
+  const std::string_view lead = data.substr(0, 2);
   if (lead == "\xFF\xFE" || lead == "\xFE\xFF") {
     // UTF-16 files are rare here; the string list reads them.
-    for (const auto& line : platform::LoadStringList(path)) lines.Add(line);
-    return lines;
+    LineStore decoded;
+    for (const auto& line : platform::LoadStringList(path)) decoded.Add(line);
+    return decoded;
   }
   // A UTF-8 mark is skipped, and CR LF, CR or LF ends a line.
-  const std::size_t skip = std::string_view(data).substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  const std::string_view text = std::string_view(data).substr(skip);
+  const std::size_t skip = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  const std::string_view text = data.substr(skip);
   if (!IsValidUtf8InParallel(text)) {
-    // Repairs may lengthen lines: they are copied one by one into a new buffer.
-    lines.Reserve(text.size());
+    // Repairs may lengthen lines: they are copied one by one into a buffer of their own.
+    LineStore repaired;
+    repaired.Reserve(text.size());
     ForEachTextLine(text, [&](std::size_t begin, std::size_t end) {
-      lines.AddUtf8(text.substr(begin, end - begin));
+      repaired.AddUtf8(text.substr(begin, end - begin));
     });
-    return lines;
+    return repaired;
   }
-  // Valid throughout: the lines move down over their line ends, in the buffer they were read into.
-  lines.ends_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  char* const bytes = data.data();
-  std::size_t used = 0;
+  // Valid throughout: the lines stay in place, each followed by its line end.
+  const std::size_t count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  lines.starts_.clear();
+  lines.starts_.reserve(count + 1);
+  lines.gaps_.reserve(count);
+  std::size_t lastEnd = 0;
   ForEachTextLine(text, [&](std::size_t begin, std::size_t end) {
-    std::memmove(bytes + used, bytes + skip + begin, end - begin);
-    used += end - begin;
-    lines.ends_.push_back(used);
+    if (!lines.starts_.empty()) lines.gaps_.push_back(static_cast<unsigned char>(skip + begin - lastEnd));
+    lines.starts_.push_back(skip + begin);
+    lastEnd = skip + end;
   });
-  data.resize(used);
-  lines.bytes_ = std::move(data);
+  lines.starts_.push_back(lastEnd);
+  lines.gaps_.push_back(0);
   return lines;
 }
 

@@ -1,12 +1,20 @@
 #pragma once
-// Many lines held back to back as UTF-8 in one buffer: far less memory than one string per
-// line, for the stages that must hold a whole file of lines at once.
+// Many lines held as UTF-8 in one buffer (a file's own bytes where they can stay as they
+// are): far less memory than one string per line, for the stages that must hold a whole
+// file of lines at once.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lexpand {
+
+// Releases a file mapping of size bytes.
+struct Unmapper {
+  std::size_t size = 0;
+  void operator()(char* base) const;
+};
 
 class LineStore {
  public:
@@ -14,19 +22,28 @@ class LineStore {
   // UTF-8 sequence becomes U+FFFD.
   void AddUtf8(std::string_view bytes);
   void Add(std::u16string_view line);
-  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+  void Reserve(std::size_t bytes) { owned_.reserve(bytes); }
 
-  std::size_t size() const { return ends_.size(); }
+  std::size_t size() const { return starts_.size() - 1; }
   std::string_view Utf8(std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    const std::size_t begin = starts_[i];
+    const std::size_t end = starts_[i + 1] - (gaps_.empty() ? 0 : gaps_[i]);
+    return std::string_view(Bytes() + begin, end - begin);
   }
   std::u16string Text(std::size_t i) const;
 
  private:
   friend LineStore LoadLineStore(const std::string& path);
-  std::string bytes_;
-  std::vector<std::size_t> ends_;
+  const char* Bytes() const { return mapped_ ? mapped_.get() : owned_.data(); }
+  void MakeOwned();  // before a line is added to a loaded store
+
+  // The lines lie in a file mapped into memory, each followed by its line end, or back
+  // to back in owned_. Line i runs from starts_[i] up to starts_[i + 1], less the length
+  // of its line end, gaps_[i] (no gaps_: none).
+  std::unique_ptr<char, Unmapper> mapped_;
+  std::string owned_;
+  std::vector<std::size_t> starts_{0};
+  std::vector<unsigned char> gaps_;
   std::string repaired_;  // scratch for AddUtf8
 };
 

@@ -1,8 +1,11 @@
 // Whole files of lines held in one buffer: loaded as a string list loads them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lexpand/LineStore.h"
@@ -163,6 +166,29 @@ TEST(IsValidUtf8, AgreesWithDecodingAndEncodingAgainOnLongTexts) {
   }
   EXPECT_GT(valid, 30000);
   EXPECT_GT(invalid, 20000);
+}
+
+// A file that cannot be mapped (here a pipe) is read instead, with the same lines.
+TEST_F(LoadLineStore, ReadsAPipe) {
+  ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0);
+  std::thread writer([] { WriteBytes("pipe.txt", "\xEF\xBB\xBFёж, ёж\r\nдом\rкот\n"); });
+  const lexpand::LineStore store = lexpand::LoadLineStore("pipe.txt");
+  writer.join();
+  ASSERT_EQ(store.size(), 3u);
+  EXPECT_EQ(store.Utf8(0), "ёж, ёж");
+  EXPECT_EQ(store.Utf8(2), "кот");
+}
+
+TEST_F(LoadLineStore, TakesMoreLinesAfterLoading) {
+  WriteBytes("list.txt", "ёж\r\nдом\r\n");
+  lexpand::LineStore store = lexpand::LoadLineStore("list.txt");
+  store.AddUtf8("кот");
+  store.Add(u"лес");
+  ASSERT_EQ(store.size(), 4u);
+  EXPECT_EQ(store.Utf8(0), "ёж");
+  EXPECT_EQ(store.Utf8(1), "дом");
+  EXPECT_EQ(store.Utf8(2), "кот");
+  EXPECT_EQ(store.Utf8(3), "лес");
 }
 
 TEST_F(LoadLineStore, MissingFileFails) {
