@@ -1,5 +1,6 @@
 #include "lexpand/Expand.h"
 
+#include "lexpand/LineStore.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -28,12 +29,34 @@ bool TakeUpTo(char16_t separator, std::u16string_view line, std::size_t& pos,
   return true;
 }
 
-bool EndsWith(std::u16string_view text, std::u16string_view tail) {
+// The expansion works on the line's UTF-8 bytes, once they are valid: "#", "," and "-"
+// are ASCII, so the line is cut exactly where its decoded text would be, and a suffix of
+// the text is a suffix of its bytes.
+bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-std::u16string_view Chop(std::u16string_view text, std::size_t count) {
-  return text.substr(0, text.size() - count);
+// text without its last count letters, all of two bytes (Cyrillic) in the stems cut here.
+std::string_view ChopLetters(std::string_view text, std::size_t count) {
+  return text.substr(0, text.size() - 2 * count);
+}
+
+// As TakeUpTo on the decoded line, with pos counting bytes from 0.
+bool TakeBytesUpTo(char separator, std::string_view line, std::size_t& pos, std::string_view& piece) {
+  if (pos >= line.size()) {
+    piece = std::string_view();
+    pos = line.size();
+    return false;
+  }
+  const std::size_t at = line.find(separator, pos);
+  if (at == std::string_view::npos) {
+    piece = line.substr(pos);
+    pos = line.size();
+    return false;
+  }
+  piece = line.substr(pos, at - pos);
+  pos = at + 1;
+  return true;
 }
 
 // Writes the work lines of one dictionary line, reusing its buffers between lines.
@@ -41,24 +64,25 @@ class EntryExpander {
  public:
   explicit EntryExpander(platform::Utf8LineWriter& out) : out_(out) {}
 
-  void Expand(std::u16string_view line) {
-    std::size_t pos = 1;
-    TakeLemma(line, pos, lemma_);
-    while (pos <= line.size()) {
-      TakeField(line, pos, form_);
+  // line: valid UTF-8.
+  void Expand(std::string_view line) {
+    std::size_t pos = 0;
+    if (!TakeBytesUpTo('#', line, pos, lemma_)) return;  // no lemma: nothing to expand
+    while (pos < line.size()) {
+      TakeBytesUpTo(',', line, pos, form_);
       HandleForm(line, pos);
     }
   }
 
  private:
-  void HandleForm(std::u16string_view line, std::size_t& pos) {
+  void HandleForm(std::string_view line, std::size_t& pos) {
     if (form_.empty()) {
-      platform::ShowMessage(u"Lemma " + lemma_ +
+      platform::ShowMessage(u"Lemma " + platform::Utf8ToUtf16(lemma_) +
                             u" has consecutive commas — is something missing between them?");
       return;
     }
-    if (form_ == u"-") return;  // a missing form
-    if (form_.front() == u'-') {
+    if (form_ == "-") return;  // a missing form
+    if (form_.front() == '-') {
       HandleEnding(line, pos);
       return;
     }
@@ -66,29 +90,30 @@ class EntryExpander {
   }
 
   // The ending is form_ without its hyphen; only five lemma patterns know a stem for it.
-  void HandleEnding(std::u16string_view line, std::size_t& pos) {
-    const std::u16string_view lemma(lemma_);
-    const std::u16string_view ending = std::u16string_view(form_).substr(1);
-    if (EndsWith(lemma, u"толочь")) {
-      Write(Chop(lemma, 3), ending);
-    } else if (EndsWith(lemma, u"толочься")) {
-      Write(Chop(lemma, 5), ending);
-    } else if (lemma == u"искренний") {
-      Write(u"и'скре", ending);
-    } else if (EndsWith(lemma, u"ехаться")) {
-      const std::u16string_view stem = Chop(lemma, 7);
-      Write(stem, u"е'дься");
+  void HandleEnding(std::string_view line, std::size_t& pos) {
+    const std::string_view lemma = lemma_;
+    const std::string_view ending = form_.substr(1);
+    if (EndsWith(lemma, "толочь")) {
+      Write(ChopLetters(lemma, 3), ending);
+    } else if (EndsWith(lemma, "толочься")) {
+      Write(ChopLetters(lemma, 5), ending);
+    } else if (lemma == "искренний") {
+      Write("и'скре", ending);
+    } else if (EndsWith(lemma, "ехаться")) {
+      const std::string_view stem = ChopLetters(lemma, 7);
+      Write(stem, "е'дься");
       // The imperative plural must come next; it is consumed here either way.
-      TakeField(line, pos, form_);
-      if (form_ == u"-ся")
-        Write(stem, u"е'дьтесь");
+      TakeBytesUpTo(',', line, pos, form_);
+      if (form_ == "-ся")
+        Write(stem, "е'дьтесь");
       else
-        platform::ShowMessage(u"Unexpected form of " + lemma_ + u" after -ся: " + form_);
-    } else if (lemma == u"развесёлый") {
-      Write(u"развесела'");
+        platform::ShowMessage(u"Unexpected form of " + platform::Utf8ToUtf16(lemma_) + u" after -ся: " +
+                              platform::Utf8ToUtf16(form_));
+    } else if (lemma == "развесёлый") {
+      Write("развесела'");
     } else {
       // No rule covers this ending: keep it visible as lemma*ending.
-      Write(lemma, u"*", form_);
+      Write(lemma, "*", form_);
     }
   }
 
@@ -96,16 +121,16 @@ class EntryExpander {
   template <typename... Pieces>
   void Write(const Pieces&... pieces) {
     work_.clear();
-    (work_.append(std::u16string_view(pieces)), ...);
-    work_ += u", ";
+    (work_.append(std::string_view(pieces)), ...);
+    work_ += ", ";
     work_ += lemma_;
-    out_.WriteLine(work_);
+    out_.WriteUtf8Line(work_);
   }
 
   platform::Utf8LineWriter& out_;
-  std::u16string lemma_;
-  std::u16string form_;
-  std::u16string work_;
+  std::string_view lemma_;
+  std::string_view form_;
+  std::string work_;
 };
 
 }  // namespace
@@ -123,13 +148,10 @@ void ExpandDictionary(const std::string& path) {
   platform::ByteLineReader dictionary(path, platform::LineRules::Dictionary);
   platform::Utf8LineWriter workFile(kExpandedWorkFile, platform::WriteMode::Replace);
   EntryExpander expander(workFile);
-  std::string bytes;
-  std::u16string line;
-  while (dictionary.ReadLine(bytes)) {
-    line.clear();
-    platform::AppendUtf8AsUtf16(bytes, line);
-    expander.Expand(line);
-  }
+  std::string_view bytes;
+  std::string repaired;
+  // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
+  while (dictionary.ReadLineView(bytes)) expander.Expand(AsValidUtf8(bytes, repaired));
   dictionary.Close();
   workFile.Commit();
 }

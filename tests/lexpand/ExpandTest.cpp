@@ -133,6 +133,7 @@ TEST_F(ExpandDictionary, FollowsTheByteRulesOfTheDictionary) {
       {"byte-order mark kept in the first lemma", "\xEF\xBB\xBF" "дом#дом,дома\r\nкот#кот\r\n",
        {"дом, \xEF\xBB\xBF" "дом", "дома, \xEF\xBB\xBF" "дом", "кот, кот"}, {}},
       {"invalid UTF-8 becomes U+FFFD", "д\xFFм#д\xC3м\r\n", {"д\xEF\xBF\xBDм, д\xEF\xBF\xBDм"}, {}},
+      {"also in a message", "д\xFFм#,а\r\n", {"а, д\xEF\xBF\xBDм"}, {"Lemma д\xEF\xBF\xBDм" + kCommas}},
   };
   for (const auto& c : cases) {
     RecordedMessages messages;
