@@ -51,6 +51,15 @@ bool HasIe(std::u16string_view word) {
   return false;
 }
 
+// Under the default mask a token retains a word only if it has "е" or "Е" (the word and
+// its pieces are parts of the token, and "∔" becomes "+"), and SplitToken shows its one
+// message only for a token with "«". Most tokens have none of them and are done with here.
+bool MayGiveWordOrMessage(std::u16string_view token) {
+  for (const char16_t c : token)
+    if (c == kSmallIe || c == kCapitalIe || c == Chars::kLemmaOpen) return true;
+  return false;
+}
+
 void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
   const auto length = static_cast<int32_t>(piece.size());
   const std::size_t start = out.size();
@@ -214,9 +223,14 @@ void CollectWords(const std::string& textPath, const std::string& tempName, int6
   guard.SourceOpened();
   Tokens::ResetTokenizer();
   std::u16string token, lemma, extra;
+  const bool defaultMask = WordMask == kDefaultMask;
   for (;;) {
     Tokens::NextToken(token);
     if (token.empty()) break;
+    if (defaultMask && !MayGiveWordOrMessage(token)) {
+      platform::ProcessPendingEvents();
+      continue;
+    }
     std::replace(token.begin(), token.end(), kDotPlus, u'+');
     Tokens::SplitToken(token, lemma, extra);
     KeepWordOrPieces(token);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -15,6 +16,8 @@
 #include "platform/Messages.h"
 #include "platform/StringList.h"
 #include "platform/Utf.h"
+#include "textlib/MyTexts.h"
+#include "textlib/Tokens.h"
 #include "yofind/TempFile.h"
 #include "yofind/Utils.h"
 #include "YofindTestSupport.h"
@@ -268,6 +271,61 @@ TEST_F(CollectTest, ReadsTheSettingAfreshAtEveryToken) {
   for (const auto& line : platform::LoadStringList(Utils::TempFilePath("TEMPWORK.TMP")))
     words.push_back(Utf8(std::u16string(Utils::WordOfTempLine(line))));
   EXPECT_EQ(words, (std::vector<std::string>{"кое", "кое-как"}));
+}
+
+// The collect pass's steps for every token, as they read, with nothing passed over: the
+// words retained and the messages shown on the way.
+std::vector<std::string> WordsByTheSteps(const std::string& path, bool split) {
+  Tokens::SetUpCharClasses();
+  MyTexts::OpenSource(path);
+  Tokens::ResetTokenizer();
+  std::vector<std::string> words;
+  std::u16string token, lemma, extra;
+  for (Tokens::NextToken(token); !token.empty(); Tokens::NextToken(token)) {
+    std::replace(token.begin(), token.end(), u'\u2214', u'+');
+    Tokens::SplitToken(token, lemma, extra);
+    std::vector<std::u16string> pieces;
+    std::u16string_view rest = token;
+    for (std::size_t hyphen; split && (hyphen = rest.find(u'-')) != std::u16string_view::npos;
+         rest.remove_prefix(hyphen + 1))
+      pieces.emplace_back(rest.substr(0, hyphen));
+    pieces.emplace_back(rest);
+    for (const auto& piece : pieces) {
+      if (piece.empty() || !Utils::MaskMatches(Utils::LowerCase(piece), u"*е*")) continue;
+      const std::u16string word = piece.size() > 32 ? piece.substr(0, 31) + u"*" : piece;
+      if (piece.size() > 32) platform::ShowMessage(u"long: " + word);
+      words.push_back(Utf8(std::u16string(Utils::WordOfTempLine(word))));  // as Collect reads it back
+    }
+  }
+  MyTexts::CloseSource();
+  return words;
+}
+
+TEST_F(CollectTest, AgreesWithTheStepsForEveryTokenOnRandomText) {
+  // Tokens are passed over early when they cannot give a word or a message; random text
+  // of every character that matters to the steps must give the same words and messages.
+  const std::vector<std::string> pieces = {
+      "е", "Е", "а", "ё", "Ё", "-", "--", "«", "»", "‰", "ª", "º", "∔", "~", " ", " ", "—",
+      "©", "®", "{", "}", ".", ",", "@", "\t", "x", std::string(33, 'z') + "е"};
+  std::mt19937 random(77);
+  std::string text;
+  for (int line = 0; line < 3000; ++line) {
+    const int count = 1 + static_cast<int>(random() % 14);
+    for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+    text += " »\n";  // every "«" finds its "»" on the line, so the pass never halts
+  }
+  for (const bool split : {true, false}) {
+    SCOPED_TRACE(split);
+    RecordedMessages collected;
+    const std::vector<std::string> words = Collect(text, split);
+    std::vector<std::string> messages;
+    for (const auto& m : collected.Texts())  // the long-word warning, as the reference shows it
+      messages.push_back(m.rfind(kLongWordWarning, 0) == 0 ? "long: " + m.substr(kLongWordWarning.size()) : m);
+    RecordedMessages byTheSteps;
+    EXPECT_EQ(words, WordsByTheSteps(Path("text.txt"), split));
+    EXPECT_EQ(messages, byTheSteps.Texts());
+    EXPECT_GT(words.size(), 1000u);
+  }
 }
 
 TEST(WordListLayout, PutsTheWordIn32ColumnsAndTheCountIn8) {
