@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/Files.h"
@@ -37,6 +41,17 @@ bool ExistsAsNonRegularFile(const std::string& path) {
 }
 }  // namespace
 
+// The thread that writes full buffers for WriteBehind, and what it shares with the writer.
+struct Utf8LineWriter::Behind {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string full;  // the buffer being written while busy
+  bool busy = false;
+  bool stop = false;
+  std::exception_ptr error;
+  std::thread thread;
+};
+
 Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode) : path_(path), mode_(mode) {
   if (mode_ == WriteMode::ReplaceWhenDone && ExistsAsNonRegularFile(path)) mode_ = WriteMode::Replace;
   if (mode_ == WriteMode::Replace) {
@@ -51,6 +66,7 @@ Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode) : path_(
 }
 
 Utf8LineWriter::~Utf8LineWriter() {
+  StopBehind();
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && mode_ != WriteMode::Replace && !writePath_.empty())
     ::unlink(writePath_.c_str());
@@ -72,21 +88,87 @@ void Utf8LineWriter::WriteUtf8Line(std::string_view line) {
   Append("\r\n");
 }
 
-void Utf8LineWriter::Flush() {
+void Utf8LineWriter::WriteBehind() {
+  if (behind_ || fd_ < 0) return;
+  behind_ = std::make_unique<Behind>();
+  behind_->full.reserve(kFlushAt + 4096);
+  Behind& behind = *behind_;
+  try {
+  behind.thread = std::thread([this, &behind] {
+    std::unique_lock<std::mutex> lock(behind.mutex);
+    for (;;) {
+      behind.changed.wait(lock, [&] { return behind.busy || behind.stop; });
+      if (!behind.busy) return;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        WriteOut(behind.full);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      if (error && !behind.error) behind.error = error;
+      behind.full.clear();
+      behind.busy = false;
+      behind.changed.notify_all();
+    }
+  });
+  } catch (const std::system_error&) {
+    behind_.reset();  // no thread to be had: the buffers are written here, as before
+  }
+}
+
+void Utf8LineWriter::AwaitBehind() {
+  std::unique_lock<std::mutex> lock(behind_->mutex);
+  behind_->changed.wait(lock, [&] { return !behind_->busy; });
+  if (behind_->error) std::rethrow_exception(behind_->error);
+}
+
+void Utf8LineWriter::StopBehind() {
+  if (!behind_ || !behind_->thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(behind_->mutex);
+    behind_->stop = true;
+  }
+  behind_->changed.notify_all();
+  behind_->thread.join();  // after the buffer in hand, if any, is written
+}
+
+void Utf8LineWriter::WriteOut(const std::string& bytes) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
       ThrowIoError("write", path_, errno);
     }
     done += static_cast<std::size_t>(put);
   }
+}
+
+void Utf8LineWriter::Flush() {
+  if (behind_ && behind_->thread.joinable()) {
+    AwaitBehind();
+    {
+      std::lock_guard<std::mutex> lock(behind_->mutex);
+      behind_->full.swap(buffer_);
+      behind_->busy = true;
+    }
+    behind_->changed.notify_all();
+    buffer_.clear();
+    return;
+  }
+  WriteOut(buffer_);
   buffer_.clear();
 }
 
 void Utf8LineWriter::Commit() {
   if (committed_) return;
+  if (behind_ && behind_->thread.joinable()) {
+    AwaitBehind();
+    StopBehind();
+  }
+  if (behind_ && behind_->error) std::rethrow_exception(behind_->error);
   Flush();
   if (mode_ != WriteMode::Replace && ::fsync(fd_) != 0) ThrowIoError("write", path_, errno);
   const int fd = fd_;

@@ -1,5 +1,6 @@
 #pragma once
 // Writing UTF-8 text files: the byte-order mark first, CR LF after every line.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,19 +27,28 @@ class Utf8LineWriter {
 
   void WriteLine(std::u16string_view line);   // UTF-8, then CR LF
   void WriteUtf8Line(std::string_view line);  // bytes as given, then CR LF
+  // From now on each full buffer is written by a thread of the writer's own while the
+  // caller goes on filling the next, for big files. A failed write is then reported by
+  // the next line that fills a buffer, or by Commit, which throws it again after a first time.
+  void WriteBehind();
   // Flushes and closes; for the *WhenDone modes moves the file into place.
   void Commit();
   const std::string& Path() const { return path_; }
 
  private:
+  struct Behind;
   void Append(std::string_view bytes);
   void Flush();
+  void WriteOut(const std::string& bytes);  // the whole of bytes to the file, or IoError
+  void AwaitBehind();                       // until no buffer is being written; rethrows its error
+  void StopBehind();
   std::string path_;
   std::string writePath_;
   WriteMode mode_;
   int fd_ = -1;
   std::string buffer_;
   bool committed_ = false;
+  std::unique_ptr<Behind> behind_;
 };
 
 }  // namespace platform
