@@ -147,6 +147,7 @@ void ExpandDictionary(const std::string& path) {
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
   platform::ByteLineReader dictionary(path, platform::LineRules::Dictionary);
   platform::Utf8LineWriter workFile(kExpandedWorkFile, platform::WriteMode::Replace);
+  workFile.WriteBehind();
   EntryExpander expander(workFile);
   std::string_view bytes;
   std::string repaired;

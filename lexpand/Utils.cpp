@@ -66,6 +66,7 @@ void SortWorkFile() {
   const std::vector<std::uint32_t> order = SortedOrder(lines);
   platform::ShowMessage(u"Sorting done");
   platform::Utf8LineWriter out(kSortedWorkFile, platform::WriteMode::Replace);
+  out.WriteBehind();
   for (const std::uint32_t i : order) out.WriteUtf8Line(lines.Utf8(i));
   out.Commit();
 }
@@ -78,15 +79,16 @@ std::unique_ptr<platform::ByteLineReader> SkipBom(const std::string& path) {
 
 void WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path) {
   platform::Utf8LineWriter out(path, platform::WriteMode::ReplaceWhenDone);
-  std::string bytes;
+  out.WriteBehind();
+  std::string_view bytes;
   std::string previous;
   bool havePrevious = false;
   std::string repaired;
   std::string pending;
   std::string lastForm;
-  while (sortedFile.ReadLine(bytes)) {
+  while (sortedFile.ReadLineView(bytes)) {
     if (havePrevious && bytes == previous) continue;  // a repeated work line
-    previous.swap(bytes);
+    previous.assign(bytes);
     havePrevious = true;
     // Fields end at "," and are trimmed of code units up to U+0020: all ASCII, so the
     // line is cut as UTF-8, once it is valid, exactly as TakeField cuts its decoded text.
