@@ -31,6 +31,13 @@ class LineStore {
     return std::string_view(Bytes() + begin, end - begin);
   }
   std::u16string Text(std::size_t i) const;
+  // Hints for a pass that visits the lines out of order: bring the place of line i, or
+  // (once that is there) its bytes, into the cache ahead of use.
+  void PrefetchIndex(std::size_t i) const {
+    __builtin_prefetch(&starts_[i]);
+    if (!gaps_.empty()) __builtin_prefetch(&gaps_[i]);
+  }
+  void PrefetchLine(std::size_t i) const { __builtin_prefetch(Bytes() + starts_[i]); }
 
  private:
   friend LineStore LoadLineStore(const std::string& path);

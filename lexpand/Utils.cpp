@@ -67,7 +67,13 @@ void SortWorkFile() {
   platform::ShowMessage(u"Sorting done");
   platform::Utf8LineWriter out(kSortedWorkFile, platform::WriteMode::Replace);
   out.WriteBehind();
-  for (const std::uint32_t i : order) out.WriteUtf8Line(lines.Utf8(i));
+  // The lines are gathered from all over the store: each is asked for a little ahead.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k + 2 * kAhead < order.size()) lines.PrefetchIndex(order[k + 2 * kAhead]);
+    if (k + kAhead < order.size()) lines.PrefetchLine(order[k + kAhead]);
+    out.WriteUtf8Line(lines.Utf8(order[k]));
+  }
   out.Commit();
 }
 
