@@ -27,6 +27,14 @@ void WriteHits(const std::string& baseName);
 // line only. The ё-form list is still loaded, so a missing one is reported the same way.
 void WriteHitsWithoutWords(const std::string& baseName);
 
+// Starts reading the ё-form list at YoListPath, and making the sort keys of its forms, in a
+// second thread, for the next WriteHits (or WriteHitsWithoutWords) of this run to take
+// over when it reads the same path. What the reading raises is raised there, as without
+// it. A pipe or a device is not read ahead.
+void PreloadYoList();
+// Waits for the preload, if any, and drops it.
+void DiscardPreloadedYoList();
+
 // The merge over any word list file (the word-list lines of the word list builder).
 void WriteHitsFrom(const std::string& baseName, const std::string& wordListName);
 

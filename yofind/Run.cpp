@@ -22,6 +22,11 @@ bool RunCheck(platform::FileDialogs& dialogs) {
   const std::string& textPath = *chosen;
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
   BaseName = BaseNameOf(textPath);
+  // The ё-form list is read while the word list is built; the merge takes it over.
+  struct PreloadDiscard {
+    ~PreloadDiscard() { DiscardPreloadedYoList(); }
+  } discard;
+  PreloadYoList();
   if (Utils::BuildWordList(textPath, kWordListName)) {
     WriteHits(BaseName);
     platform::DeleteFileIgnoringErrors(kWordListName);

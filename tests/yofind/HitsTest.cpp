@@ -2,11 +2,15 @@
 // hits file's layout, its refusal to overwrite and its input errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "collation/Sort.h"
 #include "platform/Errors.h"
+#include "platform/Utf.h"
 #include "platform/LineWriter.h"
 #include "yofind/Hits.h"
 #include "yofind/Refusals.h"
@@ -97,6 +101,74 @@ TEST_F(HitsTest, MergesTheWordListWithTheYoFormList) {
     EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile(c.hits));
     EXPECT_TRUE(yofind::YoList.empty());  // released after the merge
     EXPECT_TRUE(Exists("workfile0.txt"));  // the run removes it, not the matcher
+  }
+}
+
+// The walk as its steps read, with SortCompare at every comparison.
+std::vector<std::string> HitsByTheSteps(const std::vector<std::string>& words,
+                                        const std::vector<std::string>& yoLines) {
+  std::vector<std::u16string> yo;
+  for (const auto& line : yoLines) yo.push_back(platform::Utf8ToUtf16(line));
+  std::vector<std::string> hits;
+  std::size_t position = 0;
+  for (const auto& listLine : words) {
+    const std::u16string line = platform::Utf8ToUtf16(listLine);
+    const std::u16string_view word = yofind::WordOfListLine(line);
+    while (position < yo.size() && Sort::SortCompare(word, yofind::FormOfYoLine(yo[position]), 3) > 0)
+      ++position;
+    if (position == yo.size()) continue;
+    const std::u16string_view form = yofind::FormOfYoLine(yo[position]);
+    if (Sort::SortCompare(word, form, 3) != 0) continue;
+    if (yofind::HasHomographMark(yo[position]) || Sort::SortCompare(word, form, 2) != 0)
+      hits.push_back(listLine + ": " + yoLines[position]);
+  }
+  return hits;
+}
+
+TEST_F(HitsTest, AgreesWithTheStepsOnRandomListsSortedOrNot) {
+  // Enough forms that their keys are made by several threads; words and forms that tie at
+  // one sensitivity and not at the other, and lists in and out of order.
+  const std::vector<std::string> letters = {"е", "ё", "Е", "Ё", "а", "б", "в", "г", "д", "ж",
+                                            "з", "и", "к", "л", "'", "-", "\u0308"};
+  std::mt19937 random(3);
+  auto draw = [&](std::size_t maxLength) {
+    std::vector<std::string> text;
+    for (std::size_t k = 1 + random() % maxLength; k > 0; --k) text.push_back(letters[random() % letters.size()]);
+    return text;
+  };
+  auto join = [](const std::vector<std::string>& pieces) {
+    std::string text;
+    for (const auto& piece : pieces) text += piece;
+    return text;
+  };
+  std::vector<std::string> yoLines, words;
+  for (int k = 0; k < 20000; ++k) {
+    std::vector<std::string> form = draw(6);
+    yoLines.push_back(join(form) + (random() % 50 == 0 ? "" : random() % 20 == 0 ? ", x – y" : ", лемма"));
+    if (random() % 4 != 0) continue;
+    // A word of the text close to this form: the same, or with "ё" or case changed.
+    for (auto& piece : form)
+      if (random() % 3 == 0) piece = piece == "ё" ? "е" : piece == "е" ? "Е" : piece;
+    words.push_back(ListLine(join(form), std::to_string(1 + random() % 9)));
+  }
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted);
+    if (sorted) {
+      auto bySensitivity0 = [](const std::string& a, const std::string& b) {
+        return Sort::SortCompare(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b), 0) < 0;
+      };
+      std::sort(words.begin(), words.end(), bySensitivity0);
+      std::sort(yoLines.begin(), yoLines.end(), bySensitivity0);
+    }
+    Write("workfile0.txt", FileOfLines(words));
+    Write("kelmora_forms_e.txt", FileOfLines(yoLines));
+    std::filesystem::remove(Path("story_hits.txt"));
+    yofind::WriteHits(Path("story"));
+    const std::vector<std::string> expected = HitsByTheSteps(words, yoLines);
+    if (sorted) {
+      EXPECT_GT(expected.size(), 1000u);
+    }
+    EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile(expected));
   }
 }
 

@@ -1,6 +1,7 @@
 // One run of the checker: the base name, the open dialog and its cancellation, the order of
 // the stages, what each refusal leaves behind, and the run that finds no word.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -8,6 +9,9 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/StringList.h"
+#include "yofind/Hits.h"
+#include "yofind/TempFile.h"
 #include "yofind/Run.h"
 #include "yofind/Utils.h"
 #include "YofindTestSupport.h"
@@ -148,6 +152,61 @@ TEST_F(RunTest, AHitsRefusalLeavesTheWordListAndTheNextRunRefusesToo) {
     EXPECT_EQ(std::string(error.what()), "File workfile0.txt already exists. Not overwritten.");
   }
   EXPECT_FALSE(Exists(Path("story_hits.txt")));
+}
+
+// The error the matcher's own loading raises for the ё-form list at path.
+std::string LoadError(const std::string& path) {
+  try {
+    platform::LoadStringList(path);
+  } catch (const platform::RunError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+TEST_F(RunTest, AnUnreadableYoFormListFailsAfterTheWordListAsWithoutReadingAhead) {
+  // The list is read while the word list is built, but its error comes where the matcher
+  // loads it: after the word list file is written, before any hits file.
+  const std::string text = Write("story.txt", "все\n");
+  for (const bool directory : {false, true}) {
+    SCOPED_TRACE(directory);
+    std::filesystem::remove_all(Path("kelmora_forms_e.txt"));
+    std::filesystem::remove(Path("workfile0.txt"));
+    if (directory) std::filesystem::create_directory(Path("kelmora_forms_e.txt"));
+    const std::string expected = LoadError("kelmora_forms_e.txt");
+    FakeDialogs dialogs(text);
+    try {
+      yofind::RunCheck(dialogs);
+      ADD_FAILURE() << "no error";
+    } catch (const platform::IoError& error) {
+      EXPECT_EQ(std::string(error.what()), expected);
+    }
+    EXPECT_EQ(ReadBytes("workfile0.txt"), FileOfLines({ListLine("все", "1")}));
+    EXPECT_FALSE(Exists(Path("story_hits.txt")));
+  }
+}
+
+TEST_F(RunTest, AYoFormListChangedDuringTheRunIsReadAgainUnderItsNewName) {
+  // The preload is taken over only for the path the matcher reads.
+  Write("other.txt", FileOfLines({"её, она"}));
+  const std::string text = Write("story.txt", "все ее\n");
+  yofind::PreloadYoList();  // of kelmora_forms_e.txt
+  yofind::YoListPath = "other.txt";
+  Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+  ASSERT_TRUE(Utils::BuildWordList(text, "workfile0.txt"));
+  yofind::WriteHits(Path("story"));
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")),
+            FileOfLines({"Words in " + Path("story") + " with near-homographs in “ё”", "",
+                         ListLine("ее", "1") + ": её, она"}));
+}
+
+TEST_F(RunTest, APipeAsYoFormListIsNotReadAhead) {
+  // Reading a pipe ahead could wait for ever after a run that ends early.
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  yofind::YoListPath = Path("pipe");
+  yofind::PreloadYoList();
+  yofind::DiscardPreloadedYoList();  // returns at once: nothing is waiting on the pipe
+  SUCCEED();
 }
 
 TEST_F(RunTest, AHaltOfTheTokenizerEndsTheRunWithoutHits) {
