@@ -223,11 +223,11 @@ LineStore LoadLineStore(const std::string& path) {
     ::close(fd);
     platform::ThrowIoError("read", path, EISDIR);
   }
-  // A plain file is mapped, its pages read in at once: no copy, and its lines stay where
-  // they are. Anything else is read.
+  // A plain file is mapped: no copy, its lines stay where they are, and its pages come in
+  // as the threads that check it first touch them. Anything else is read.
   if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
     const auto size = static_cast<std::size_t>(st.st_size);
-    void* base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (base != MAP_FAILED) {
       lines.mapped_ = std::unique_ptr<char, Unmapper>(static_cast<char*>(base), Unmapper{size});
       data = std::string_view(lines.mapped_.get(), size);
@@ -257,19 +257,47 @@ LineStore LoadLineStore(const std::string& path) {
     });
     return repaired;
   }
-  // Valid throughout: the lines stay in place, each followed by its line end.
-  const std::size_t count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-  lines.starts_.clear();
-  lines.starts_.reserve(count + 1);
-  lines.gaps_.reserve(count);
-  std::size_t lastEnd = 0;
-  ForEachTextLine(text, [&](std::size_t begin, std::size_t end) {
-    if (!lines.starts_.empty()) lines.gaps_.push_back(static_cast<unsigned char>(skip + begin - lastEnd));
-    lines.starts_.push_back(skip + begin);
-    lastEnd = skip + end;
+  // Valid throughout: the lines stay in place, each followed by its line end. The text is
+  // cut into pieces just after an LF, where a line begins; each piece's lines are counted,
+  // then placed, on threads of their own.
+  const unsigned parts = ThreadsFor(text.size(), kMinBytesPerThread);
+  std::vector<std::size_t> bounds(parts + 1, text.size());
+  bounds[0] = 0;
+  for (unsigned k = 1; k < parts; ++k) {
+    const std::size_t from = std::max(bounds[k - 1], text.size() * k / parts);
+    const std::size_t lf = text.find('\n', from);
+    bounds[k] = lf == std::string_view::npos ? text.size() : lf + 1;
+  }
+  std::vector<std::size_t> first(parts + 1, 0);  // number of the first line of each piece
+  RunInParallel(parts, [&](unsigned k) {
+    std::size_t count = 0;
+    ForEachTextLine(text.substr(bounds[k], bounds[k + 1] - bounds[k]), [&](std::size_t, std::size_t) { ++count; });
+    first[k + 1] = count;
   });
-  lines.starts_.push_back(lastEnd);
-  lines.gaps_.push_back(0);
+  for (unsigned k = 0; k < parts; ++k) first[k + 1] += first[k];
+  const std::size_t n = first[parts];
+  lines.starts_.assign(n + 1, 0);
+  lines.gaps_.assign(n, 0);
+  std::vector<std::size_t> lastEnd(parts, 0);  // where the last line of each piece ends
+  RunInParallel(parts, [&](unsigned k) {
+    // A line's gap reaches to the start of the next line; the next piece begins with one.
+    std::size_t i = first[k];
+    const std::size_t offset = skip + bounds[k];
+    ForEachTextLine(text.substr(bounds[k], bounds[k + 1] - bounds[k]), [&](std::size_t begin, std::size_t end) {
+      if (i > first[k]) lines.gaps_[i - 1] = static_cast<unsigned char>(offset + begin - lastEnd[k]);
+      lines.starts_[i] = offset + begin;
+      lastEnd[k] = offset + end;
+      ++i;
+    });
+    if (i > first[k]) lines.gaps_[i - 1] = static_cast<unsigned char>(skip + bounds[k + 1] - lastEnd[k]);
+  });
+  // The very last line has no gap: it ends where the store does.
+  for (unsigned k = parts; k-- > 0;) {
+    if (first[k + 1] == first[k]) continue;
+    lines.starts_[n] = lastEnd[k];
+    lines.gaps_[n - 1] = 0;
+    break;
+  }
   return lines;
 }
 
