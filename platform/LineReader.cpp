@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,16 +17,31 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 ByteLineReader::ByteLineReader(const std::string& path, LineRules rules)
     : path_(path), rules_(rules), buffer_(kBufferSize) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) ThrowIoError("open", path, errno);
+  Open(0);
+}
+
+ByteLineReader::ByteLineReader(const std::string& path, LineRules rules, uint64_t begin, uint64_t end)
+    : path_(path), rules_(rules), buffer_(kBufferSize), left_(end > begin ? end - begin : 0) {
+  Open(begin);
+}
+
+void ByteLineReader::Open(uint64_t begin) {
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) ThrowIoError("open", path_, errno);
   struct stat st {};
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    ThrowIoError("read", path, EISDIR);
+    ThrowIoError("read", path_, EISDIR);
   }
   regular_ = S_ISREG(st.st_mode);
-  if (rules_ == LineRules::Text) {
+  if (begin > 0 && ::lseek(fd_, static_cast<off_t>(begin), SEEK_SET) < 0) {
+    const int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    ThrowIoError("read", path_, error);
+  }
+  if (rules_ == LineRules::Text && begin == 0) {
     // Skip a leading UTF-8 byte-order mark.
     while (end_ < 3 && Fill()) {
     }
@@ -53,7 +69,12 @@ bool ByteLineReader::Fill() {
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (left_ == 0) {
+      eof_ = true;
+      return false;
+    }
+    const std::size_t room = static_cast<std::size_t>(std::min<uint64_t>(buffer_.size() - end_, left_));
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, room);
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowIoError("read", path_, errno);
@@ -63,6 +84,7 @@ bool ByteLineReader::Fill() {
       return false;
     }
     end_ += static_cast<std::size_t>(got);
+    if (left_ != UINT64_MAX) left_ -= static_cast<uint64_t>(got);
     return true;
   }
 }

@@ -18,6 +18,10 @@ enum class LineRules {
 class ByteLineReader {
  public:
   ByteLineReader(const std::string& path, LineRules rules);  // throws IoError
+  // Only the bytes [begin, end) of the file, as if they were the whole file (a byte-order
+  // mark is skipped only at offset 0). Cut right after a LF, the pieces of a file give
+  // together exactly the lines of the whole file. Throws IoError.
+  ByteLineReader(const std::string& path, LineRules rules, uint64_t begin, uint64_t end);
   ~ByteLineReader();
   ByteLineReader(const ByteLineReader&) = delete;
   ByteLineReader& operator=(const ByteLineReader&) = delete;
@@ -38,6 +42,7 @@ class ByteLineReader {
   bool IsRegularFile() const { return regular_; }
 
  private:
+  void Open(uint64_t begin);
   bool Fill();  // false at end of data
   // Length of the run of begin[0, avail) before its first line-ending byte (LF, CR, and
   // 0x1A under the dictionary rules); avail when there is none.
@@ -50,6 +55,7 @@ class ByteLineReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   bool regular_ = false;
+  uint64_t left_ = UINT64_MAX;  // bytes of the file still to be read
   std::string spill_;  // a line of ReadLineView that was not whole in the buffer
 };
 

@@ -1,11 +1,17 @@
 #include "yofind/Utils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unicode/ustring.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "collation/Sort.h"
@@ -124,6 +130,88 @@ struct LineHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view line) const { return std::hash<std::string_view>{}(line); }
 };
+
+using LineCounts = std::unordered_map<std::string, uint64_t, LineHash, std::equal_to<>>;
+
+void CountLinesOf(platform::ByteLineReader& reader, LineCounts& counts) {
+  std::string_view line;
+  while (reader.ReadLineView(line)) {
+    // Looked up by the view into the reader's buffer: only a new line is copied.
+    const auto found = counts.find(line);
+    if (found != counts.end())
+      ++found->second;
+    else
+      counts.emplace(line, 1);
+  }
+  reader.Close();
+}
+
+// Where to cut the file into about `parts` pieces: each cut right after a LF, so that the
+// pieces give together exactly the lines of the whole file. First 0, last the size.
+std::vector<uint64_t> CutsAfterLineEnds(const std::string& path, std::size_t parts) {
+  std::vector<uint64_t> cuts = {0};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) platform::ThrowIoError("open", path, errno);
+  struct stat st {};
+  const uint64_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  char block[4096];
+  for (std::size_t k = 1; k < parts && size > 0; ++k) {
+    uint64_t at = std::max(cuts.back(), size * k / parts);
+    for (;;) {
+      const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(at));
+      if (got <= 0) {
+        at = size;  // no LF after this point (or the file shrank): the last piece runs on
+        break;
+      }
+      const void* lf = std::memchr(block, '\n', static_cast<std::size_t>(got));
+      if (lf != nullptr) {
+        at += static_cast<uint64_t>(static_cast<const char*>(lf) - block) + 1;
+        break;
+      }
+      at += static_cast<uint64_t>(got);
+    }
+    cuts.push_back(std::min(at, size));
+  }
+  ::close(fd);
+  cuts.push_back(std::max(cuts.back(), size));
+  return cuts;
+}
+
+// The lines of the file with their numbers of occurrences. A large file is read in
+// pieces by a few threads at once, each counting its own piece; the counts are then added.
+LineCounts CountLines(const std::string& path) {
+  constexpr uint64_t kBytesPerPart = uint64_t{16} << 20;  // smaller pieces are not worth a thread
+  struct stat st {};
+  const uint64_t size = ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const std::size_t parts = static_cast<std::size_t>(std::clamp<uint64_t>(
+      std::min<uint64_t>(size / kBytesPerPart, std::thread::hardware_concurrency()), 1, 4));
+  if (parts == 1) {
+    LineCounts counts;
+    platform::ByteLineReader reader(path, platform::LineRules::Text);
+    CountLinesOf(reader, counts);
+    return counts;
+  }
+  const std::vector<uint64_t> cuts = CutsAfterLineEnds(path, parts);
+  std::vector<LineCounts> counts(cuts.size() - 1);
+  std::vector<std::exception_ptr> errors(counts.size());
+  auto count = [&](std::size_t k) {
+    try {
+      platform::ByteLineReader reader(path, platform::LineRules::Text, cuts[k], cuts[k + 1]);
+      CountLinesOf(reader, counts[k]);
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t k = 1; k < counts.size(); ++k) workers.emplace_back(count, k);
+  count(0);
+  for (auto& worker : workers) worker.join();
+  for (const auto& error : errors)
+    if (error) std::rethrow_exception(error);
+  for (std::size_t k = 1; k < counts.size(); ++k)
+    for (auto& [line, n] : counts[k]) counts[0][line] += n;
+  return std::move(counts[0]);
+}
 
 // One distinct line of the temporary word file, with its sort key and its occurrences.
 struct SortEntry {
@@ -249,20 +337,7 @@ void SortTempFile(const std::string& tempName) {
   const std::string path = TempFilePath(tempName);
   // Identical lines are folded as they are loaded, so memory grows with the distinct
   // words, not with their occurrences; they are written back as often as they occurred.
-  std::unordered_map<std::string, uint64_t, LineHash, std::equal_to<>> occurrences;
-  {
-    platform::ByteLineReader reader(path, platform::LineRules::Text);
-    std::string_view line;
-    while (reader.ReadLineView(line)) {
-      // Looked up by the view into the reader's buffer: only a new line is copied.
-      const auto found = occurrences.find(line);
-      if (found != occurrences.end())
-        ++found->second;
-      else
-        occurrences.emplace(line, 1);
-    }
-    reader.Close();
-  }
+  LineCounts occurrences = CountLines(path);
   // The order comes from ICU sort keys built once per distinct line: their byte order
   // has the sign of SortCompare at sensitivity 0, so no comparison calls ICU.
   std::vector<SortEntry> entries;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,6 +99,43 @@ TEST_F(TempDir, ReadLineAndReadLineViewFollowTheRulesAcrossBufferRefills) {
     EXPECT_EQ(viewed, expected);
     EXPECT_FALSE(reader.ReadLineView(line));
   }
+}
+
+TEST_F(TempDir, PiecesCutAfterLineFeedsGiveTogetherTheLinesOfTheWholeFile) {
+  std::mt19937 random(12);
+  const std::string pieces[] = {"a", "слово", "\r", "\n", "\r\n", "\n\n"};
+  std::string bytes = "\xEF\xBB\xBF";
+  while (bytes.size() < (std::size_t{3} << 20)) bytes += pieces[random() % 6];
+  bytes += "last";
+  const std::string path = Write("lines.txt", bytes);
+  const Lines whole = ReadAll(path, platform::LineRules::Text);
+  std::vector<uint64_t> lineFeeds;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n') lineFeeds.push_back(i + 1);
+  for (int round = 0; round < 5; ++round) {
+    std::vector<uint64_t> cuts = {0};
+    for (int k = 0; k < 1 + round; ++k) cuts.push_back(lineFeeds[random() % lineFeeds.size()]);
+    cuts.push_back(bytes.size());
+    std::sort(cuts.begin(), cuts.end());
+    Lines joined;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+      platform::ByteLineReader reader(path, platform::LineRules::Text, cuts[k], cuts[k + 1]);
+      std::string_view line;
+      while (reader.ReadLineView(line)) joined.emplace_back(line);
+    }
+    EXPECT_EQ(joined, whole) << "round " << round;
+  }
+  // A piece is the whole file for its reader: no byte before or after it is read.
+  const std::string small = Write("small.txt", "\xEF\xBB\xBF" "ab\ncd\nef");
+  platform::ByteLineReader middle(small, platform::LineRules::Text, 6, 9);
+  std::string line;
+  ASSERT_TRUE(middle.ReadLine(line));
+  EXPECT_EQ(line, "cd");
+  EXPECT_FALSE(middle.ReadLine(line));
+  platform::ByteLineReader first(small, platform::LineRules::Text, 0, 6);
+  ASSERT_TRUE(first.ReadLine(line));
+  EXPECT_EQ(line, "ab");  // the mark is skipped at offset 0
+  EXPECT_FALSE(first.ReadLine(line));
 }
 
 TEST_F(TempDir, DictionaryRulesSplitLines) {
