@@ -4,6 +4,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -74,8 +75,14 @@ int CompareByKeys(const UCollator* collator, std::u16string_view a, std::u16stri
 
 }  // namespace
 
+namespace {
+// No block can be larger than half the address space; a request beyond it fails at once,
+// as an exhausted heap does (some allocators abort instead of returning null for it).
+constexpr size_t kLargestBlock = static_cast<size_t>(PTRDIFF_MAX);
+}  // namespace
+
 void* U_CALLCONV IcuAlloc(const void*, size_t size) {
-  if (size == 0) return nullptr;
+  if (size == 0 || size > kLargestBlock) return nullptr;
   return std::malloc(size);
 }
 
@@ -84,6 +91,7 @@ void* U_CALLCONV IcuRealloc(const void*, void* block, size_t size) {
     std::free(block);
     return nullptr;
   }
+  if (size > kLargestBlock) return nullptr;  // the block stays as it was
   return std::realloc(block, size);
 }
 

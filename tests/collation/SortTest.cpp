@@ -123,6 +123,10 @@ TEST(HeapFunctions, FollowTheAllocatorContract) {
   EXPECT_EQ(Sort::IcuRealloc(nullptr, block, 0), nullptr);  // frees it
   Sort::IcuFree(nullptr, nullptr);
   EXPECT_EQ(Sort::IcuAlloc(nullptr, SIZE_MAX), nullptr);  // exhausted: null, no crash
+  void* kept = Sort::IcuAlloc(nullptr, 16);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(Sort::IcuRealloc(nullptr, kept, SIZE_MAX), nullptr);  // fails; the block stays
+  Sort::IcuFree(nullptr, kept);
 }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
