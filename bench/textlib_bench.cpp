@@ -1,6 +1,7 @@
 // Throughput of the text reading library on a large generated Russian text with
 // punctuation and mark-up: the reader alone, the tokenizer over the reader, and the
-// tokenizer with SplitToken as the word-list builder calls them.
+// tokenizer with SplitToken as the word-list builder calls them. Lines are read and decoded
+// in a second thread ahead of the reader, so the rates are of wall time, not of CPU time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -116,7 +117,7 @@ void BM_ReadLines(benchmark::State& state) {
   benchmark::DoNotOptimize(lines);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
 }
-BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_Tokenize(benchmark::State& state) {
   const TextFile& file = Text();
@@ -133,7 +134,7 @@ void BM_Tokenize(benchmark::State& state) {
   state.counters["tokens/run"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
 }
-BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_TokenizeAndSplit(benchmark::State& state) {
   const TextFile& file = Text();
@@ -153,7 +154,7 @@ void BM_TokenizeAndSplit(benchmark::State& state) {
   benchmark::DoNotOptimize(words);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
 }
-BENCHMARK(BM_TokenizeAndSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TokenizeAndSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
