@@ -83,6 +83,15 @@ void Utf8LineWriter::WriteLine(std::u16string_view line) {
   if (buffer_.size() >= kFlushAt) Flush();
 }
 
+void Utf8LineWriter::WriteUtf8Text(std::string_view text) {
+  // Big texts go in buffer-sized parts, so that write-behind keeps pace.
+  while (text.size() > kFlushAt) {
+    Append(text.substr(0, kFlushAt));
+    text.remove_prefix(kFlushAt);
+  }
+  Append(text);
+}
+
 void Utf8LineWriter::WriteUtf8Line(std::string_view line) {
   Append(line);
   Append("\r\n");

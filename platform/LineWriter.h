@@ -27,6 +27,7 @@ class Utf8LineWriter {
 
   void WriteLine(std::u16string_view line);   // UTF-8, then CR LF
   void WriteUtf8Line(std::string_view line);  // bytes as given, then CR LF
+  void WriteUtf8Text(std::string_view text);  // bytes as given, line ends included
   // From now on each full buffer is written by a thread of the writer's own while the
   // caller goes on filling the next, for big files. A failed write is then reported by
   // the next line that fills a buffer, or by Commit, which throws it again after a first time.
