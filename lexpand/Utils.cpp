@@ -1,10 +1,13 @@
 #include "lexpand/Utils.h"
 
+#include <future>
 #include <string>
+#include <vector>
 
 #include "lexpand/Expand.h"
 #include "lexpand/LineSort.h"
 #include "lexpand/LineStore.h"
+#include "lexpand/Parallel.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
@@ -37,6 +40,105 @@ std::string_view NextField(std::string_view line, std::size_t& start) {
   const std::string_view field = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
   start = comma == std::string_view::npos ? line.size() : comma + 1;
   return field;
+}
+
+// Lines read back to back as they are, valid UTF-8 or not.
+struct RawLines {
+  std::string bytes;
+  std::vector<std::size_t> ends;
+  void Clear() {
+    bytes.clear();
+    ends.clear();
+  }
+  void Add(std::string_view line) {
+    bytes += line;
+    ends.push_back(bytes.size());
+  }
+  std::size_t size() const { return ends.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(bytes).substr(begin, ends[i] - begin);
+  }
+};
+
+// Read this many bytes of the sorted work file at a time.
+constexpr std::size_t kFormsBatchBytes = 8 << 20;
+// Below this many lines per thread, starting a thread costs more than it saves.
+constexpr std::size_t kMinFormsLinesPerThread = 4096;
+
+// What the forms list's text depends on from the lines before a batch.
+struct FormsListState {
+  bool havePrevious = false;
+  std::string previous;  // the last line read, as read
+  std::string lastForm;  // the form of the forms line being written; empty before the first
+};
+
+// The form of a line (valid UTF-8): its first field, trimmed; start moves past it.
+std::string_view FormOf(std::string_view line, std::size_t& start) {
+  start = 0;
+  return TrimBlanks(NextField(line, start));
+}
+
+// Appends the forms-list text of lines [begin, end) of batch to text. The text of the
+// whole list is, line by line: nothing for a line equal to the one read before it or whose
+// form is blank; otherwise, when its form is not the one before, the line end of the forms
+// line before (if any) and the form; then ", " and each further field, trimmed.
+// state: as it stands before the batch; lastForm: as it stands before line begin.
+void GroupLines(const RawLines& batch, std::size_t begin, std::size_t end, const FormsListState& state,
+                std::string lastForm, std::string& text) {
+  std::string repaired;
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::string_view raw = batch[i];
+    const bool repeated = i > 0 ? raw == batch[i - 1] : state.havePrevious && raw == state.previous;
+    if (repeated) continue;  // a repeated work line
+    // Fields end at "," and are trimmed of code units up to U+0020: all ASCII, so the
+    // line is cut as UTF-8, once it is valid, exactly as TakeField cuts its decoded text.
+    const std::string_view line = AsValidUtf8(raw, repaired);
+    std::size_t start = 0;
+    const std::string_view form = FormOf(line, start);
+    // A form made only of blanks names no word: its lemmas are dropped, and the forms
+    // line being gathered goes on after it.
+    if (form.empty()) continue;
+    if (form != lastForm) {
+      if (!lastForm.empty()) text += "\r\n";
+      text += form;
+      lastForm.assign(form);
+    }
+    while (start < line.size()) {
+      text += ", ";
+      text += TrimBlanks(NextField(line, start));
+    }
+  }
+}
+
+// The form that stands before line i of batch: that of the nearest line before it whose
+// form is not blank (a repeated line has the form of the line it repeats), else the one
+// before the batch.
+std::string LastFormBefore(const RawLines& batch, std::size_t i, const FormsListState& state) {
+  std::string repaired;
+  while (i-- > 0) {
+    std::size_t start = 0;
+    const std::string_view form = FormOf(AsValidUtf8(batch[i], repaired), start);
+    if (!form.empty()) return std::string(form);
+  }
+  return state.lastForm;
+}
+
+// The forms-list text of a batch, in pieces made on several threads, to be written in
+// turn; state moves on past the batch.
+void GroupBatch(const RawLines& batch, FormsListState& state, std::vector<std::string>& pieces) {
+  const std::size_t n = batch.size();
+  const unsigned threads = ThreadsFor(n, kMinFormsLinesPerThread);
+  pieces.resize(threads);
+  for (auto& piece : pieces) piece.clear();  // buffers kept from batch to batch
+  RunInParallel(threads, [&](unsigned k) {
+    const std::size_t begin = n * k / threads;
+    pieces[k].reserve(batch.bytes.size() / threads + 1024);
+    GroupLines(batch, begin, n * (k + 1) / threads, state, LastFormBefore(batch, begin, state), pieces[k]);
+  });
+  state.lastForm = LastFormBefore(batch, n, state);
+  state.previous.assign(batch[n - 1]);
+  state.havePrevious = true;
 }
 
 }  // namespace
@@ -86,35 +188,30 @@ std::unique_ptr<platform::ByteLineReader> SkipBom(const std::string& path) {
 void WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path) {
   platform::Utf8LineWriter out(path, platform::WriteMode::ReplaceWhenDone);
   out.WriteBehind();
-  std::string_view bytes;
-  std::string previous;
-  bool havePrevious = false;
-  std::string repaired;
-  std::string pending;
-  std::string lastForm;
-  while (sortedFile.ReadLineView(bytes)) {
-    if (havePrevious && bytes == previous) continue;  // a repeated work line
-    previous.assign(bytes);
-    havePrevious = true;
-    // Fields end at "," and are trimmed of code units up to U+0020: all ASCII, so the
-    // line is cut as UTF-8, once it is valid, exactly as TakeField cuts its decoded text.
-    const std::string_view line = AsValidUtf8(previous, repaired);
-    std::size_t start = 0;
-    const std::string_view form = TrimBlanks(NextField(line, start));
-    // A form made only of blanks names no word: its lemmas are dropped, and the forms
-    // line being gathered goes on after it.
-    if (form.empty()) continue;
-    if (form != lastForm) {
-      if (!lastForm.empty()) out.WriteUtf8Line(pending);
-      pending.assign(form);
-      lastForm.assign(form);
+  FormsListState state;
+  std::vector<std::string> pieces;
+  // Batches of lines are read on a thread of their own, each while the one before is turned
+  // into forms-list text on several threads and written.
+  const auto readBatch = [&sortedFile](RawLines& batch) {
+    batch.Clear();
+    std::string_view bytes;
+    while (batch.bytes.size() < kFormsBatchBytes && sortedFile.ReadLineView(bytes)) batch.Add(bytes);
+  };
+  RawLines batch, next;
+  readBatch(batch);
+  while (batch.size() > 0) {
+    std::future<void> reading = std::async(std::launch::async, readBatch, std::ref(next));
+    try {
+      GroupBatch(batch, state, pieces);
+      for (const auto& piece : pieces) out.WriteUtf8Text(piece);
+    } catch (...) {
+      reading.wait();  // the reader is not left in use
+      throw;
     }
-    while (start < line.size()) {
-      pending += ", ";
-      pending += TrimBlanks(NextField(line, start));
-    }
+    reading.get();
+    std::swap(batch, next);
   }
-  if (!pending.empty()) out.WriteUtf8Line(pending);
+  if (!state.lastForm.empty()) out.WriteUtf8Text("\r\n");  // the end of the last forms line
   sortedFile.Close();
   out.Commit();
 }

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "lexpand/Expand.h"
 #include "lexpand/Utils.h"
 #include "platform/Errors.h"
+#include "platform/Utf.h"
 #include "tests/lexpand/TestSupport.h"
 
 namespace {
@@ -157,6 +161,78 @@ TEST_F(FormsListBuilder, WriteFormsListGroupsTheSortedLines) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"forms.txt", "workfile2.txt"}));
+}
+
+// The steps as written, on the decoded lines, with TakeField and trimming of code units up
+// to U+0020; a blank form's lemmas are dropped.
+std::string FormsListStepByStep(const std::vector<std::string>& sorted) {
+  const auto trim = [](std::u16string text) {
+    while (!text.empty() && text.front() <= u' ') text.erase(0, 1);
+    while (!text.empty() && text.back() <= u' ') text.pop_back();
+    return text;
+  };
+  std::string file = "\xEF\xBB\xBF";
+  std::u16string pending, lastForm, field;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (i > 0 && sorted[i] == sorted[i - 1]) continue;
+    const std::u16string line = platform::Utf8ToUtf16(sorted[i]);
+    std::size_t pos = 1;
+    lexpand::TakeField(line, pos, field);
+    const std::u16string key = trim(field);
+    if (key.empty()) continue;
+    if (key != lastForm) {
+      if (!lastForm.empty()) file += platform::Utf16ToUtf8(pending) + "\r\n";
+      pending = key;
+      lastForm = key;
+    }
+    while (pos <= line.size()) {
+      lexpand::TakeField(line, pos, field);
+      pending += u", " + trim(field);
+    }
+  }
+  if (!pending.empty()) file += platform::Utf16ToUtf8(pending) + "\r\n";
+  return file;
+}
+
+// A work file of several reading batches, each cut into pieces for several threads, with
+// runs of one form, repeats, blank forms and stray bytes across every border.
+TEST_F(FormsListBuilder, WriteFormsListOfALongFileGivesWhatTheStepsGive) {
+  const std::string kForms[] = {"дом", "дом ", " \tдом", "дома", "  ", "", "д\xFFм", "д\xFEм", "ёж", "\x01"};
+  const std::string kLemmas[] = {"дом", "дом ", "кот,кошка", "", " , ", "ж\xC3", "ёж"};
+  std::mt19937 random(37);
+  std::vector<std::string> sorted;
+  std::size_t bytes = 0;
+  while (bytes < (19u << 20)) {
+    const std::string& form = kForms[random() % std::size(kForms)];
+    for (int run = static_cast<int>(random() % 40) + 1; run > 0; --run) {
+      std::string line = form;
+      for (int k = static_cast<int>(random() % 3); k > 0; --k) line += ", " + kLemmas[random() % std::size(kLemmas)];
+      const int copies = random() % 5 == 0 ? 2 : 1;
+      for (int c = 0; c < copies; ++c) sorted.push_back(line);
+      bytes += copies * (line.size() + 2);
+    }
+  }
+  WriteBytes("workfile2.txt", Utf8File(sorted));
+  auto file = lexpand::SkipBom("workfile2.txt");
+  lexpand::WriteFormsList(*file, "forms.txt");
+  EXPECT_TRUE(ReadBytes("forms.txt") == FormsListStepByStep(sorted));
+}
+
+// Every line twice, and all of one length, 29 bytes: the batches of 8 MiB of lines hold an
+// odd number of them, so a line and its repeat stand on either side of a border.
+TEST_F(FormsListBuilder, WriteFormsListDropsARepeatAcrossTheBorderOfTwoBatches) {
+  std::vector<std::string> sorted;
+  for (int i = 0; i < 300000; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%06d, %021d", i / 3, i);
+    ASSERT_EQ(std::string(line).size(), 29u);
+    sorted.push_back(line);
+    sorted.push_back(line);
+  }
+  WriteBytes("workfile2.txt", Utf8File(sorted));
+  auto file = lexpand::SkipBom("workfile2.txt");
+  lexpand::WriteFormsList(*file, "forms.txt");
+  EXPECT_TRUE(ReadBytes("forms.txt") == FormsListStepByStep(sorted));
 }
 
 TEST_F(FormsListBuilder, WriteFormsListNamesTheFileItCannotCreate) {
