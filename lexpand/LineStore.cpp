@@ -4,6 +4,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -213,6 +216,11 @@ void LineStore::Add(std::u16string_view line) {
 std::u16string LineStore::Text(std::size_t i) const { return platform::Utf8ToUtf16(Utf8(i)); }
 
 LineStore LoadLineStore(const std::string& path) {
+#ifdef __GLIBC__
+  // The allocator keeps the memory that the stage before freed; it goes back to the
+  // system now, so that the peak is that of the biggest stage, not of two together.
+  ::malloc_trim(0);
+#endif
   LineStore lines;
   std::string_view data;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
