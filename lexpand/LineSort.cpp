@@ -22,13 +22,28 @@ constexpr std::size_t kKeyBlockSize = 1 << 20;
 constexpr std::size_t kRankBytes = 4;
 
 // A line to sort, or a distinct tail of lines: its key and its index.
+// The first 8 bytes of a key, high byte first, zeros after a shorter key. Where the
+// prefixes of two keys differ, they order the keys as the keys' bytes do; so most
+// comparisons never leave the entries to look at the keys themselves.
 struct Entry {
+  std::uint64_t prefix;
   const unsigned char* key;
   std::uint32_t keyLength;
   std::uint32_t index;
 };
 
+std::uint64_t PrefixOf(const unsigned char* key, std::size_t length) {
+  std::uint64_t prefix = 0;
+  for (std::size_t k = 0; k < 8; ++k) prefix = prefix << 8 | (k < length ? key[k] : 0u);
+  return prefix;
+}
+
+Entry MakeEntry(const unsigned char* key, std::uint32_t length, std::uint32_t index) {
+  return Entry{PrefixOf(key, length), key, length, index};
+}
+
 int CompareKeys(const Entry& x, const Entry& y) {
+  if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
   const int c = std::memcmp(x.key, y.key, std::min(x.keyLength, y.keyLength));
   if (c != 0) return c;
   return x.keyLength < y.keyLength ? -1 : x.keyLength > y.keyLength ? 1 : 0;
@@ -116,16 +131,16 @@ void KeyShare::Build(const LineStore& lines, std::size_t begin, std::size_t end,
     const std::size_t at = line.find(", ");
     const std::string_view tail = at == std::string_view::npos ? std::string_view() : line.substr(at + 2);
     text.clear();
-    platform::AppendUtf8AsUtf16(line.substr(0, at), text);
+    AppendValidUtf8AsUtf16(line.substr(0, at), text);
     key.clear();
     builder.AppendKey(text, key);
     // Meanwhile the rank bytes hold the number of the line's tail in tails, plus 1.
     if (!tail.empty() && (tails.empty() || tail != previousTail)) {
       std::string tailKey;
       text.clear();
-      platform::AppendUtf8AsUtf16(tail, text);
+      AppendValidUtf8AsUtf16(tail, text);
       AppendLineSortKey(builder, text, tailKey);
-      tails.push_back(Entry{arena.Store(tailKey), CheckedLength(tailKey.size()), 0});
+      tails.push_back(MakeEntry(arena.Store(tailKey), CheckedLength(tailKey.size()), 0));
       previousTail = tail;
     }
     const std::size_t formKeyLength = key.size();
@@ -135,7 +150,7 @@ void KeyShare::Build(const LineStore& lines, std::size_t begin, std::size_t end,
       if (tails.size() >= UINT32_MAX) throw platform::RunError("Too many lines to sort");
       PutRank(stored + formKeyLength, static_cast<std::uint32_t>(tails.size()));
     }
-    entries[i] = Entry{stored, CheckedLength(key.size()), static_cast<std::uint32_t>(i)};
+    entries[i] = Entry{0, stored, CheckedLength(key.size()), static_cast<std::uint32_t>(i)};  // prefix: once ranked
   }
 }
 
@@ -144,6 +159,7 @@ void KeyShare::FillRanks(std::vector<Entry>& entries, std::size_t begin, std::si
     auto* slot = const_cast<unsigned char*>(entries[i].key) + entries[i].keyLength - kRankBytes;
     const std::uint32_t number = GetRank(slot);
     if (number != 0) PutRank(slot, tails[number - 1].index);
+    entries[i].prefix = PrefixOf(entries[i].key, entries[i].keyLength);
   }
 }
 
@@ -186,7 +202,7 @@ void RankTails(std::vector<KeyShare>& shares, unsigned threads) {
   order.reserve(count);
   for (const auto& share : shares)
     for (const Entry& tail : share.tails)
-      order.push_back(Entry{tail.key, tail.keyLength, static_cast<std::uint32_t>(order.size())});
+      order.push_back(Entry{tail.prefix, tail.key, tail.keyLength, static_cast<std::uint32_t>(order.size())});
   SortInParallel(order.data(), order.data() + count, KeyLess(), threads);
   std::vector<std::uint32_t> rankOf(count);
   std::uint32_t rank = 0;

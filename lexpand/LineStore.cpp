@@ -183,6 +183,33 @@ bool IsValidUtf8InParallel(std::string_view bytes) {
   return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
 }
 
+void AppendValidUtf8AsUtf16(std::string_view text, std::u16string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const std::size_t start = out.size();
+  out.resize(start + n);  // never more units than bytes
+  char16_t* to = out.data() + start;
+  for (std::size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    if (c < 0x80) {
+      *to++ = static_cast<char16_t>(c);
+      i += 1;
+    } else if (c < 0xE0) {
+      *to++ = static_cast<char16_t>((c & 0x1F) << 6 | (p[i + 1] & 0x3F));
+      i += 2;
+    } else if (c < 0xF0) {
+      *to++ = static_cast<char16_t>((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      const unsigned code = (c & 0x07) << 18 | (p[i + 1] & 0x3F) << 12 | (p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
+      *to++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+      i += 4;
+    }
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
 std::string_view AsValidUtf8(std::string_view bytes, std::string& scratch) {
   if (IsValidUtf8(bytes)) return bytes;
   scratch = platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes));

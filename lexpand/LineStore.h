@@ -59,6 +59,10 @@ bool IsValidUtf8(std::string_view bytes);
 // The same answer, with large texts checked in pieces on several threads.
 bool IsValidUtf8InParallel(std::string_view bytes);
 
+// Appends text, which must be well-formed UTF-8 (as a store's lines are), as UTF-16: the
+// same as platform::AppendUtf8AsUtf16, without its checks.
+void AppendValidUtf8AsUtf16(std::string_view text, std::u16string& out);
+
 // bytes as decoding and encoding again gives them: bytes itself when valid, otherwise a
 // copy in scratch with each invalid sequence replaced by U+FFFD.
 std::string_view AsValidUtf8(std::string_view bytes, std::string& scratch);

@@ -45,7 +45,7 @@ class HomographFinder {
  private:
   void KeyOf(std::string_view form, std::string& key) {
     text_.clear();
-    platform::AppendUtf8AsUtf16(form, text_);
+    AppendValidUtf8AsUtf16(form, text_);
     key.clear();
     builder_.AppendKey(text_, key);
   }

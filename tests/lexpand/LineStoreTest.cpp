@@ -144,7 +144,8 @@ TEST(IsValidUtf8InParallel, FindsAFaultAnywhere) {
 }
 
 // Longer texts, mostly letters of one and two bytes with a few other sequences and stray
-// bytes among them, so that the check of sixteen bytes at once meets every kind of block.
+// bytes among them, so that the check of sixteen bytes at once meets every kind of block;
+// the valid ones are decoded too.
 TEST(IsValidUtf8, AgreesWithDecodingAndEncodingAgainOnLongTexts) {
   const std::string kPieces[] = {"ж", "ё", "x", ", ", "\r\n", "Ѐ", "\xDF\xBF", "\xC2\x80", "—",
                                  "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xD1", "\x91", "\xC1\xBF",
@@ -163,6 +164,11 @@ TEST(IsValidUtf8, AgreesWithDecodingAndEncodingAgainOnLongTexts) {
     const bool roundTrips = platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes)) == bytes;
     ASSERT_EQ(lexpand::IsValidUtf8(bytes), roundTrips) << testing::PrintToString(bytes);
     ++(roundTrips ? valid : invalid);
+    if (roundTrips) {  // the decoder of valid text decodes it as the checking one does
+      std::u16string text = u"x";
+      lexpand::AppendValidUtf8AsUtf16(bytes, text);
+      ASSERT_EQ(text, u"x" + platform::Utf8ToUtf16(bytes)) << testing::PrintToString(bytes);
+    }
   }
   EXPECT_GT(valid, 30000);
   EXPECT_GT(invalid, 20000);
