@@ -48,6 +48,7 @@ struct Utf8LineWriter::Behind {
   std::string full;  // the buffer being written while busy
   bool busy = false;
   bool stop = false;
+  off_t written = 0;  // bytes written by the thread so far
   std::exception_ptr error;
   std::thread thread;
 };
@@ -112,6 +113,11 @@ void Utf8LineWriter::WriteBehind() {
       std::exception_ptr error;
       try {
         WriteOut(behind.full);
+        // A file that Commit will sync goes to the disk as it is written, so that the sync
+        // has little left to wait for. Whatever fails here, the sync reports.
+        if (mode_ != WriteMode::Replace)
+          (void)::sync_file_range(fd_, behind.written, static_cast<off_t>(behind.full.size()), SYNC_FILE_RANGE_WRITE);
+        behind.written += static_cast<off_t>(behind.full.size());
       } catch (...) {
         error = std::current_exception();
       }
