@@ -61,11 +61,12 @@ void ModalDriver::poll() {
   QWidget* modal = QApplication::activeModalWidget();
   // A window already answered may still be on its way out; a dialog shown again after it
   // has finished (one save dialog serves twice) is a new step.
-  if (modal == nullptr || modal == lastAnswered_) return;
-  lastAnswered_ = modal;
+  if (modal == nullptr || answered_.contains(modal)) return;
+  answered_.insert(modal);
+  const auto forget = [this, modal] { answered_.remove(modal); };
   if (auto* dialog = qobject_cast<QDialog*>(modal))
-    QObject::connect(dialog, &QDialog::finished, &timer_, [this] { lastAnswered_ = nullptr; },
-                     Qt::SingleShotConnection);
+    QObject::connect(dialog, &QDialog::finished, &timer_, forget, Qt::SingleShotConnection);
+  QObject::connect(modal, &QObject::destroyed, &timer_, forget, Qt::SingleShotConnection);
   answer(modal);
 }
 

@@ -5,6 +5,7 @@
 // recorded, so a test can compare what the user saw with what it expected.
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -58,7 +59,9 @@ class ModalDriver {
 
   std::deque<Step> steps_;
   std::vector<Seen> seen_;
-  QPointer<QWidget> lastAnswered_;
+  // Windows answered that have not finished yet: a file dialog whose accept raised the
+  // replace question is still the active modal widget after that question has finished.
+  QSet<QWidget*> answered_;
   QTimer timer_;
 };
 
