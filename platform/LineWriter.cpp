@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -39,6 +40,18 @@ bool ExistsAsNonRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
+
+// A finished file moved over a symbolic link would replace the link itself; the user who
+// chose the link means the file it points to, so that file is the one replaced.
+std::string FileBehindLink(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;  // a dangling link: nothing behind it to keep
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
 }  // namespace
 
 // The thread that writes full buffers for WriteBehind, and what it shares with the writer.
@@ -53,14 +66,15 @@ struct Utf8LineWriter::Behind {
   std::thread thread;
 };
 
-Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode) : path_(path), mode_(mode) {
+Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode)
+    : path_(path), targetPath_(mode == WriteMode::ReplaceWhenDone ? FileBehindLink(path) : path), mode_(mode) {
   if (mode_ == WriteMode::ReplaceWhenDone && ExistsAsNonRegularFile(path)) mode_ = WriteMode::Replace;
   if (mode_ == WriteMode::Replace) {
     writePath_ = path;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) ThrowIoError("create", path, errno);
   } else {
-    fd_ = CreateSiblingTemp(path, writePath_);
+    fd_ = CreateSiblingTemp(targetPath_, writePath_);
   }
   buffer_.reserve(kFlushAt + 4096);
   buffer_ = "\xEF\xBB\xBF";
@@ -190,7 +204,7 @@ void Utf8LineWriter::Commit() {
   fd_ = -1;
   if (::close(fd) != 0) ThrowIoError("close", path_, errno);
   if (mode_ == WriteMode::ReplaceWhenDone) {
-    if (::rename(writePath_.c_str(), path_.c_str()) != 0) ThrowIoError("write", path_, errno);
+    if (::rename(writePath_.c_str(), targetPath_.c_str()) != 0) ThrowIoError("write", path_, errno);
   } else if (mode_ == WriteMode::CreateNewWhenDone) {
     // link() fails with EEXIST instead of replacing a file that appeared meanwhile.
     if (::link(writePath_.c_str(), path_.c_str()) != 0) {

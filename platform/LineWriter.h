@@ -44,6 +44,7 @@ class Utf8LineWriter {
   void AwaitBehind();                       // until no buffer is being written; rethrows its error
   void StopBehind();
   std::string path_;
+  std::string targetPath_;  // path_, or the file a symbolic link at path_ points to
   std::string writePath_;
   WriteMode mode_;
   int fd_ = -1;

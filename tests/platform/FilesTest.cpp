@@ -237,6 +237,18 @@ TEST_F(TempDir, ReplaceWhenDoneKeepsTheOldFileUntilCommit) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+TEST_F(TempDir, ReplaceWhenDoneThroughALinkReplacesTheFileBehindIt) {
+  const std::string target = Write("real.txt", "old");
+  fs::create_directory(dir_ / "links");
+  fs::create_symlink(target, dir_ / "links" / "out.txt");
+  platform::Utf8LineWriter writer(Path("links/out.txt"), platform::WriteMode::ReplaceWhenDone);
+  writer.WriteLine(u"new");
+  writer.Commit();
+  EXPECT_TRUE(fs::is_symlink(dir_ / "links" / "out.txt"));
+  EXPECT_EQ(Read(target), "\xEF\xBB\xBFnew\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "links"), fs::directory_iterator()), 1);
+}
+
 TEST_F(TempDir, CreateNewWhenDoneRefusesAFileThatAppearedMeanwhile) {
   const std::string target = Path("hits.txt");
   platform::Utf8LineWriter writer(target, platform::WriteMode::CreateNewWhenDone);
