@@ -124,21 +124,11 @@ std::optional<std::string> TForm1::AskSaveFile(const std::u16string&) {
 }
 
 int RunWindowApp(int& argc, char** argv) {
-  Sort::StartCollation();
-  int status = 0;
-  try {
-    status = platform::qt::RunMainWindow(argc, argv, [] {
-      auto form = std::make_unique<TForm1>();
-      Form1 = form.get();
-      return form;
-    });
-  } catch (...) {
-    // Qt's objects are gone by now; ICU is cleaned up all the same.
-    Sort::StopCollation();
-    throw;
-  }
-  Sort::StopCollation();
-  return status;
+  return platform::qt::RunMainWindowWithin(Sort::StartCollation, Sort::StopCollation, argc, argv, [] {
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    return form;
+  });
 }
 
 }  // namespace yofind

@@ -28,4 +28,18 @@ int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
   return status;
 }
 
+int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
+                        const WindowMaker& makeWindow) {
+  start();
+  int status = 0;
+  try {
+    status = RunMainWindow(argc, argv, makeWindow);
+  } catch (...) {
+    stop();
+    throw;
+  }
+  stop();
+  return status;
+}
+
 }  // namespace platform::qt

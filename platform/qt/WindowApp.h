@@ -18,6 +18,11 @@ using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
 // Returns the status the loop ended with (QCoreApplication::exit).
 int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow);
 
+// RunMainWindow inside the program's own services: start runs before the application
+// exists, stop after every Qt object is gone, also when the loop ends with an error.
+int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
+                        const WindowMaker& makeWindow);
+
 // What RunMainWindow sets on the application: the program ends when its window asks for it
 // (QCoreApplication::quit or exit), not when its last window closes, so a message box during
 // a run whose window has been closed neither ends the program nor is cut short.
