@@ -2,6 +2,10 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/qt/MessageBoxes.h"
 
 namespace platform::qt {
@@ -28,8 +32,29 @@ int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
   return status;
 }
 
+namespace {
+// Qt aborts when it finds no display to open a window on; a user at a plain terminal gets a
+// sentence and the way to run without a window instead.
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+}  // namespace
+
 int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
                         const WindowMaker& makeWindow) {
+  if (!HasDisplay()) {
+    const char* program = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') : nullptr;
+    program = program ? program + 1 : (argc > 0 && argv[0] ? argv[0] : "program");
+    std::fprintf(stderr,
+                 "%s: there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
+                 "QT_QPA_PLATFORM are not set). To run without a window, see %s --help.\n",
+                 program, program);
+    return 2;
+  }
   start();
   int status = 0;
   try {

@@ -469,5 +469,23 @@ TEST_P(HostileInput, AnswersWithItsMessageAndLeavesNoBrokenFile) {
 INSTANTIATE_TEST_SUITE_P(BatchRuns, HostileInput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+#ifdef YO_WITH_WINDOWS
+// Started for its window where no display exists, a program says so and how to run without
+// one, instead of aborting inside the toolkit.
+TEST(NoDisplay, TheWindowProgramsExplainInsteadOfAborting) {
+  for (const std::string program : {LEXPAND_EXE, YOFIND_EXE}) {
+    const CaseFolder folder;
+    const RunResult run = RunProgram(
+        "/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", program}, folder);
+    const std::string name = program.substr(program.rfind('/') + 1);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.stdErr, name + ": there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
+                                 "QT_QPA_PLATFORM are not set). To run without a window, see " +
+                              name + " --help.\n");
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace hostile
