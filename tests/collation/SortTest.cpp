@@ -8,28 +8,11 @@
 #include <vector>
 
 #include "collation/Sort.h"
-#include "platform/Messages.h"
+#include "tests/support/RecordedMessages.h"
 
 namespace {
 
-class CollationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { Sort::StartCollation(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CollationEnvironment);
-
-// Records message-box texts for the lifetime of the object.
-class RecordedMessages {
- public:
-  RecordedMessages() {
-    previous_ = platform::SetMessageBackend([this](const std::u16string& t) { texts.push_back(t); });
-  }
-  ~RecordedMessages() { platform::SetMessageBackend(previous_); }
-  std::vector<std::u16string> texts;
-
- private:
-  platform::MessageBackend previous_;
-};
+using test_support::RecordedMessages;
 
 struct CompareCase {
   std::u16string a, b;
@@ -78,10 +61,10 @@ TEST(SortCompare, OutOfRangeSensitivityIsReportedAndTakenAsZero) {
   EXPECT_EQ(Sort::SortCompare(u"кто-то", u"ктото", 4), -1);
   EXPECT_EQ(Sort::SortCompare(u"кто-то", u"ктото", -1), -1);
   EXPECT_EQ(Sort::SortCompare(u"а", u"а", 7), 0);
-  ASSERT_EQ(messages.texts.size(), 3u);
-  EXPECT_EQ(messages.texts[0], u"Out of range comparison sensitivity 4 being reset to 0");
-  EXPECT_EQ(messages.texts[1], u"Out of range comparison sensitivity -1 being reset to 0");
-  EXPECT_EQ(messages.texts[2], u"Out of range comparison sensitivity 7 being reset to 0");
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
+                                  "Out of range comparison sensitivity 4 being reset to 0",
+                                  "Out of range comparison sensitivity -1 being reset to 0",
+                                  "Out of range comparison sensitivity 7 being reset to 0"}));
 }
 
 TEST(SortCompare, ComparesLongOperandsWhole) {
@@ -98,7 +81,7 @@ TEST(CreateCollator, LeavesAFilledSlotAlone) {
   UCollator* const before = slot;
   Sort::CreateCollator(slot, 1);
   EXPECT_EQ(slot, before);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST(CreateCollator, BuildsTheTailoredCollatorAtTheLevelsStrength) {
@@ -109,7 +92,7 @@ TEST(CreateCollator, BuildsTheTailoredCollatorAtTheLevelsStrength) {
   EXPECT_EQ(ucol_getStrength(slot), UCOL_SECONDARY);
   UErrorCode status = U_ZERO_ERROR;
   EXPECT_EQ(ucol_getAttribute(slot, UCOL_ALTERNATE_HANDLING, &status), UCOL_SHIFTED);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Texts().empty());
   ucol_close(slot);
 }
 

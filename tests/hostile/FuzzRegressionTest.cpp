@@ -12,12 +12,6 @@
 
 namespace {
 
-class CollationEnvironment : public testing::Environment {
- public:
-  void SetUp() override { Sort::StartCollation(); }
-};
-testing::Environment* const kCollation = testing::AddGlobalTestEnvironment(new CollationEnvironment);
-
 int Sign(const std::string& a, const std::string& b) { return (a > b) - (a < b); }
 
 // A mark after a shifted character: ICU's ucol_strcoll found "(" + U+0A02 greater than

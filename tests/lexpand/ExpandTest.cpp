@@ -119,7 +119,7 @@ TEST_F(ExpandDictionary, WritesTheWorkLinesOfEachRule) {
   for (const auto& c : cases) {
     RecordedMessages messages;
     EXPECT_EQ(Expand(c.dictionary), Utf8File(c.workLines)) << c.what;
-    EXPECT_EQ(messages.texts, c.messages) << c.what;
+    EXPECT_EQ(messages.Texts(), c.messages) << c.what;
   }
 }
 
@@ -138,7 +138,7 @@ TEST_F(ExpandDictionary, FollowsTheByteRulesOfTheDictionary) {
   for (const auto& c : cases) {
     RecordedMessages messages;
     EXPECT_EQ(Expand(c.dictionary), Utf8File(c.workLines)) << c.what;
-    EXPECT_EQ(messages.texts, c.messages) << c.what;
+    EXPECT_EQ(messages.Texts(), c.messages) << c.what;
   }
   EXPECT_EQ(Expand(""), "\xEF\xBB\xBF");
 }

@@ -58,7 +58,7 @@ TEST_F(RunConversion, AsksInOrderAndWritesAllFiles) {
   ScriptedDialogs dialogs({"kelmora.txt", "forms.txt", "yo.txt"});
   EXPECT_TRUE(lexpand::RunConversion(dialogs));
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{kOpenTitle, kFormsTitle, kYoTitle}));
-  EXPECT_EQ(messages.texts, (std::vector<std::string>{"About to sort 7", "Sorting done"}));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"About to sort 7", "Sorting done"}));
   EXPECT_EQ(ReadBytes("workfile1.txt"),
             Utf8File({"ёлка, ёлка", "ёлки, ёлка", "елка, елка", "елки, елка", "дом, дом",
                       "дома, дом", "дома, дом"}));
@@ -88,7 +88,7 @@ TEST_F(RunConversion, MissingDictionaryWritesNoFile) {
     EXPECT_EQ(std::string(error.what()), "File does not exist.");
   }
   EXPECT_EQ(dialogs.asked, std::vector<std::string>{kOpenTitle});
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Texts().empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"kelmora.txt"});
 }
 

@@ -19,7 +19,7 @@ TEST_F(Samples, KelmoraConvertsToTheCheckedFiles) {
   lexpand_test::ScriptedDialogs dialogs(
       {source + "/samples/kelmora.txt", "kelmora_forms.txt", "kelmora_forms_e.txt"});
   ASSERT_TRUE(lexpand::RunConversion(dialogs));
-  EXPECT_EQ(messages.texts, (std::vector<std::string>{"About to sort 378", "Sorting done"}));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"About to sort 378", "Sorting done"}));
   EXPECT_EQ(ReadBytes("kelmora_forms.txt"), ReadBytes(source + "/tests/lexpand/data/kelmora_forms.txt"));
   EXPECT_EQ(ReadBytes("kelmora_forms_e.txt"),
             ReadBytes(source + "/tests/lexpand/data/kelmora_forms_e.txt"));

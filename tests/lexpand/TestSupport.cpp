@@ -13,12 +13,6 @@ namespace fs = std::filesystem;
 namespace lexpand_test {
 namespace {
 
-class CollationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { Sort::StartCollation(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CollationEnvironment);
-
 }  // namespace
 
 void InScratchDir::SetUp() {
@@ -53,13 +47,6 @@ std::string Utf8File(const std::vector<std::string>& lines) {
 }
 
 std::string Utf8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
-
-RecordedMessages::RecordedMessages() {
-  previous_ = platform::SetMessageBackend(
-      [this](const std::u16string& text) { texts.push_back(platform::Utf16ToUtf8(text)); });
-}
-
-RecordedMessages::~RecordedMessages() { platform::SetMessageBackend(previous_); }
 
 std::optional<std::string> ScriptedDialogs::AskOpenFile(const std::u16string& title) {
   asked.push_back("open: " + platform::Utf16ToUtf8(title));

@@ -10,6 +10,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
+#include "tests/support/RecordedMessages.h"
 
 namespace lexpand_test {
 
@@ -32,16 +33,7 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 std::string Utf8File(const std::vector<std::string>& lines);
 std::string Utf8(const std::u16string& text);
 
-// Records message-box texts (as UTF-8) while it lives.
-class RecordedMessages {
- public:
-  RecordedMessages();
-  ~RecordedMessages();
-  std::vector<std::string> texts;
-
- private:
-  platform::MessageBackend previous_;
-};
+using test_support::RecordedMessages;
 
 // File dialogs that answer from a script and remember what was asked.
 class ScriptedDialogs : public platform::FileDialogs {

@@ -94,14 +94,14 @@ TEST_F(FormsListBuilder, SortWorkFileOfAnEmptyWorkFile) {
   WriteBytes("workfile2.txt", "stale");
   RecordedMessages messages;
   lexpand::SortWorkFile();
-  EXPECT_EQ(messages.texts, (std::vector<std::string>{"About to sort 0", "Sorting done"}));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"About to sort 0", "Sorting done"}));
   EXPECT_EQ(ReadBytes("workfile2.txt"), "\xEF\xBB\xBF");
 }
 
 TEST_F(FormsListBuilder, SortWorkFileWithoutWorkFileFails) {
   RecordedMessages messages;
   EXPECT_THROW(lexpand::SortWorkFile(), platform::IoError);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(FormsListBuilder, SkipBomReadsPastThreeBytesOrToTheLineEnd) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "tests/support/RecordedMessages.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "textlib/MyTexts.h"
@@ -20,22 +21,7 @@ namespace textlib_test {
 
 inline std::string Utf8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
 
-// Records every message shown while it lives, as UTF-8, in order.
-class RecordedMessages {
- public:
-  RecordedMessages() {
-    previous_ = platform::SetMessageBackend(
-        [this](const std::u16string& text) { texts_.push_back(Utf8(text)); });
-  }
-  ~RecordedMessages() { platform::SetMessageBackend(previous_); }
-  RecordedMessages(const RecordedMessages&) = delete;
-  RecordedMessages& operator=(const RecordedMessages&) = delete;
-  const std::vector<std::string>& Texts() const { return texts_; }
-
- private:
-  platform::MessageBackend previous_;
-  std::vector<std::string> texts_;
-};
+using test_support::RecordedMessages;
 
 // A fresh temporary folder, removed with everything in it at the end of the test.
 class TempFolder {

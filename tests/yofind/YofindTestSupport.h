@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Messages.h"
+#include "tests/support/RecordedMessages.h"
 #include "platform/Utf.h"
 
 namespace yofind_test {
@@ -69,22 +70,7 @@ inline std::vector<std::string> Listing(const std::string& folder) {
   return names;
 }
 
-// Records every message shown while it lives, as UTF-8, in order.
-class RecordedMessages {
- public:
-  RecordedMessages() {
-    previous_ = platform::SetMessageBackend(
-        [this](const std::u16string& text) { texts_.push_back(Utf8(text)); });
-  }
-  ~RecordedMessages() { platform::SetMessageBackend(previous_); }
-  RecordedMessages(const RecordedMessages&) = delete;
-  RecordedMessages& operator=(const RecordedMessages&) = delete;
-  const std::vector<std::string>& Texts() const { return texts_; }
-
- private:
-  platform::MessageBackend previous_;
-  std::vector<std::string> texts_;
-};
+using test_support::RecordedMessages;
 
 // A fresh folder that is the working folder for the test, with its own temporary folder
 // "tmp" (TMPDIR) inside. Everything is removed and restored at the end.

@@ -1,4 +1,5 @@
-// The collation service is started once for the whole test program and never stopped.
+// The collation service is started once for the whole test program and never stopped:
+// ICU cannot be started again after its clean-up in the same process.
 #include <gtest/gtest.h>
 
 #include "collation/Sort.h"
