@@ -23,14 +23,6 @@ const char16_t kLabel1Caption[] =
     u"file of forms and lemmas, kelmora_forms.txt; and (2) as for (1) except containing only "
     u"forms with the letter ё, kelmora_forms_e.txt.";
 
-QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption, int left,
-                        int top) {
-  auto* button = new QPushButton(caption, form);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(left, top, 75, 25);
-  return button;
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -45,8 +37,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Label1->setTextFormat(Qt::PlainText);
   platform::qt::FitToText(*Label1);
 
-  GoButton = MakeButton(this, "GoButton", QStringLiteral("Go"), 248, 104);
-  QuitButton = MakeButton(this, "QuitButton", QStringLiteral("Quit"), 248, 152);
+  GoButton = platform::qt::MakeButton(this, "GoButton", QStringLiteral("Go"), 248, 104);
+  QuitButton = platform::qt::MakeButton(this, "QuitButton", QStringLiteral("Quit"), 248, 152);
   QuitButton->setEnabled(false);
   setTabOrder(GoButton, QuitButton);
 

@@ -31,14 +31,6 @@ const char16_t kLabel2Caption[] =
     u"Recommended to leave checked, unless the text already has such words split (either by a "
     u"space or by a plus sign, eg. по-+моему, что+-нибудь).";
 
-QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption, int left,
-                        int top) {
-  auto* button = new QPushButton(caption, form);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(left, top, 75, 25);
-  return button;
-}
-
 QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top,
                   int width, int height) {
   auto* label = new QLabel(QString::fromUtf16(caption), form);
@@ -57,8 +49,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   platform::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, 292);
 
-  GoButton = MakeButton(this, "GoButton", QStringLiteral("Go"), 224, 168);
-  QuitButton = MakeButton(this, "QuitButton", QStringLiteral("Quit"), 224, 208);
+  GoButton = platform::qt::MakeButton(this, "GoButton", QStringLiteral("Go"), 224, 168);
+  QuitButton = platform::qt::MakeButton(this, "QuitButton", QStringLiteral("Quit"), 224, 208);
   OpenDialog1 = platform::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
   OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
   Label1 = MakeLabel(this, "Label1", kLabel1Caption, 78, 40, 393, 39);

@@ -3,9 +3,13 @@
 // window-text colour on the button-face colour. Where Tahoma is missing, Qt picks a near font.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 namespace platform::qt {
+
+// A push button of the windows' standard size, 75 × 25, at left, top.
+QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption, int left, int top);
 
 // Sets caption, client size, font and colours of a main window.
 void SetUpForm(QWidget& form, const QString& caption, int clientWidth, int clientHeight);

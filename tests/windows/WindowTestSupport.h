@@ -3,12 +3,17 @@
 // message loop run with a guard against a run that never ends.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
+
+#include "ModalDriver.h"
 
 namespace windows_test {
 
@@ -49,5 +54,30 @@ QWidget* NextTabStop(QWidget* widget);
 // ended with; if it has not ended after a generous while, ends it with kLoopHung.
 inline constexpr int kLoopHung = 99;
 int RunMessageLoop(const std::function<void()>& start);
+
+// What the driver saw, for a failure message.
+inline std::string Report(const ModalDriver& driver) { return driver.report().toStdString(); }
+
+// Every step came, in order, as expected.
+inline void ExpectAllAsExpected(const ModalDriver& driver) {
+  EXPECT_TRUE(driver.done()) << Report(driver);
+  for (const Seen& seen : driver.seen()) EXPECT_TRUE(seen.asExpected) << Report(driver);
+}
+
+// After a run that ended in an error or was cancelled: neither button can be used.
+template <class Form>
+void ExpectStopped(const Form& form) {
+  EXPECT_FALSE(form.GoButton->isEnabled());
+  EXPECT_FALSE(form.QuitButton->isEnabled());
+  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Quit"));
+}
+
+// After a finished run: Go stays disabled, "Finished" ends the program.
+template <class Form>
+void ExpectFinished(const Form& form) {
+  EXPECT_FALSE(form.GoButton->isEnabled());
+  EXPECT_TRUE(form.QuitButton->isEnabled());
+  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Finished"));
+}
 
 }  // namespace windows_test

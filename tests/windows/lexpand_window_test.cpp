@@ -15,26 +15,6 @@ namespace {
 
 using lexpand::TForm1;
 
-std::string Report(const ModalDriver& driver) { return driver.report().toStdString(); }
-
-// Every step came, in order, as expected.
-void ExpectAllAsExpected(const ModalDriver& driver) {
-  EXPECT_TRUE(driver.done()) << Report(driver);
-  for (const Seen& seen : driver.seen()) EXPECT_TRUE(seen.asExpected) << Report(driver);
-}
-
-void ExpectStopped(const TForm1& form) {
-  EXPECT_FALSE(form.GoButton->isEnabled());
-  EXPECT_FALSE(form.QuitButton->isEnabled());
-  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Quit"));
-}
-
-void ExpectFinished(const TForm1& form) {
-  EXPECT_FALSE(form.GoButton->isEnabled());
-  EXPECT_TRUE(form.QuitButton->isEnabled());
-  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Finished"));
-}
-
 class LexpandWindow : public testing::Test {
  protected:
   void SetUp() override {

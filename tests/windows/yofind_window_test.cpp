@@ -21,25 +21,6 @@ namespace {
 
 using yofind::TForm1;
 
-std::string Report(const ModalDriver& driver) { return driver.report().toStdString(); }
-
-void ExpectAllAsExpected(const ModalDriver& driver) {
-  EXPECT_TRUE(driver.done()) << Report(driver);
-  for (const Seen& seen : driver.seen()) EXPECT_TRUE(seen.asExpected) << Report(driver);
-}
-
-void ExpectFailed(const TForm1& form) {
-  EXPECT_FALSE(form.GoButton->isEnabled());
-  EXPECT_FALSE(form.QuitButton->isEnabled());
-  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Quit"));
-}
-
-void ExpectFinished(const TForm1& form) {
-  EXPECT_FALSE(form.GoButton->isEnabled());
-  EXPECT_TRUE(form.QuitButton->isEnabled());
-  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Finished"));
-}
-
 class YofindWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -144,7 +125,7 @@ TEST_F(YofindWindow, AnExistingHitsFileIsRefusedAndThenTheProgramEnds) {
   ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Error(refusal)});
   EXPECT_EQ(RunMessageLoop([&] { ClickGo(); }), 0) << "the window did not end the program";
   ExpectAllAsExpected(driver);
-  ExpectFailed(form);
+  ExpectStopped(form);
   EXPECT_EQ(ReadBytes(HitsPath()), "old hits");
   EXPECT_TRUE(Exists(QStringLiteral("workfile0.txt"))) << "the word list stays behind";
 }
@@ -163,7 +144,7 @@ TEST_F(YofindWindow, ACancelledDialogEndsTheRunAsAFailedOne) {
   ModalDriver driver({FileDialog(kOpenTextTitle, std::nullopt)});
   ClickGo();
   ExpectAllAsExpected(driver);
-  ExpectFailed(form);
+  ExpectStopped(form);
   EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
             (QStringList{"kelmora_forms_e.txt", "story.txt"}));
 }
@@ -173,7 +154,7 @@ TEST_F(YofindWindow, AMissingTextEndsTheRunWithItsError) {
                       Error(QStringLiteral("File does not exist."))});
   ClickGo();
   ExpectAllAsExpected(driver);
-  ExpectFailed(form);
+  ExpectStopped(form);
   EXPECT_FALSE(Exists(Path("other_hits.txt")));
 }
 
