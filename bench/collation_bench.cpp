@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ const std::vector<std::u16string>& Words() {
 
 void StartOnce() {
   static const bool started = [] {
-    Sort::StartCollation();
+    collation::StartCollation();
     return true;
   }();
   (void)started;
@@ -26,10 +26,10 @@ void StartOnce() {
 void BM_SortCompare(benchmark::State& state) {
   StartOnce();
   const auto& words = Words();
-  const auto s = static_cast<Sort::Sensitivity>(state.range(0));
+  const auto s = static_cast<collation::Sensitivity>(state.range(0));
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Sort::SortCompare(words[i % words.size()], words[(i + 1) % words.size()], s));
+    benchmark::DoNotOptimize(collation::Compare(words[i % words.size()], words[(i + 1) % words.size()], s));
     ++i;
   }
 }
@@ -38,7 +38,7 @@ BENCHMARK(BM_SortCompare)->Arg(0)->Arg(3);
 void BM_SortKey(benchmark::State& state) {
   StartOnce();
   const auto& words = Words();
-  Sort::SortKeyBuilder keys(0);
+  collation::KeyBuilder keys(collation::Sensitivity::kFull);
   std::string key;
   std::size_t i = 0;
   for (auto _ : state) {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "lexpand/Expand.h"
 #include "lexpand/LineSort.h"
 #include "lexpand/LineStore.h"
-#include "lexpand/Utils.h"
+#include "lexpand/FormsList.h"
 #include "lexpand/YoLines.h"
 #include "platform/Messages.h"
 
@@ -53,7 +53,7 @@ class Workshop {
 
  private:
   Workshop() {
-    Sort::StartCollation();
+    collation::StartCollation();
     platform::SetMessageBackend([](const std::u16string&) {});
     const auto dir = std::filesystem::temp_directory_path() / ("lexpand_bench." + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

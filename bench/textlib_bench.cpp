@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/Messages.h"
-#include "textlib/MyTexts.h"
-#include "textlib/Tokens.h"
+#include "textlib/TextReader.h"
+#include "textlib/Tokenizer.h"
 
 namespace {
 
@@ -108,11 +108,11 @@ void BM_ReadLines(benchmark::State& state) {
   std::u16string line;
   int64_t lines = 0;
   for (auto _ : state) {
-    Tokens::SetUpCharClasses();
-    MyTexts::OpenSource(file.Path());
-    Tokens::ResetTokenizer();
-    while (MyTexts::NextTextLine(line)) ++lines;
-    MyTexts::CloseSource();
+    textlib::SetUpCharClasses();
+    textlib::OpenSource(file.Path());
+    textlib::ResetTokenizer();
+    while (textlib::NextTextLine(line)) ++lines;
+    textlib::CloseSource();
   }
   benchmark::DoNotOptimize(lines);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
@@ -125,11 +125,11 @@ void BM_Tokenize(benchmark::State& state) {
   std::u16string token;
   int64_t tokens = 0;
   for (auto _ : state) {
-    Tokens::SetUpCharClasses();
-    MyTexts::OpenSource(file.Path());
-    Tokens::ResetTokenizer();
-    for (Tokens::NextToken(token); !token.empty(); Tokens::NextToken(token)) ++tokens;
-    MyTexts::CloseSource();
+    textlib::SetUpCharClasses();
+    textlib::OpenSource(file.Path());
+    textlib::ResetTokenizer();
+    for (textlib::NextToken(token); !token.empty(); textlib::NextToken(token)) ++tokens;
+    textlib::CloseSource();
   }
   state.counters["tokens/run"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
@@ -142,14 +142,14 @@ void BM_TokenizeAndSplit(benchmark::State& state) {
   std::u16string token, lemma, extra;
   int64_t words = 0;
   for (auto _ : state) {
-    Tokens::SetUpCharClasses();
-    MyTexts::OpenSource(file.Path());
-    Tokens::ResetTokenizer();
-    for (Tokens::NextToken(token); !token.empty(); Tokens::NextToken(token)) {
-      Tokens::SplitToken(token, lemma, extra);
+    textlib::SetUpCharClasses();
+    textlib::OpenSource(file.Path());
+    textlib::ResetTokenizer();
+    for (textlib::NextToken(token); !token.empty(); textlib::NextToken(token)) {
+      textlib::SplitToken(token, lemma, extra);
       words += !token.empty();
     }
-    MyTexts::CloseSource();
+    textlib::CloseSource();
   }
   benchmark::DoNotOptimize(words);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));

@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "lexpand/Run.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Version.h"
 
 namespace lexpand {
 namespace {
@@ -62,7 +63,7 @@ void PrintHelp(bool windowAvailable) {
 }
 
 int RunWithPaths(std::vector<std::string> paths) {
-  Sort::StartCollation();
+  collation::StartCollation();
   int status = 0;
   try {
     PathAnswers answers(std::move(paths));
@@ -76,7 +77,7 @@ int RunWithPaths(std::vector<std::string> paths) {
     std::fprintf(stderr, "%s\n", error.what());
     status = 1;
   }
-  Sort::StopCollation();
+  collation::StopCollation();
   return status;
 }
 
@@ -89,7 +90,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::printf("lexpand %s\n", LEXPAND_VERSION);
+    std::printf("lexpand %s\n", platform::kVersion);
     return 0;
   }
   // "--" ends the options, for paths that begin with "-".

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "lexpand/Parallel.h"
+#include "platform/Parallel.h"
 #include "platform/Errors.h"
 #include "platform/Utf.h"
 
@@ -121,7 +121,7 @@ struct KeyShare {
 
 void KeyShare::Build(const LineStore& lines, std::size_t begin, std::size_t end,
                      std::vector<Entry>& entries) {
-  Sort::SortKeyBuilder builder(0);
+  collation::KeyBuilder builder(collation::Sensitivity::kFull);
   std::u16string text;
   std::string key;
   std::string_view previousTail;
@@ -217,7 +217,7 @@ void RankTails(std::vector<KeyShare>& shares, unsigned threads) {
 
 }  // namespace
 
-void AppendLineSortKey(Sort::SortKeyBuilder& builder, std::u16string_view line, std::string& key) {
+void AppendLineSortKey(collation::KeyBuilder& builder, std::u16string_view line, std::string& key) {
   // Fields as CompareLines splits them: at every ", ".
   for (;;) {
     const std::size_t at = line.find(u", ");

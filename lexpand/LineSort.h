@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "lexpand/LineStore.h"
 
 namespace lexpand {
@@ -20,7 +20,7 @@ namespace lexpand {
 // line compares equal with every line that agrees with it so far, so it may sort
 // anywhere among them. Wherever CompareLines(a, b, 0) is not 0, the byte order of the keys
 // of a and b has its sign.
-void AppendLineSortKey(Sort::SortKeyBuilder& builder, std::u16string_view line, std::string& key);
+void AppendLineSortKey(collation::KeyBuilder& builder, std::u16string_view line, std::string& key);
 
 // The indexes of lines in sorted order: by the keys of AppendLineSortKey, and lines of
 // equal key by their bytes, so identical lines stand together and the order does not

@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "lexpand/Parallel.h"
+#include "platform/Parallel.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "platform/Utf.h"

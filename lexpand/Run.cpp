@@ -1,7 +1,7 @@
 #include "lexpand/Run.h"
 
 #include "lexpand/Expand.h"
-#include "lexpand/Utils.h"
+#include "lexpand/FormsList.h"
 #include "lexpand/YoLines.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"

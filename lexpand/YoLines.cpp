@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "lexpand/LineStore.h"
-#include "lexpand/Parallel.h"
+#include "platform/Parallel.h"
 #include "platform/Utf.h"
 
 namespace lexpand {
@@ -21,11 +21,11 @@ std::string_view FormOf(std::string_view line) {
 }
 
 // Finds the homographs of the ё forms in one share of the lines. Two forms are equal at
-// sensitivity 3 exactly when their sort keys at that sensitivity are: each thread keys
+// sensitivity kLetters exactly when their sort keys at that sensitivity are: each thread keys
 // with a collator of its own.
 class HomographFinder {
  public:
-  explicit HomographFinder(const LineStore& lines) : lines_(lines), builder_(3) {}
+  explicit HomographFinder(const LineStore& lines) : lines_(lines), builder_(collation::Sensitivity::kLetters) {}
 
   void Collect(std::size_t begin, std::size_t end, std::vector<std::string>& result) {
     const std::size_t n = lines_.size();
@@ -61,7 +61,7 @@ class HomographFinder {
   }
 
   const LineStore& lines_;
-  Sort::SortKeyBuilder builder_;
+  collation::KeyBuilder builder_;
   std::u16string text_;
   std::string yoKey_;
   std::string key_;

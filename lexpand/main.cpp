@@ -2,7 +2,7 @@
 #include "lexpand/Batch.h"
 
 #ifdef YO_WITH_WINDOW
-#include "lexpand/Unit1.h"
+#include "lexpand/ConverterWindow.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #include "textlib/Chars.h"
 
-namespace Chars {
+namespace textlib {
 
 std::u16string PadRight(std::u16string_view text, char16_t ch, int width) {
   if (width <= 0) return {};
@@ -20,4 +20,4 @@ std::u16string PadLeft(std::u16string_view text, char16_t ch, int width) {
   return out;
 }
 
-}  // namespace Chars
+}  // namespace textlib

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace Chars {
+namespace textlib {
 
 // Characters with a fixed meaning in marked-up texts.
 inline constexpr char16_t kDeletionOpen = u'[';
@@ -80,4 +80,4 @@ inline bool testnonlex(char16_t ch, bool& open) {
 // The caret that starts a caret code.
 inline bool IsCaret(char16_t ch) { return ch == kCaret; }
 
-}  // namespace Chars
+}  // namespace textlib

@@ -5,7 +5,7 @@
 
 #include "platform/Utf.h"
 
-namespace MyTexts {
+namespace textlib {
 namespace {
 // A batch is handed over when it holds this many lines or code units, whichever comes
 // first; a few batches in flight keep both threads busy in little memory.
@@ -135,4 +135,4 @@ bool LineAhead::Next(std::u16string& line, std::size_t& rawBytes, bool& hasZeroB
   return true;
 }
 
-}  // namespace MyTexts
+}  // namespace textlib

@@ -17,7 +17,7 @@
 
 #include "platform/LineReader.h"
 
-namespace MyTexts {
+namespace textlib {
 
 class LineAhead {
  public:
@@ -67,4 +67,4 @@ class LineAhead {
   std::thread thread_;
 };
 
-}  // namespace MyTexts
+}  // namespace textlib

@@ -8,18 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
+#include "platform/Version.h"
 #include "yofind/Run.h"
-#include "yofind/Utils.h"
-
-#ifndef YOFIND_VERSION
-#define YOFIND_VERSION "1.0.0"
-#endif
+#include "yofind/WordList.h"
 
 namespace yofind {
 namespace {
@@ -63,7 +60,7 @@ std::string AsDialogWouldGive(const std::string& path) {
 int CheckTexts(const Options& options) {
   if (options.yoList) YoListPath = *options.yoList;
   for (const auto& text : options.texts) {
-    Utils::SplitAtHyphen = !options.keepHyphenated;
+    yofind::SplitAtHyphen = !options.keepHyphenated;
     GivenText dialog(AsDialogWouldGive(text));
     RunCheck(dialog);
   }
@@ -120,7 +117,7 @@ int BatchMain(int argc, char** argv) {
       std::fputs(UsageText(), stdout);
       return 0;
     } else if (arg == "--version") {
-      PrintLine(stdout, "yofind " YOFIND_VERSION);
+      PrintLine(stdout, std::string("yofind ") + platform::kVersion);
       return 0;
     } else if (arg == "--keep-hyphenated") {
       options.keepHyphenated = true;
@@ -136,9 +133,9 @@ int BatchMain(int argc, char** argv) {
   if (options.texts.empty()) return UsageError("no TEXT to check");
 
   platform::SetMessageBackend(platform::WriteMessageToStderr);
-  Sort::StartCollation();
+  collation::StartCollation();
   const int status = RunAndReport(options);
-  Sort::StopCollation();
+  collation::StopCollation();
   return status;
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/Files.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
@@ -24,8 +24,8 @@ std::vector<std::u16string> YoList;
 
 namespace {
 
-constexpr Sort::Sensitivity kLettersOnly = 3;  // "е" equals "ё"
-constexpr Sort::Sensitivity kAccents = 2;      // "е" differs from "ё"
+constexpr collation::Sensitivity kLettersOnly = collation::Sensitivity::kLetters;  // "е" equals "ё"
+constexpr collation::Sensitivity kAccents = collation::Sensitivity::kAccents;     // "е" differs from "ё"
 
 // Releases the ё-form list however the merge ends.
 struct YoListRelease {
@@ -33,12 +33,12 @@ struct YoListRelease {
 };
 
 // Sort keys of the forms of YoList at one sensitivity, all in one buffer. Their byte order
-// has the sign of SortCompare at that sensitivity, so the walk compares keys, each form's
-// made once, instead of making both keys again in every SortCompare. They are made by a
+// has the sign of Compare at that sensitivity, so the walk compares keys, each form's
+// made once, instead of making both keys again in every Compare. They are made by a
 // few threads, each with its own key builder, over consecutive stretches of the list.
 class FormKeys {
  public:
-  FormKeys(const std::vector<std::u16string>& list, Sort::Sensitivity s) {
+  FormKeys(const std::vector<std::u16string>& list, collation::Sensitivity s) {
     const std::size_t n = list.size();
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     const std::size_t parts = std::min(threads, std::max<std::size_t>(1, n / kFormsPerThread));
@@ -46,7 +46,7 @@ class FormKeys {
     auto build = [&made, &list, n, parts, s](std::size_t part) {
       Part& p = made[part];
       try {
-        Sort::SortKeyBuilder builder(s);
+        collation::KeyBuilder builder(s);
         for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
           builder.AppendKey(FormOfYoLine(list[i]), p.keys);
           p.ends.push_back(p.keys.size());
@@ -82,7 +82,7 @@ class FormKeys {
   std::vector<std::size_t> ends_;  // end of each form's key in keys_
 };
 
-// The sign of SortCompare(word, form, s) from the two keys at s.
+// The sign of Compare(word, form, s) from the two keys at s.
 int CompareKeys(std::string_view a, std::string_view b) {
   const int c = a.compare(b);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
@@ -149,13 +149,13 @@ class WalkKeys {
     }
     return *forms_;
   }
-  Sort::SortKeyBuilder& LettersOnly() { return lettersOnly_ ? *lettersOnly_ : lettersOnly_.emplace(kLettersOnly); }
-  Sort::SortKeyBuilder& Accents() { return accents_ ? *accents_ : accents_.emplace(kAccents); }
+  collation::KeyBuilder& LettersOnly() { return lettersOnly_ ? *lettersOnly_ : lettersOnly_.emplace(kLettersOnly); }
+  collation::KeyBuilder& Accents() { return accents_ ? *accents_ : accents_.emplace(kAccents); }
 
  private:
   const FormKeys* forms_ = nullptr;
   std::optional<FormKeys> own_;
-  std::optional<Sort::SortKeyBuilder> lettersOnly_, accents_;
+  std::optional<collation::KeyBuilder> lettersOnly_, accents_;
 };
 
 // Walks the word list and YoList forward together; position never moves back, and it

@@ -3,7 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "yofind/Hits.h"
-#include "yofind/Utils.h"
+#include "yofind/WordList.h"
 
 namespace yofind {
 
@@ -27,7 +27,7 @@ bool RunCheck(platform::FileDialogs& dialogs) {
     ~PreloadDiscard() { DiscardPreloadedYoList(); }
   } discard;
   PreloadYoList();
-  if (Utils::BuildWordList(textPath, kWordListName)) {
+  if (yofind::BuildWordList(textPath, kWordListName)) {
     WriteHits(BaseName);
     platform::DeleteFileIgnoringErrors(kWordListName);
   } else {

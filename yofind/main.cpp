@@ -3,7 +3,7 @@
 
 #include "yofind/Batch.h"
 #ifdef YO_WITH_WINDOW
-#include "yofind/Unit1.h"
+#include "yofind/CheckerWindow.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -6,23 +6,23 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "lexpand/LineSort.h"
-#include "lexpand/Utils.h"
+#include "lexpand/FormsList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Sort::SortKeyBuilder* builder = [] {
+  static collation::KeyBuilder* builder = [] {
     fuzz::SilenceMessages();
-    Sort::StartCollation();
-    return new Sort::SortKeyBuilder(0);
+    collation::StartCollation();
+    return new collation::KeyBuilder(collation::Sensitivity::kFull);
   }();
   const std::u16string all = fuzz::Utf16FromBytes(data, size);
   const std::size_t cut = all.find(u'\uFFFF');
   const std::u16string a = all.substr(0, cut);
   const std::u16string b = cut == std::u16string::npos ? std::u16string() : all.substr(cut + 1);
-  const int r = lexpand::CompareLines(a, b, 0);
+  const int r = lexpand::CompareLines(a, b, collation::Sensitivity::kFull);
   if (r < -1 || r > 1) std::abort();
-  if (lexpand::CompareLines(b, a, 0) != -r) std::abort();
+  if (lexpand::CompareLines(b, a, collation::Sensitivity::kFull) != -r) std::abort();
   if (r == 0) return 0;
   std::string ka, kb;
   lexpand::AppendLineSortKey(*builder, a, ka);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
-#include "yofind/Utils.h"
+#include "yofind/WordList.h"
 #include "yofind/TempFile.h"
 
 namespace {
@@ -25,24 +25,24 @@ constexpr char kWordList[] = "workfile0.txt";
 bool HasSmallIe(const std::u16string& text) { return text.find(u'\u0435') != std::u16string::npos; }
 
 void CheckTempLines(int64_t count) {
-  const std::vector<std::u16string> lines = platform::LoadStringList(Utils::TempFilePath(Utils::kTempWordFileName));
+  const std::vector<std::u16string> lines = platform::LoadStringList(yofind::TempFilePath(yofind::kTempWordFileName));
   if (static_cast<int64_t>(lines.size()) != count) std::abort();
   for (const auto& line : lines) {
     if (line.size() != 32) std::abort();
     // A shortened word ends in "*" and may have lost its "е" with the cut.
-    if (line.back() != u'*' && !HasSmallIe(Utils::LowerCase(line))) std::abort();
+    if (line.back() != u'*' && !HasSmallIe(yofind::LowerCase(line))) std::abort();
   }
 }
 
 void CheckWordList(int64_t count) {
   int64_t total = 0;
-  for (const auto& entry : Utils::CountedWords) total += std::stoll(std::string(entry.begin(), entry.begin() + 8));
+  for (const auto& entry : yofind::CountedWords) total += std::stoll(std::string(entry.begin(), entry.begin() + 8));
   if (total != count) std::abort();
   const std::vector<std::u16string> lines = platform::LoadStringList(kWordList);
-  if (lines.size() != Utils::CountedWords.size()) std::abort();
+  if (lines.size() != yofind::CountedWords.size()) std::abort();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].size() != 40) std::abort();
-    if (i > 0 && Sort::SortCompare(lines[i - 1].substr(0, 32), lines[i].substr(0, 32), 0) > 0) std::abort();
+    if (i > 0 && collation::Compare(lines[i - 1].substr(0, 32), lines[i].substr(0, 32), collation::Sensitivity::kFull) > 0) std::abort();
   }
 }
 
@@ -51,30 +51,30 @@ void CheckWordList(int64_t count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     fuzz::SilenceMessages();
-    Sort::StartCollation();
+    collation::StartCollation();
     const std::string& text = fuzz::ScratchPath("text.txt");
     if (::chdir(text.substr(0, text.rfind('/')).c_str()) != 0) std::abort();
     return true;
   }();
   (void)ready;
   if (size < 1) return 0;
-  Utils::SplitAtHyphen = data[0] & 1;
+  yofind::SplitAtHyphen = data[0] & 1;
   const std::string text = fuzz::ScratchPath("text.txt");
   fuzz::WriteFile(text, data + 1, size - 1);
-  Utils::TempFolder = yofind::PrivateFolderIn(text.substr(0, text.rfind('/') + 1));
+  yofind::TempFolder = yofind::PrivateFolderIn(text.substr(0, text.rfind('/') + 1));
   platform::DeleteFileIgnoringErrors(kWordList);
   int64_t count = 0;
   try {
-    Utils::CollectWords(text, Utils::kTempWordFileName, count);
+    yofind::CollectWords(text, yofind::kTempWordFileName, count);
   } catch (const platform::ProgramHalt&) {
     return 0;  // "«" without "»", or "^[": the program would end here
   }
   CheckTempLines(count);
   if (count == 0) return 0;
-  Utils::SortTempFile(Utils::kTempWordFileName);
-  Utils::CountedWords.clear();
-  Utils::CountWords(Utils::kTempWordFileName, count);
-  Utils::WriteWordList(kWordList);
+  yofind::SortTempFile(yofind::kTempWordFileName);
+  yofind::CountedWords.clear();
+  yofind::CountWords(yofind::kTempWordFileName, count);
+  yofind::WriteWordList(kWordList);
   CheckWordList(count);
   return 0;
 }

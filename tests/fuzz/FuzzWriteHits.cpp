@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "platform/Utf.h"
@@ -26,8 +26,8 @@ std::u16string AsSaved(std::u16string_view text) {
 
 bool IsMatch(std::u16string_view word, const std::u16string& yoLine) {
   const std::u16string_view form = yofind::FormOfYoLine(yoLine);
-  return Sort::SortCompare(word, form, 3) == 0 &&
-         (yofind::HasHomographMark(yoLine) || Sort::SortCompare(word, form, 2) != 0);
+  return collation::Compare(word, form, collation::Sensitivity::kLetters) == 0 &&
+         (yofind::HasHomographMark(yoLine) || collation::Compare(word, form, collation::Sensitivity::kAccents) != 0);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ bool IsMatch(std::u16string_view word, const std::u16string& yoLine) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     fuzz::SilenceMessages();
-    Sort::StartCollation();
+    collation::StartCollation();
     return true;
   }();
   (void)ready;

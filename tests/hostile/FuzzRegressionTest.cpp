@@ -5,43 +5,43 @@
 #include <string>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "lexpand/LineSort.h"
 #include "lexpand/LineStore.h"
-#include "lexpand/Utils.h"
+#include "lexpand/FormsList.h"
 
 namespace {
 
 int Sign(const std::string& a, const std::string& b) { return (a > b) - (a < b); }
 
 // A mark after a shifted character: ICU's ucol_strcoll found "(" + U+0A02 greater than
-// "(" while the sort keys found them equal, so a sort by keys and a merge by SortCompare
+// "(" while the sort keys found them equal, so a sort by keys and a merge by Compare
 // could disagree.
 TEST(FuzzRegression, SortCompareAgreesWithTheSortKeysOnAMarkAfterAVariable) {
   for (const auto& [a, b] : {std::pair<std::u16string, std::u16string>{u"(\u0A02", u"("},
                              {u"\u3232\u3232\u0A02", u"\u3232\u3232"},
                              {u"\u0A02", u""}}) {
-    for (Sort::Sensitivity s = 0; s <= 3; ++s) {
-      Sort::SortKeyBuilder builder(s);
+    for (const collation::Sensitivity s : collation::kEverySensitivity) {
+      collation::KeyBuilder builder(s);
       std::string ka, kb;
       builder.AppendKey(a, ka);
       builder.AppendKey(b, kb);
-      EXPECT_EQ(Sort::SortCompare(a, b, s), Sign(ka, kb)) << "sensitivity " << s;
-      EXPECT_EQ(Sort::SortCompare(b, a, s), Sign(kb, ka)) << "sensitivity " << s;
+      EXPECT_EQ(collation::Compare(a, b, s), Sign(ka, kb)) << "sensitivity " << static_cast<int>(s);
+      EXPECT_EQ(collation::Compare(b, a, s), Sign(kb, ka)) << "sensitivity " << static_cast<int>(s);
     }
   }
   // A mark standing alone is no longer after a variable: it counts from sensitivity 2 on.
-  EXPECT_EQ(Sort::SortCompare(u"\u0A02", u"", 2), 1);
-  EXPECT_EQ(Sort::SortCompare(u"(\u0A02", u"(", 0), 0);
+  EXPECT_EQ(collation::Compare(u"\u0A02", u"", collation::Sensitivity::kAccents), 1);
+  EXPECT_EQ(collation::Compare(u"(\u0A02", u"(", collation::Sensitivity::kFull), 0);
 }
 
 TEST(FuzzRegression, LineKeysAgreeWithCompareLinesOnAMarkAfterAVariable) {
-  Sort::SortKeyBuilder builder(0);
+  collation::KeyBuilder builder(collation::Sensitivity::kFull);
   const std::u16string a = u"(\u0A02, б", b = u"(, а";
   std::string ka, kb;
   lexpand::AppendLineSortKey(builder, a, ka);
   lexpand::AppendLineSortKey(builder, b, kb);
-  EXPECT_EQ(lexpand::CompareLines(a, b, 0), 1);
+  EXPECT_EQ(lexpand::CompareLines(a, b, collation::Sensitivity::kFull), 1);
   EXPECT_EQ(Sign(ka, kb), 1);
 }
 

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "RunProgram.h"
+#include "tests/support/RunProgram.h"
 #include "platform/Utf.h"
 
 namespace hostile {
+
+using test_support::CaseFolder;
+using test_support::RunProgram;
+using test_support::RunResult;
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Version.h"
 #include "tests/lexpand/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -114,7 +115,7 @@ TEST_F(Batch, PathsAfterDoubleDash) {
 TEST_F(Batch, HelpAndVersion) {
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("lexpand ") + YO_PROJECT_VERSION + "\n");
+  EXPECT_EQ(version.out, std::string("lexpand ") + platform::kVersion + "\n");
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n", 0), 0u) << help.out;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lexpand/LineSort.h"
-#include "lexpand/Utils.h"
+#include "lexpand/FormsList.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST(LineSortKeys, AgreeWithCompareLinesWhereverItIsNotZero) {
     lines.push_back(generate.Line());
     if (i % 3 == 0) lines.push_back(generate.Variant(lines.back()));
   }
-  Sort::SortKeyBuilder builder(0);
+  collation::KeyBuilder builder(collation::Sensitivity::kFull);
   std::vector<std::string> keys(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) lexpand::AppendLineSortKey(builder, lines[i], keys[i]);
 
@@ -89,7 +89,7 @@ TEST(LineSortKeys, AgreeWithCompareLinesWhereverItIsNotZero) {
   int equalButDifferent = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     for (std::size_t j = 0; j < lines.size(); ++j) {
-      const int c = lexpand::CompareLines(lines[i], lines[j], 0);
+      const int c = lexpand::CompareLines(lines[i], lines[j], collation::Sensitivity::kFull);
       if (c == 0) {
         if (lines[i] != lines[j]) ++equalButDifferent;
         continue;
@@ -105,7 +105,7 @@ TEST(LineSortKeys, AgreeWithCompareLinesWhereverItIsNotZero) {
 }
 
 TEST(LineSortKeys, EndEachFieldInZeroAndLeaveOutAFinalEmptyField) {
-  Sort::SortKeyBuilder builder(0);
+  collation::KeyBuilder builder(collation::Sensitivity::kFull);
   std::string field;
   builder.AppendKey(u"дом", field);
   std::string key;
@@ -143,7 +143,7 @@ TEST(SortedOrder, ParallelSortMatchesOneThreadAndCompareLines) {
   for (int n = 0; n < 200000; ++n) {
     std::size_t i = index(random), j = index(random);
     if (i > j) std::swap(i, j);
-    ASSERT_LE(lexpand::CompareLines(b[i], b[j], 0), 0) << i << " before " << j;
+    ASSERT_LE(lexpand::CompareLines(b[i], b[j], collation::Sensitivity::kFull), 0) << i << " before " << j;
     if (b[i] == b[j]) {
       ASSERT_EQ(b[i], b[(i + j) / 2]) << "identical lines " << i << ", " << j << " apart";
     }
@@ -152,7 +152,7 @@ TEST(SortedOrder, ParallelSortMatchesOneThreadAndCompareLines) {
 
 // The order of the whole lines' keys, then their bytes: what the sort must give.
 std::vector<std::u16string> SortedByWholeKeys(const std::vector<std::u16string>& lines) {
-  Sort::SortKeyBuilder builder(0);
+  collation::KeyBuilder builder(collation::Sensitivity::kFull);
   std::vector<std::pair<std::string, std::string>> keyed;
   for (const auto& line : lines) {
     std::string key;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/Utf.h"
 
 namespace fs = std::filesystem;

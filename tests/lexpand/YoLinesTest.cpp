@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "lexpand/YoLines.h"
 #include "platform/Errors.h"
 #include "tests/lexpand/TestSupport.h"
@@ -49,7 +49,7 @@ TEST_F(CollectYoLines, PicksTheYoFormsWithTheirHomographs) {
   }
 }
 
-// The steps as written, one SortCompare per neighbour, on the decoded lines.
+// The steps as written, one Compare per neighbour, on the decoded lines.
 std::vector<std::u16string> YoLinesStepByStep(const std::vector<std::u16string>& lines) {
   const auto formOf = [](const std::u16string& line) {
     const std::size_t at = line.find(u", ");
@@ -60,9 +60,9 @@ std::vector<std::u16string> YoLinesStepByStep(const std::vector<std::u16string>&
     const std::u16string form = formOf(lines[i]);
     if (form.find(u'ё') == std::u16string::npos) continue;
     std::u16string yoLine = lines[i];
-    for (std::size_t k = 1; k <= i && Sort::SortCompare(form, formOf(lines[i - k]), 3) == 0; ++k)
+    for (std::size_t k = 1; k <= i && collation::Compare(form, formOf(lines[i - k]), collation::Sensitivity::kLetters) == 0; ++k)
       yoLine += u" — " + lines[i - k];
-    for (std::size_t k = 1; i + k < lines.size() && Sort::SortCompare(form, formOf(lines[i + k]), 3) == 0; ++k)
+    for (std::size_t k = 1; i + k < lines.size() && collation::Compare(form, formOf(lines[i + k]), collation::Sensitivity::kLetters) == 0; ++k)
       yoLine += u" — " + lines[i + k];
     result.push_back(yoLine);
   }

@@ -2,13 +2,13 @@
 // ICU cannot be started again after its clean-up in the same process.
 #include <gtest/gtest.h>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 
 namespace {
 
 class CollationEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { Sort::StartCollation(); }
+  void SetUp() override { collation::StartCollation(); }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CollationEnvironment);
 

@@ -14,8 +14,8 @@
 #include "tests/support/RecordedMessages.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
-#include "textlib/MyTexts.h"
-#include "textlib/Tokens.h"
+#include "textlib/TextReader.h"
+#include "textlib/Tokenizer.h"
 
 namespace textlib_test {
 
@@ -65,15 +65,15 @@ inline ReaderRun ReadAllLines(const std::string& bytes) {
   TempFolder folder;
   ReaderRun run;
   RecordedMessages messages;
-  Tokens::SetUpCharClasses();
-  MyTexts::OpenSource(folder.Write("text.txt", bytes));
-  Tokens::ResetTokenizer();
+  textlib::SetUpCharClasses();
+  textlib::OpenSource(folder.Write("text.txt", bytes));
+  textlib::ResetTokenizer();
   std::u16string line;
-  while (MyTexts::NextTextLine(line)) run.lines.push_back(Utf8(line));
+  while (textlib::NextTextLine(line)) run.lines.push_back(Utf8(line));
   EXPECT_TRUE(line.empty());
-  run.lineNumber = MyTexts::LineNumber;
-  run.textId = Utf8(MyTexts::TextId);
-  MyTexts::CloseSource();
+  run.lineNumber = textlib::LineNumber;
+  run.textId = Utf8(textlib::TextId);
+  textlib::CloseSource();
   run.messages = messages.Texts();
   return run;
 }
@@ -91,13 +91,13 @@ inline TokenRun Tokenize(const std::string& bytes) {
   TempFolder folder;
   TokenRun run;
   RecordedMessages messages;
-  Tokens::SetUpCharClasses();
-  MyTexts::OpenSource(folder.Write("text.txt", bytes));
-  Tokens::ResetTokenizer();
+  textlib::SetUpCharClasses();
+  textlib::OpenSource(folder.Write("text.txt", bytes));
+  textlib::ResetTokenizer();
   try {
     std::u16string token;
     for (;;) {
-      Tokens::NextToken(token);
+      textlib::NextToken(token);
       if (token.empty()) break;
       run.tokens.push_back(Utf8(token));
       if (run.tokens.size() > 100000) {
@@ -106,14 +106,14 @@ inline TokenRun Tokenize(const std::string& bytes) {
       }
     }
     // Once exhausted, the tokenizer keeps giving the empty token.
-    Tokens::NextToken(token);
+    textlib::NextToken(token);
     EXPECT_TRUE(token.empty());
   } catch (const platform::ProgramHalt& halt) {
     run.halted = true;
     run.haltStatus = halt.ExitCode();
   }
-  run.depthAfter = Tokens::BracketDepth;
-  MyTexts::CloseSource();
+  run.depthAfter = textlib::BracketDepth;
+  textlib::CloseSource();
   run.messages = messages.Texts();
   return run;
 }

@@ -14,8 +14,8 @@
 
 #include "Fixtures.h"
 #include "ModalDriver.h"
-#include "lexpand/Unit1.h"
-#include "yofind/Unit1.h"
+#include "lexpand/ConverterWindow.h"
+#include "yofind/CheckerWindow.h"
 
 namespace windows_test {
 namespace {
@@ -54,13 +54,13 @@ void DriveOneRun(QPushButton* go, QPushButton* quit, std::deque<Step> steps) {
 // Called by the application's constructor: the first round of the message loop drives the run.
 void StartLexpandDriver() {
   QTimer::singleShot(0, qApp, [] {
-    DriveOneRun(lexpand::Form1->GoButton, lexpand::Form1->QuitButton, LexpandSteps());
+    DriveOneRun(lexpand::TheWindow->GoButton, lexpand::TheWindow->QuitButton, LexpandSteps());
   });
 }
 
 void StartYofindDriver() {
   QTimer::singleShot(0, qApp, [] {
-    DriveOneRun(yofind::Form1->GoButton, yofind::Form1->QuitButton, YofindSteps());
+    DriveOneRun(yofind::TheWindow->GoButton, yofind::TheWindow->QuitButton, YofindSteps());
   });
 }
 

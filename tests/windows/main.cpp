@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "ChildRuns.h"
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/WindowApp.h"
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   if (const char* child = std::getenv(windows_test::kChildVariable))
     return windows_test::RunChild(child, argc, argv);
 
-  Sort::StartCollation();
+  collation::StartCollation();
   QApplication application(argc, argv);
   platform::qt::PrepareApplication();
   platform::qt::InstallQtBackends();

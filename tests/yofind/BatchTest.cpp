@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "YofindTestSupport.h"
+#include "platform/Version.h"
+#include "tests/yofind/YofindTestSupport.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class BatchTest : public ScratchFolder {
 TEST_F(BatchTest, PrintsVersionAndHelp) {
   const Outcome version = Yofind({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "yofind 1.0.0\n");
+  EXPECT_EQ(version.out, std::string("yofind ") + platform::kVersion + "\n");
   EXPECT_EQ(version.err, "");
   const Outcome help = Yofind({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/Errors.h"
 #include "platform/Utf.h"
 #include "platform/LineWriter.h"
@@ -104,7 +104,7 @@ TEST_F(HitsTest, MergesTheWordListWithTheYoFormList) {
   }
 }
 
-// The walk as its steps read, with SortCompare at every comparison.
+// The walk as its steps read, with Compare at every comparison.
 std::vector<std::string> HitsByTheSteps(const std::vector<std::string>& words,
                                         const std::vector<std::string>& yoLines) {
   std::vector<std::u16string> yo;
@@ -114,12 +114,12 @@ std::vector<std::string> HitsByTheSteps(const std::vector<std::string>& words,
   for (const auto& listLine : words) {
     const std::u16string line = platform::Utf8ToUtf16(listLine);
     const std::u16string_view word = yofind::WordOfListLine(line);
-    while (position < yo.size() && Sort::SortCompare(word, yofind::FormOfYoLine(yo[position]), 3) > 0)
+    while (position < yo.size() && collation::Compare(word, yofind::FormOfYoLine(yo[position]), collation::Sensitivity::kLetters) > 0)
       ++position;
     if (position == yo.size()) continue;
     const std::u16string_view form = yofind::FormOfYoLine(yo[position]);
-    if (Sort::SortCompare(word, form, 3) != 0) continue;
-    if (yofind::HasHomographMark(yo[position]) || Sort::SortCompare(word, form, 2) != 0)
+    if (collation::Compare(word, form, collation::Sensitivity::kLetters) != 0) continue;
+    if (yofind::HasHomographMark(yo[position]) || collation::Compare(word, form, collation::Sensitivity::kAccents) != 0)
       hits.push_back(listLine + ": " + yoLines[position]);
   }
   return hits;
@@ -155,7 +155,7 @@ TEST_F(HitsTest, AgreesWithTheStepsOnRandomListsSortedOrNot) {
     SCOPED_TRACE(sorted);
     if (sorted) {
       auto bySensitivity0 = [](const std::string& a, const std::string& b) {
-        return Sort::SortCompare(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b), 0) < 0;
+        return collation::Compare(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b), collation::Sensitivity::kFull) < 0;
       };
       std::sort(words.begin(), words.end(), bySensitivity0);
       std::sort(yoLines.begin(), yoLines.end(), bySensitivity0);

@@ -13,7 +13,7 @@
 #include "yofind/Hits.h"
 #include "yofind/TempFile.h"
 #include "yofind/Run.h"
-#include "yofind/Utils.h"
+#include "yofind/WordList.h"
 #include "YofindTestSupport.h"
 
 namespace {
@@ -56,7 +56,7 @@ class RunTest : public ScratchFolder {
   void SetUp() override {
     ScratchFolder::SetUp();
     yofind::YoListPath = "kelmora_forms_e.txt";
-    Utils::SplitAtHyphen = true;
+    yofind::SplitAtHyphen = true;
     Write("kelmora_forms_e.txt", FileOfLines({"всё, весь — все, весь", "её, она"}));
   }
 };
@@ -83,7 +83,7 @@ TEST_F(RunTest, TheClearedCheckBoxKeepsHyphenatedWordsWhole) {
   Write("kelmora_forms_e.txt", FileOfLines({"всё, весь", "всё-таки, всё-таки"}));
   const std::string text = Write("t.txt", "все-таки\n");
   for (const bool split : {true, false}) {
-    Utils::SplitAtHyphen = split;
+    yofind::SplitAtHyphen = split;
     std::filesystem::remove(Path("t_hits.txt"));
     FakeDialogs dialogs(text);
     ASSERT_TRUE(yofind::RunCheck(dialogs));
@@ -192,8 +192,8 @@ TEST_F(RunTest, AYoFormListChangedDuringTheRunIsReadAgainUnderItsNewName) {
   const std::string text = Write("story.txt", "все ее\n");
   yofind::PreloadYoList();  // of kelmora_forms_e.txt
   yofind::YoListPath = "other.txt";
-  Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
-  ASSERT_TRUE(Utils::BuildWordList(text, "workfile0.txt"));
+  yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+  ASSERT_TRUE(yofind::BuildWordList(text, "workfile0.txt"));
   yofind::WriteHits(Path("story"));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")),
             FileOfLines({"Words in " + Path("story") + " with near-homographs in “ё”", "",

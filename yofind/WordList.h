@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Utils {
+namespace yofind {
 
 // Whether a word containing "-" is cut into its pieces. The window keeps it equal to its
 // check box; false until the window is first activated. Read afresh at every token.
@@ -55,7 +55,7 @@ bool MaskMatches(std::u16string_view subject, std::u16string_view mask);
 // The sort pass over TempFolder + tempName, in the order of sensitivity 0.
 void SortTempFile(const std::string& tempName);
 
-// SortCompare at sensitivity 0 of lines i and j: the order SortTempFile establishes.
+// Compare at sensitivity 0 of lines i and j: the order SortTempFile establishes.
 int CompareTempLines(const std::vector<std::u16string>& list, std::size_t i, std::size_t j);
 
 // The count pass: fills CountedWords from the first count lines of the sorted temporary
@@ -86,4 +86,4 @@ std::u16string WordListLine(std::u16string_view entry);
 // characters U+0020 and below.
 std::u16string_view WordOfTempLine(std::u16string_view line);
 
-}  // namespace Utils
+}  // namespace yofind

@@ -1,4 +1,4 @@
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 
 #include <unicode/uclean.h>
 #include <unicode/ustring.h>
@@ -14,7 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 
-namespace Sort {
+namespace collation {
 
 const char CollationRules[] = "&'\\u0039'<'\\u0026' \\u0026ss\\u003d\\u00df &'\\u20b5'<'\\u0020'";
 
@@ -29,12 +29,18 @@ UCollator* Collators[4] = {nullptr, nullptr, nullptr, nullptr};
 void Show(const std::string& text) { platform::ShowMessage(platform::U16(text)); }
 
 // Level 1 serves sensitivity 3, ..., level 4 serves sensitivity 0.
-int LevelFor(Sensitivity s) { return 4 - s; }
+int LevelFor(Sensitivity s) { return 4 - static_cast<int32_t>(s); }
+
+bool IsValid(Sensitivity s) {
+  const auto value = static_cast<int32_t>(s);
+  return value >= 0 && value <= 3;
+}
 
 Sensitivity CheckedSensitivity(Sensitivity s) {
-  if (s < 0 || s > 3) {
-    Show("Out of range comparison sensitivity " + std::to_string(s) + " being reset to 0");
-    return 0;
+  if (!IsValid(s)) {
+    Show("Out of range comparison sensitivity " + std::to_string(static_cast<int32_t>(s)) +
+         " being reset to 0");
+    return Sensitivity::kFull;
   }
   return s;
 }
@@ -140,9 +146,10 @@ void StopCollation() {
 }
 
 const UCollator* CollatorFor(Sensitivity s) {
-  const UCollator* collator = (s >= 0 && s <= 3) ? Collators[LevelFor(s) - 1] : nullptr;
+  const UCollator* collator = IsValid(s) ? Collators[LevelFor(s) - 1] : nullptr;
   if (collator == nullptr)
-    throw platform::RunError("No collator for comparison sensitivity " + std::to_string(s) +
+    throw platform::RunError("No collator for comparison sensitivity " +
+                             std::to_string(static_cast<int32_t>(s)) +
                              ": the collation service did not start");
   return collator;
 }
@@ -158,7 +165,7 @@ std::u16string_view OperandForIcu(std::u16string_view trimmed) {
   return nul == std::u16string_view::npos ? trimmed : trimmed.substr(0, nul);
 }
 
-int SortCompare(std::u16string_view a, std::u16string_view b, Sensitivity s) {
+int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s) {
   s = CheckedSensitivity(s);
   const std::u16string_view ta = TrimOperand(a);
   const std::u16string_view tb = TrimOperand(b);
@@ -168,16 +175,16 @@ int SortCompare(std::u16string_view a, std::u16string_view b, Sensitivity s) {
   return CompareByKeys(CollatorFor(s), ia, ib);
 }
 
-SortKeyBuilder::SortKeyBuilder(Sensitivity s) {
+KeyBuilder::KeyBuilder(Sensitivity s) {
   UErrorCode status = U_ZERO_ERROR;
   collator_ = ucol_clone(CollatorFor(CheckedSensitivity(s)), &status);
   if (U_FAILURE(status) || collator_ == nullptr)
     throw platform::RunError(std::string("Collator clone failed: ") + u_errorName(status));
 }
 
-SortKeyBuilder::~SortKeyBuilder() { ucol_close(collator_); }
+KeyBuilder::~KeyBuilder() { ucol_close(collator_); }
 
-void SortKeyBuilder::AppendKey(std::u16string_view text, std::string& out) {
+void KeyBuilder::AppendKey(std::u16string_view text, std::string& out) {
   const std::u16string_view operand = OperandForIcu(TrimOperand(text));
   const auto length = static_cast<int32_t>(std::min<std::size_t>(operand.size(), INT32_MAX));
   const std::size_t start = out.size();
@@ -197,4 +204,4 @@ void SortKeyBuilder::AppendKey(std::u16string_view text, std::string& out) {
   }
 }
 
-}  // namespace Sort
+}  // namespace collation

@@ -1,4 +1,4 @@
-#include "textlib/Tokens.h"
+#include "textlib/Tokenizer.h"
 
 #include <array>
 #include <string>
@@ -8,9 +8,9 @@
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
-#include "textlib/MyTexts.h"
+#include "textlib/TextReader.h"
 
-namespace Tokens {
+namespace textlib {
 
 std::u16string SeparatorChars;
 std::u16string SkipMarkChars;
@@ -42,12 +42,12 @@ using KindTable = std::array<uint8_t, 0x10000>;
 
 constexpr KindTable FixedKinds() {
   KindTable table{};
-  table[Chars::kDeletionOpen] = kBracket;
-  table[Chars::kDeletionClose] = kBracket;
-  table[Chars::kInsertionOpen] = kBracket;
-  table[Chars::kInsertionClose] = kBracket;
-  table[Chars::kCaret] = kCaret;
-  table[Chars::kLemmaOpen] = kLemmaOpen;
+  table[textlib::kDeletionOpen] = kBracket;
+  table[textlib::kDeletionClose] = kBracket;
+  table[textlib::kInsertionOpen] = kBracket;
+  table[textlib::kInsertionClose] = kBracket;
+  table[textlib::kCaret] = kCaret;
+  table[textlib::kLemmaOpen] = kLemmaOpen;
   return table;
 }
 
@@ -81,7 +81,7 @@ bool NonLexOpen = false;
 }
 
 void FetchLine() {
-  if (MyTexts::NextTextLine(FetchedLine)) {
+  if (textlib::NextTextLine(FetchedLine)) {
     CurrentLine.swap(FetchedLine);
     LinePos = 0;
   } else {
@@ -107,7 +107,7 @@ void SkipDeletion() {
     if (!TakeChar(ch)) return;
     // The first character after a fetch is applied before the depth is tested again:
     // a reference line between the two lines may have reset the depth.
-    Chars::UpdateBracketDepth(ch, BracketDepth);
+    textlib::UpdateBracketDepth(ch, BracketDepth);
     ++LinePos;
     if (BracketDepth >= 0) return;
     // Inside the line only a bracket can change the depth; pass over the rest at once.
@@ -122,12 +122,12 @@ void SkipGap() {
     if (!TakeChar(ch)) return;
     const uint8_t kind = KindOf(ch);
     if (kind & (kSeparator | kSkipMark)) {
-      if (!Chars::testnonlex(ch, NonLexOpen)) {
+      if (!textlib::testnonlex(ch, NonLexOpen)) {
         platform::ShowMessage(u"Error in testnonlex: base_offset " +
-                              platform::U16(std::to_string(MyTexts::base_offset)));
+                              platform::U16(std::to_string(textlib::base_offset)));
       }
       ++LinePos;
-    } else if ((kind & kBracket) && Chars::UpdateBracketDepth(ch, BracketDepth)) {
+    } else if ((kind & kBracket) && textlib::UpdateBracketDepth(ch, BracketDepth)) {
       ++LinePos;
       if (BracketDepth < 0) SkipDeletion();
     } else {
@@ -141,7 +141,7 @@ void SkipGap() {
 void SkipCaretCode() {
   if (LinePos + 1 < CurrentLine.size()) {
     const char16_t next = CurrentLine[LinePos + 1];
-    if (Chars::UpdateBracketDepth(next, BracketDepth)) {
+    if (textlib::UpdateBracketDepth(next, BracketDepth)) {
       if (BracketDepth < 0) Halt(u"Illegal input #^" + std::u16string(1, next) + u"#.  Halting.");
       LinePos += 3;
       return;
@@ -153,7 +153,7 @@ void SkipCaretCode() {
 // LinePos is at "«": the annotation up to and including "»" on the same line is copied
 // unchanged into the word.
 void ReadLemma(std::u16string& word) {
-  const std::size_t close = CurrentLine.find(Chars::kLemmaClose, LinePos + 1);
+  const std::size_t close = CurrentLine.find(textlib::kLemmaClose, LinePos + 1);
   if (close == std::u16string::npos) {
     word.append(CurrentLine, LinePos, std::u16string::npos);
     LinePos = CurrentLine.size();
@@ -171,7 +171,7 @@ void ReadWord(std::u16string& word) {
     const uint8_t kind = KindOf(ch);
     if (!(kind & kWordStopBits)) {
       // A run of word characters is appended in one piece.
-      if (NonLexOpen && word.empty()) word.push_back(Chars::kNonLexMark);
+      if (NonLexOpen && word.empty()) word.push_back(textlib::kNonLexMark);
       const std::size_t size = CurrentLine.size();
       std::size_t end = LinePos + 1;
       while (end < size && !(KindOf(CurrentLine[end]) & kWordStopBits)) ++end;
@@ -179,12 +179,12 @@ void ReadWord(std::u16string& word) {
       LinePos = end;
     } else if (kind & kSeparator) {
       return;  // the separator is left for SkipGap
-    } else if ((kind & kBracket) && Chars::UpdateBracketDepth(ch, BracketDepth)) {
+    } else if ((kind & kBracket) && textlib::UpdateBracketDepth(ch, BracketDepth)) {
       ++LinePos;
       if (BracketDepth < 0) SkipDeletion();
-    } else if (Chars::IsCaret(ch)) {
+    } else if (textlib::IsCaret(ch)) {
       SkipCaretCode();
-    } else if (ch == Chars::kLemmaOpen) {
+    } else if (ch == textlib::kLemmaOpen) {
       ReadLemma(word);
     } else {
       ++LinePos;  // punctuation or a skip mark: dropped, the word goes on
@@ -241,18 +241,18 @@ void SplitToken(std::u16string& token, std::u16string& lemma, std::u16string& ex
   if (token.empty()) return;
 
   const bool wrapped =
-      token.size() >= 2 && token.front() == Chars::kWrapOpen && token.back() == Chars::kWrapClose;
+      token.size() >= 2 && token.front() == textlib::kWrapOpen && token.back() == textlib::kWrapClose;
   if (wrapped) token = token.substr(1, token.size() - 2);
 
-  const std::size_t extraMark = token.find(Chars::kExtraMark);
+  const std::size_t extraMark = token.find(textlib::kExtraMark);
   if (extraMark != std::u16string::npos) {
     extra.assign(token, extraMark + 1, std::u16string::npos);
     token.resize(extraMark);
   }
 
-  const std::size_t lemmaOpen = token.find(Chars::kLemmaOpen);
+  const std::size_t lemmaOpen = token.find(textlib::kLemmaOpen);
   if (lemmaOpen != std::u16string::npos) {
-    if (token.back() == Chars::kLemmaClose) {
+    if (token.back() == textlib::kLemmaClose) {
       lemma.assign(token, lemmaOpen + 1, token.size() - 1 - (lemmaOpen + 1));
     } else {
       platform::ShowMessage(u"Warning - illformed token: #" + token + u"#");
@@ -261,9 +261,9 @@ void SplitToken(std::u16string& token, std::u16string& lemma, std::u16string& ex
   }
 
   if (wrapped) {
-    token = Chars::kWrapOpen + token + Chars::kWrapClose;
-    lemma = Chars::kWrapOpen + lemma + Chars::kWrapClose;
+    token = textlib::kWrapOpen + token + textlib::kWrapClose;
+    lemma = textlib::kWrapOpen + lemma + textlib::kWrapClose;
   }
 }
 
-}  // namespace Tokens
+}  // namespace textlib

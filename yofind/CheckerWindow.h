@@ -18,10 +18,10 @@ class QEvent;
 
 namespace yofind {
 
-class TForm1 : public QWidget, public platform::FileDialogs {
+class CheckerWindow : public QWidget, public platform::FileDialogs {
  public:
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit CheckerWindow(QWidget* parent = nullptr);
+  ~CheckerWindow() override;
 
   QPushButton* GoButton;
   QPushButton* QuitButton;
@@ -57,10 +57,10 @@ class TForm1 : public QWidget, public platform::FileDialogs {
 };
 
 // The window while the program runs; null before and after.
-extern TForm1* Form1;
+extern CheckerWindow* TheWindow;
 
 // The program with its window: the collation service started before any window exists,
-// the application, Form1 created once, the message loop; then the window and the application
+// the application, the window created once, the message loop; then the window and the application
 // destroyed and the service stopped. Returns the exit status.
 int RunWindowApp(int& argc, char** argv);
 

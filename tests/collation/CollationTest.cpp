@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "tests/support/RecordedMessages.h"
 
 namespace {
@@ -19,7 +19,7 @@ struct CompareCase {
   int expected[4];  // at sensitivity 0, 1, 2, 3
 };
 
-TEST(SortCompare, FollowsTheTableOfSensitivities) {
+TEST(Compare, FollowsTheTableOfSensitivities) {
   const std::vector<CompareCase> cases = {
       {u"ёлка", u"елка", {1, 1, 1, 0}},
       {u"Ёж", u"ёж", {1, 1, 0, 0}},
@@ -36,50 +36,50 @@ TEST(SortCompare, FollowsTheTableOfSensitivities) {
       {u"", u"", {0, 0, 0, 0}},
   };
   for (const auto& c : cases)
-    for (int s = 0; s <= 3; ++s)
-      EXPECT_EQ(Sort::SortCompare(c.a, c.b, s), c.expected[s])
-          << "sensitivity " << s << " case " << &c - cases.data();
+    for (const collation::Sensitivity s : collation::kEverySensitivity)
+      EXPECT_EQ(collation::Compare(c.a, c.b, s), c.expected[static_cast<int>(s)])
+          << "sensitivity " << static_cast<int>(s) << " case " << &c - cases.data();
 }
 
-TEST(SortCompare, IgnoresTrailingSpacesAndControlsButNotOtherBlanks) {
-  EXPECT_EQ(Sort::SortCompare(u"слово \t\r\n", u"слово", 0), 0);
-  EXPECT_EQ(Sort::SortCompare(std::u16string(u"слово\0\0", 7), u"слово", 0), 0);
-  EXPECT_EQ(Sort::SortCompare(u"  ", u"", 0), 0);
-  EXPECT_NE(Sort::SortCompare(u"слово\u00A0", u"слово", 0), 0);
+TEST(Compare, IgnoresTrailingSpacesAndControlsButNotOtherBlanks) {
+  EXPECT_EQ(collation::Compare(u"слово \t\r\n", u"слово", collation::Sensitivity::kFull), 0);
+  EXPECT_EQ(collation::Compare(std::u16string(u"слово\0\0", 7), u"слово", collation::Sensitivity::kFull), 0);
+  EXPECT_EQ(collation::Compare(u"  ", u"", collation::Sensitivity::kFull), 0);
+  EXPECT_NE(collation::Compare(u"слово\u00A0", u"слово", collation::Sensitivity::kFull), 0);
   // Leading blanks are not trimmed.
-  EXPECT_NE(Sort::SortCompare(u" слово", u"слово", 0), 0);
+  EXPECT_NE(collation::Compare(u" слово", u"слово", collation::Sensitivity::kFull), 0);
 }
 
-TEST(SortCompare, ReadsEachOperandUpToItsFirstZero) {
+TEST(Compare, ReadsEachOperandUpToItsFirstZero) {
   // ICU sees each operand up to its terminating zero, so what follows an inner U+0000
   // takes no part once the texts differ.
-  EXPECT_EQ(Sort::SortCompare(std::u16string(u"ab\0x", 4), std::u16string(u"ab\0y", 4), 0), 0);
+  EXPECT_EQ(collation::Compare(std::u16string(u"ab\0x", 4), std::u16string(u"ab\0y", 4), collation::Sensitivity::kFull), 0);
 }
 
-TEST(SortCompare, OutOfRangeSensitivityIsReportedAndTakenAsZero) {
+TEST(Compare, OutOfRangeSensitivityIsReportedAndTakenAsZero) {
   RecordedMessages messages;
-  EXPECT_EQ(Sort::SortCompare(u"кто-то", u"ктото", 4), -1);
-  EXPECT_EQ(Sort::SortCompare(u"кто-то", u"ктото", -1), -1);
-  EXPECT_EQ(Sort::SortCompare(u"а", u"а", 7), 0);
+  EXPECT_EQ(collation::Compare(u"кто-то", u"ктото", static_cast<collation::Sensitivity>(4)), -1);
+  EXPECT_EQ(collation::Compare(u"кто-то", u"ктото", static_cast<collation::Sensitivity>(-1)), -1);
+  EXPECT_EQ(collation::Compare(u"а", u"а", static_cast<collation::Sensitivity>(7)), 0);
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
                                   "Out of range comparison sensitivity 4 being reset to 0",
                                   "Out of range comparison sensitivity -1 being reset to 0",
                                   "Out of range comparison sensitivity 7 being reset to 0"}));
 }
 
-TEST(SortCompare, ComparesLongOperandsWhole) {
+TEST(Compare, ComparesLongOperandsWhole) {
   const std::u16string stem(150, u'д');
-  EXPECT_EQ(Sort::SortCompare(stem + u"а", stem + u"б", 0), -1);
-  EXPECT_EQ(Sort::SortCompare(stem + u"ё", stem + u"е", 3), 0);
-  EXPECT_EQ(Sort::SortCompare(stem + u"ё", stem + u"е", 2), 1);
-  EXPECT_EQ(Sort::SortCompare(stem, stem + u"а", 0), -1);
+  EXPECT_EQ(collation::Compare(stem + u"а", stem + u"б", collation::Sensitivity::kFull), -1);
+  EXPECT_EQ(collation::Compare(stem + u"ё", stem + u"е", collation::Sensitivity::kLetters), 0);
+  EXPECT_EQ(collation::Compare(stem + u"ё", stem + u"е", collation::Sensitivity::kAccents), 1);
+  EXPECT_EQ(collation::Compare(stem, stem + u"а", collation::Sensitivity::kFull), -1);
 }
 
 TEST(CreateCollator, LeavesAFilledSlotAlone) {
   RecordedMessages messages;
-  UCollator* slot = const_cast<UCollator*>(Sort::CollatorFor(0));
+  UCollator* slot = const_cast<UCollator*>(collation::CollatorFor(collation::Sensitivity::kFull));
   UCollator* const before = slot;
-  Sort::CreateCollator(slot, 1);
+  collation::CreateCollator(slot, 1);
   EXPECT_EQ(slot, before);
   EXPECT_TRUE(messages.Texts().empty());
 }
@@ -87,7 +87,7 @@ TEST(CreateCollator, LeavesAFilledSlotAlone) {
 TEST(CreateCollator, BuildsTheTailoredCollatorAtTheLevelsStrength) {
   RecordedMessages messages;
   UCollator* slot = nullptr;
-  Sort::CreateCollator(slot, 2);
+  collation::CreateCollator(slot, 2);
   ASSERT_NE(slot, nullptr);
   EXPECT_EQ(ucol_getStrength(slot), UCOL_SECONDARY);
   UErrorCode status = U_ZERO_ERROR;
@@ -97,24 +97,24 @@ TEST(CreateCollator, BuildsTheTailoredCollatorAtTheLevelsStrength) {
 }
 
 TEST(HeapFunctions, FollowTheAllocatorContract) {
-  EXPECT_EQ(Sort::IcuAlloc(nullptr, 0), nullptr);
-  EXPECT_EQ(Sort::IcuRealloc(nullptr, nullptr, 0), nullptr);
-  void* block = Sort::IcuRealloc(nullptr, nullptr, 8);
+  EXPECT_EQ(collation::IcuAlloc(nullptr, 0), nullptr);
+  EXPECT_EQ(collation::IcuRealloc(nullptr, nullptr, 0), nullptr);
+  void* block = collation::IcuRealloc(nullptr, nullptr, 8);
   ASSERT_NE(block, nullptr);
-  block = Sort::IcuRealloc(nullptr, block, 4096);
+  block = collation::IcuRealloc(nullptr, block, 4096);
   ASSERT_NE(block, nullptr);
-  EXPECT_EQ(Sort::IcuRealloc(nullptr, block, 0), nullptr);  // frees it
-  Sort::IcuFree(nullptr, nullptr);
-  EXPECT_EQ(Sort::IcuAlloc(nullptr, SIZE_MAX), nullptr);  // exhausted: null, no crash
-  void* kept = Sort::IcuAlloc(nullptr, 16);
+  EXPECT_EQ(collation::IcuRealloc(nullptr, block, 0), nullptr);  // frees it
+  collation::IcuFree(nullptr, nullptr);
+  EXPECT_EQ(collation::IcuAlloc(nullptr, SIZE_MAX), nullptr);  // exhausted: null, no crash
+  void* kept = collation::IcuAlloc(nullptr, 16);
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(Sort::IcuRealloc(nullptr, kept, SIZE_MAX), nullptr);  // fails; the block stays
-  Sort::IcuFree(nullptr, kept);
+  EXPECT_EQ(collation::IcuRealloc(nullptr, kept, SIZE_MAX), nullptr);  // fails; the block stays
+  collation::IcuFree(nullptr, kept);
 }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-TEST(SortKeyBuilder, KeyOrderAgreesWithSortCompareAtEverySensitivity) {
+TEST(KeyBuilder, KeyOrderAgreesWithSortCompareAtEverySensitivity) {
   const std::vector<std::u16string> alphabet = {u"е", u"ё", u"Е", u"Ё", u"ж", u"-", u" ", u"'",
                                                 u"&", u"9", u"ss", u"ß", u"\u00AD", u"\u00A0",
                                                 u"\t", std::u16string(1, u'\0'), u"a"};
@@ -125,14 +125,14 @@ TEST(SortKeyBuilder, KeyOrderAgreesWithSortCompareAtEverySensitivity) {
     for (int i = 0; i < n; ++i) w += alphabet[random() % alphabet.size()];
     return w;
   };
-  for (int s = 0; s <= 3; ++s) {
-    Sort::SortKeyBuilder keys(s);
+  for (const collation::Sensitivity s : collation::kEverySensitivity) {
+    collation::KeyBuilder keys(s);
     for (int i = 0; i < 3000; ++i) {
       const std::u16string a = word(), b = word();
       std::string ka, kb;
       keys.AppendKey(a, ka);
       keys.AppendKey(b, kb);
-      EXPECT_EQ(Sign(ka.compare(kb)), Sort::SortCompare(a, b, s)) << "sensitivity " << s;
+      EXPECT_EQ(Sign(ka.compare(kb)), collation::Compare(a, b, s)) << "sensitivity " << static_cast<int>(s);
       EXPECT_EQ(ka.find('\0'), ka.size() - 1) << "one terminating zero";
     }
   }

@@ -1,4 +1,4 @@
-#include "textlib/MyTexts.h"
+#include "textlib/TextReader.h"
 
 #include <cstring>
 #include <memory>
@@ -10,9 +10,9 @@
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
-#include "textlib/Tokens.h"
+#include "textlib/Tokenizer.h"
 
-namespace MyTexts {
+namespace textlib {
 
 int64_t LineNumber = 0;
 int64_t base_offset = 3;
@@ -30,7 +30,7 @@ bool Exhausted = false;
 std::u16string Decimal(int64_t value) { return platform::U16(std::to_string(value)); }
 
 void ReportBracketDepth() {
-  Report(u"L\u00FAib\u00EDn\u00ED lochtach (" + Decimal(Tokens::BracketDepth) + u") i dt\u00E9acs " +
+  Report(u"L\u00FAib\u00EDn\u00ED lochtach (" + Decimal(textlib::BracketDepth) + u") i dt\u00E9acs " +
          TextId);
 }
 
@@ -94,7 +94,7 @@ bool ClassifyLine(std::u16string& line) {
   ++LineNumber;
   if (LineNumber % kProgressEvery == 0) Report(Decimal(LineNumber) + u" l\u00EDne l\u00E9ite go sea");
   if (line.empty()) return false;
-  if (line.front() == Chars::kReferenceStart) {
+  if (line.front() == textlib::kReferenceStart) {
     ParseReference(line);
     return false;
   }
@@ -105,8 +105,8 @@ bool ClassifyLine(std::u16string& line) {
 void ParseReference(const std::u16string& line) {
   if (line.size() >= 2 && line[1] == u'N') {
     // A new text starts: the previous one must have closed its brackets.
-    if (Tokens::BracketDepth != 0) ReportBracketDepth();
-    Tokens::BracketDepth = 0;
+    if (textlib::BracketDepth != 0) ReportBracketDepth();
+    textlib::BracketDepth = 0;
     TextId = ReadReferenceValue(line);
     return;
   }
@@ -125,7 +125,7 @@ void ParseReference(const std::u16string& line) {
 std::u16string ReadReferenceValue(const std::u16string& line) {
   std::size_t pos = 2;
   while (pos < line.size() && line[pos] == u' ') ++pos;
-  const std::size_t end = pos < line.size() ? line.find(Chars::kReferenceEnd, pos) : std::u16string::npos;
+  const std::size_t end = pos < line.size() ? line.find(textlib::kReferenceEnd, pos) : std::u16string::npos;
   if (end == std::u16string::npos) {
     Report(u"Rabhadh: n\u00EDl deireadh leis an tagairt");
     return pos < line.size() ? line.substr(pos) : std::u16string();
@@ -134,17 +134,17 @@ std::u16string ReadReferenceValue(const std::u16string& line) {
 }
 
 void FinishLine(std::u16string& line) {
-  const std::size_t bar = line.find(Chars::kCommentStart);
+  const std::size_t bar = line.find(textlib::kCommentStart);
   if (bar != std::u16string::npos) {
     line.resize(bar);  // no line-end space: the text before "|" runs on into the next line
     return;
   }
   // The last character that is not "}", and the nearest one before it that is not "}".
   std::size_t k = line.size();  // 1-based position; 0 when there is none
-  while (k > 0 && line[k - 1] == Chars::kInsertionClose) --k;
-  if (k >= 3 && Tokens::IsHyphenChar(line[k - 1])) {
+  while (k > 0 && line[k - 1] == textlib::kInsertionClose) --k;
+  if (k >= 3 && textlib::IsHyphenChar(line[k - 1])) {
     std::size_t before = k - 1;
-    while (before > 0 && line[before - 1] == Chars::kInsertionClose) --before;
+    while (before > 0 && line[before - 1] == textlib::kInsertionClose) --before;
     if (before == 0 || line[before - 1] != u' ') return;  // the word continues on the next line
   }
   line.push_back(u' ');
@@ -160,8 +160,8 @@ bool NextTextLine(std::u16string& line) {
   }
   line.clear();
   Exhausted = true;
-  if (Source && Tokens::BracketDepth != 0) ReportBracketDepth();
+  if (Source && textlib::BracketDepth != 0) ReportBracketDepth();
   return false;
 }
 
-}  // namespace MyTexts
+}  // namespace textlib

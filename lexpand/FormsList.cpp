@@ -1,4 +1,4 @@
-#include "lexpand/Utils.h"
+#include "lexpand/FormsList.h"
 
 #include <future>
 #include <string>
@@ -7,7 +7,7 @@
 #include "lexpand/Expand.h"
 #include "lexpand/LineSort.h"
 #include "lexpand/LineStore.h"
-#include "lexpand/Parallel.h"
+#include "platform/Parallel.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
@@ -143,13 +143,13 @@ void GroupBatch(const RawLines& batch, FormsListState& state, std::vector<std::s
 
 }  // namespace
 
-int CompareLines(std::u16string_view a, std::u16string_view b, Sort::Sensitivity s) {
+int CompareLines(std::u16string_view a, std::u16string_view b, collation::Sensitivity s) {
   for (;;) {
     bool separatedA = false;
     bool separatedB = false;
     const std::u16string_view fieldA = SplitField(a, separatedA);
     const std::u16string_view fieldB = SplitField(b, separatedB);
-    const int r = Sort::SortCompare(fieldA, fieldB, s);
+    const int r = collation::Compare(fieldA, fieldB, s);
     if (r == 0 && ((separatedA && a.empty()) || (separatedB && b.empty()))) return 0;
     if (r != 0) return r;
     if (a.empty() && b.empty()) return 0;
@@ -157,7 +157,7 @@ int CompareLines(std::u16string_view a, std::u16string_view b, Sort::Sensitivity
 }
 
 int CompareListLines(const std::vector<std::u16string>& list, std::size_t i, std::size_t j) {
-  return CompareLines(list.at(i), list.at(j), 0);
+  return CompareLines(list.at(i), list.at(j), collation::Sensitivity::kFull);
 }
 
 void SortWorkFile() {

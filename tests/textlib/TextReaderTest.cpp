@@ -1,4 +1,4 @@
-#include "textlib/MyTexts.h"
+#include "textlib/TextReader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "TextlibTestSupport.h"
 #include "platform/Errors.h"
-#include "textlib/Tokens.h"
+#include "textlib/Tokenizer.h"
 
 using textlib_test::ReadAllLines;
 using textlib_test::RecordedMessages;
@@ -35,7 +35,7 @@ struct ReaderCase {
   std::string textId;
 };
 
-TEST(MyTexts, ReaderCases) {
+TEST(TextReader, ReaderCases) {
   const ReaderCase cases[] = {
       {"plain lines, LF", "один\nдва\n", {"один ", "два "}, {}, ""},
       {"CR LF and lone CR end lines", "a\r\nb\rc\n", {"a ", "b ", "c "}, {}, ""},
@@ -83,8 +83,8 @@ struct FinishCase {
   std::u16string finished;
 };
 
-TEST(MyTexts, FinishLineAppendsTheLineEndSpaceUnlessAWordRunsOn) {
-  Tokens::SetUpCharClasses();
+TEST(TextReader, FinishLineAppendsTheLineEndSpaceUnlessAWordRunsOn) {
+  textlib::SetUpCharClasses();
   const FinishCase cases[] = {
       {u"при-", u"при-"},     {u"слово", u"слово "}, {u"а -", u"а - "},   {u"-", u"- "},
       {u"a-", u"a- "},        {u"ab-", u"ab-"},      {u"abc-}}", u"abc-}}"}, {u"}}-", u"}}-"},
@@ -94,12 +94,12 @@ TEST(MyTexts, FinishLineAppendsTheLineEndSpaceUnlessAWordRunsOn) {
   for (const FinishCase& c : cases) {
     SCOPED_TRACE(Utf8(c.line));
     std::u16string line = c.line;
-    MyTexts::FinishLine(line);
+    textlib::FinishLine(line);
     EXPECT_EQ(Utf8(line), Utf8(c.finished));
   }
 }
 
-TEST(MyTexts, SameLinesWithAndWithoutByteOrderMark) {
+TEST(TextReader, SameLinesWithAndWithoutByteOrderMark) {
   const std::string body = "<N 1>\nпервая строка\r\n\r\nвторая-\nтретья|x\n";
   const auto plain = ReadAllLines(body);
   const auto marked = ReadAllLines("\xEF\xBB\xBF" + body);
@@ -108,7 +108,7 @@ TEST(MyTexts, SameLinesWithAndWithoutByteOrderMark) {
   EXPECT_EQ(plain.lineNumber, 5);
 }
 
-TEST(MyTexts, EveryHundredThousandthLineIsReported) {
+TEST(TextReader, EveryHundredThousandthLineIsReported) {
   std::string bytes;
   for (int i = 0; i < 250000; ++i) bytes += (i % 3 == 0) ? "\n" : "w\n";  // empty lines count too
   const auto run = ReadAllLines(bytes);
@@ -116,7 +116,7 @@ TEST(MyTexts, EveryHundredThousandthLineIsReported) {
   EXPECT_EQ(run.lineNumber, 250000);
 }
 
-TEST(MyTexts, MessagesOfOneLineComeInReadingOrder) {
+TEST(TextReader, MessagesOfOneLineComeInReadingOrder) {
   // NUL replacement happens on reading, before the line is counted and classified.
   std::string bytes;
   for (int i = 1; i < 100000; ++i) bytes += "\n";
@@ -125,105 +125,105 @@ TEST(MyTexts, MessagesOfOneLineComeInReadingOrder) {
   EXPECT_EQ(run.messages, (Lines{kNul, "100000 líne léite go sea", UnknownLetter("z", 100000)}));
 }
 
-TEST(MyTexts, BaseOffsetCountsBytesPlusTwoPerLine) {
+TEST(TextReader, BaseOffsetCountsBytesPlusTwoPerLine) {
   TempFolder folder;
-  Tokens::SetUpCharClasses();
+  textlib::SetUpCharClasses();
   // Line ends of every kind; the offset counts each line as if it ended with CR LF.
-  MyTexts::OpenSource(folder.Write("t.txt", "\xEF\xBB\xBF" "ab\n\r\nда\rx"));
-  EXPECT_EQ(MyTexts::base_offset, 3);
-  EXPECT_EQ(MyTexts::LineNumber, 0);
+  textlib::OpenSource(folder.Write("t.txt", "\xEF\xBB\xBF" "ab\n\r\nда\rx"));
+  EXPECT_EQ(textlib::base_offset, 3);
+  EXPECT_EQ(textlib::LineNumber, 0);
   std::u16string line;
-  ASSERT_TRUE(MyTexts::NextTextLine(line));
+  ASSERT_TRUE(textlib::NextTextLine(line));
   EXPECT_EQ(Utf8(line), "ab ");
-  EXPECT_EQ(MyTexts::base_offset, 3);
-  ASSERT_TRUE(MyTexts::NextTextLine(line));
+  EXPECT_EQ(textlib::base_offset, 3);
+  ASSERT_TRUE(textlib::NextTextLine(line));
   EXPECT_EQ(Utf8(line), "да ");
-  EXPECT_EQ(MyTexts::base_offset, 3 + 4 + 2);
-  EXPECT_EQ(MyTexts::LineNumber, 3);
-  ASSERT_TRUE(MyTexts::NextTextLine(line));
-  EXPECT_EQ(MyTexts::base_offset, 3 + 4 + 2 + 6);
-  EXPECT_FALSE(MyTexts::NextTextLine(line));
-  EXPECT_EQ(MyTexts::LineNumber, 4);
-  MyTexts::CloseSource();
+  EXPECT_EQ(textlib::base_offset, 3 + 4 + 2);
+  EXPECT_EQ(textlib::LineNumber, 3);
+  ASSERT_TRUE(textlib::NextTextLine(line));
+  EXPECT_EQ(textlib::base_offset, 3 + 4 + 2 + 6);
+  EXPECT_FALSE(textlib::NextTextLine(line));
+  EXPECT_EQ(textlib::LineNumber, 4);
+  textlib::CloseSource();
 }
 
-TEST(MyTexts, BracketCheckAtNLinesAndAtTheEnd) {
+TEST(TextReader, BracketCheckAtNLinesAndAtTheEnd) {
   TempFolder folder;
   RecordedMessages messages;
-  Tokens::SetUpCharClasses();
-  MyTexts::OpenSource(folder.Write("t.txt", "<N first>\na\n<N second>\nb\n<B x>\nc\n"));
-  Tokens::ResetTokenizer();
+  textlib::SetUpCharClasses();
+  textlib::OpenSource(folder.Write("t.txt", "<N first>\na\n<N second>\nb\n<B x>\nc\n"));
+  textlib::ResetTokenizer();
   std::u16string line;
-  ASSERT_TRUE(MyTexts::NextTextLine(line));
+  ASSERT_TRUE(textlib::NextTextLine(line));
   EXPECT_EQ(Utf8(line), "a ");
-  Tokens::BracketDepth = -1;  // as if the tokenizer had met an unclosed "["
-  ASSERT_TRUE(MyTexts::NextTextLine(line));
+  textlib::BracketDepth = -1;  // as if the tokenizer had met an unclosed "["
+  ASSERT_TRUE(textlib::NextTextLine(line));
   EXPECT_EQ(Utf8(line), "b ");
-  EXPECT_EQ(Tokens::BracketDepth, 0);
-  EXPECT_EQ(Utf8(MyTexts::TextId), "second");
-  Tokens::BracketDepth = 2;  // other reference lines leave the depth alone
-  ASSERT_TRUE(MyTexts::NextTextLine(line));
-  EXPECT_EQ(Tokens::BracketDepth, 2);
-  EXPECT_FALSE(MyTexts::NextTextLine(line));
+  EXPECT_EQ(textlib::BracketDepth, 0);
+  EXPECT_EQ(Utf8(textlib::TextId), "second");
+  textlib::BracketDepth = 2;  // other reference lines leave the depth alone
+  ASSERT_TRUE(textlib::NextTextLine(line));
+  EXPECT_EQ(textlib::BracketDepth, 2);
+  EXPECT_FALSE(textlib::NextTextLine(line));
   EXPECT_TRUE(line.empty());
-  EXPECT_EQ(Tokens::BracketDepth, 2);  // reported, not changed
+  EXPECT_EQ(textlib::BracketDepth, 2);  // reported, not changed
   // Exhausted: keeps answering false, and the end is reported once.
-  EXPECT_FALSE(MyTexts::NextTextLine(line));
-  MyTexts::CloseSource();
+  EXPECT_FALSE(textlib::NextTextLine(line));
+  textlib::CloseSource();
   EXPECT_EQ(messages.Texts(), (Lines{BadBrackets(-1, "first"), BadBrackets(2, "second")}));
 }
 
-TEST(MyTexts, BracketCheckAtTheEndWithoutAnyNLine) {
+TEST(TextReader, BracketCheckAtTheEndWithoutAnyNLine) {
   TempFolder folder;
   RecordedMessages messages;
-  Tokens::SetUpCharClasses();
-  MyTexts::OpenSource(folder.Write("t.txt", "a\n"));
-  Tokens::ResetTokenizer();
+  textlib::SetUpCharClasses();
+  textlib::OpenSource(folder.Write("t.txt", "a\n"));
+  textlib::ResetTokenizer();
   std::u16string line;
-  ASSERT_TRUE(MyTexts::NextTextLine(line));
-  Tokens::BracketDepth = 1;
-  EXPECT_FALSE(MyTexts::NextTextLine(line));
-  MyTexts::CloseSource();
-  Tokens::ResetTokenizer();
+  ASSERT_TRUE(textlib::NextTextLine(line));
+  textlib::BracketDepth = 1;
+  EXPECT_FALSE(textlib::NextTextLine(line));
+  textlib::CloseSource();
+  textlib::ResetTokenizer();
   EXPECT_EQ(messages.Texts(), (Lines{BadBrackets(1, "")}));
 }
 
-TEST(MyTexts, OpenSourceFailureLeavesTheStateAlone) {
+TEST(TextReader, OpenSourceFailureLeavesTheStateAlone) {
   TempFolder folder;
-  Tokens::SetUpCharClasses();
-  MyTexts::OpenSource(folder.Write("t.txt", "<N keep>\nx\n"));
+  textlib::SetUpCharClasses();
+  textlib::OpenSource(folder.Write("t.txt", "<N keep>\nx\n"));
   std::u16string line;
-  ASSERT_TRUE(MyTexts::NextTextLine(line));
-  EXPECT_THROW(MyTexts::OpenSource(folder.Path("missing.txt")), platform::IoError);
-  EXPECT_THROW(MyTexts::OpenSource(folder.Path("")), platform::IoError);  // the folder itself
-  EXPECT_EQ(MyTexts::LineNumber, 2);
-  EXPECT_EQ(Utf8(MyTexts::TextId), "keep");
-  EXPECT_FALSE(MyTexts::NextTextLine(line));  // still the first file
-  MyTexts::CloseSource();
+  ASSERT_TRUE(textlib::NextTextLine(line));
+  EXPECT_THROW(textlib::OpenSource(folder.Path("missing.txt")), platform::IoError);
+  EXPECT_THROW(textlib::OpenSource(folder.Path("")), platform::IoError);  // the folder itself
+  EXPECT_EQ(textlib::LineNumber, 2);
+  EXPECT_EQ(Utf8(textlib::TextId), "keep");
+  EXPECT_FALSE(textlib::NextTextLine(line));  // still the first file
+  textlib::CloseSource();
 }
 
-TEST(MyTexts, NothingCarriesOverToTheNextRun) {
+TEST(TextReader, NothingCarriesOverToTheNextRun) {
   TempFolder folder;
-  Tokens::SetUpCharClasses();
-  MyTexts::OpenSource(folder.Write("one.txt", "<N one>\na\nb\n"));
+  textlib::SetUpCharClasses();
+  textlib::OpenSource(folder.Write("one.txt", "<N one>\na\nb\n"));
   std::u16string line;
-  while (MyTexts::NextTextLine(line)) {
+  while (textlib::NextTextLine(line)) {
   }
-  MyTexts::CloseSource();
-  EXPECT_FALSE(MyTexts::NextTextLine(line));  // closed
-  MyTexts::OpenSource(folder.Write("two.txt", "c\n"));
-  EXPECT_EQ(MyTexts::LineNumber, 0);
-  EXPECT_EQ(MyTexts::base_offset, 3);
-  EXPECT_TRUE(MyTexts::TextId.empty());
-  ASSERT_TRUE(MyTexts::NextTextLine(line));
+  textlib::CloseSource();
+  EXPECT_FALSE(textlib::NextTextLine(line));  // closed
+  textlib::OpenSource(folder.Write("two.txt", "c\n"));
+  EXPECT_EQ(textlib::LineNumber, 0);
+  EXPECT_EQ(textlib::base_offset, 3);
+  EXPECT_TRUE(textlib::TextId.empty());
+  ASSERT_TRUE(textlib::NextTextLine(line));
   EXPECT_EQ(Utf8(line), "c ");
-  EXPECT_EQ(MyTexts::base_offset, 3);
-  MyTexts::CloseSource();
+  EXPECT_EQ(textlib::base_offset, 3);
+  textlib::CloseSource();
 }
 
-TEST(MyTexts, ReportGoesToTheMessageOutlet) {
+TEST(TextReader, ReportGoesToTheMessageOutlet) {
   RecordedMessages messages;
-  MyTexts::Report(u"Dia dhuit");
+  textlib::Report(u"Dia dhuit");
   EXPECT_EQ(messages.Texts(), (Lines{"Dia dhuit"}));
 }
 

@@ -8,10 +8,18 @@
 #include <string>
 #include <string_view>
 
-namespace Sort {
+namespace collation {
 
-// 0 is the finest order (used for every sort), 3 the coarsest ("е" equals "ё").
-using Sensitivity = int32_t;
+// How fine a comparison is: which differences between two words count. Each level counts
+// what the level above it counts and one kind of difference more.
+enum class Sensitivity : int32_t {
+  kFull = 0,     // also punctuation and symbols: the order of every sort
+  kCase = 1,     // also letter case ("ёж" before "Ёж")
+  kAccents = 2,  // also accents: "е" sorts before "ё"
+  kLetters = 3,  // base letters only: "е" equals "ё"; case and punctuation are ignored
+};
+inline constexpr Sensitivity kEverySensitivity[] = {Sensitivity::kFull, Sensitivity::kCase,
+                                                    Sensitivity::kAccents, Sensitivity::kLetters};
 
 // The tailoring rules as written, with \u escapes (58 ASCII characters).
 extern const char CollationRules[];
@@ -23,7 +31,7 @@ void StopCollation();
 
 // -1, 0 or 1: a sorts before, equal to, after b at sensitivity s. Trailing code units
 // up to U+0020 are ignored. An out-of-range s is reported and taken as 0.
-int SortCompare(std::u16string_view a, std::u16string_view b, Sensitivity s);
+int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s);
 
 // Fills an empty slot with a collator of level 1 to 4 (ICU strength level - 1).
 void CreateCollator(UCollator*& slot, int level);
@@ -36,17 +44,17 @@ void U_CALLCONV IcuFree(const void* context, void* block);
 // The collator that serves sensitivity s; throws if it was not created.
 const UCollator* CollatorFor(Sensitivity s);
 
-// Builds ICU sort keys whose byte order gives the same sign as SortCompare at one
+// Builds ICU sort keys whose byte order gives the same sign as Compare at one
 // sensitivity. Each builder owns its own clone of the collator, so one builder per thread
 // may run in parallel.
-class SortKeyBuilder {
+class KeyBuilder {
  public:
-  explicit SortKeyBuilder(Sensitivity s);
-  ~SortKeyBuilder();
-  SortKeyBuilder(const SortKeyBuilder&) = delete;
-  SortKeyBuilder& operator=(const SortKeyBuilder&) = delete;
+  explicit KeyBuilder(Sensitivity s);
+  ~KeyBuilder();
+  KeyBuilder(const KeyBuilder&) = delete;
+  KeyBuilder& operator=(const KeyBuilder&) = delete;
 
-  // Appends the key of text, prepared as SortCompare prepares an operand, ending in its
+  // Appends the key of text, prepared as Compare prepares an operand, ending in its
   // 0x00 terminator (a key has no other 0x00 byte).
   void AppendKey(std::u16string_view text, std::string& out);
 
@@ -54,9 +62,9 @@ class SortKeyBuilder {
   UCollator* collator_ = nullptr;
 };
 
-// What SortCompare hands to ICU: the operand without its trailing code units up to U+0020,
+// What Compare hands to ICU: the operand without its trailing code units up to U+0020,
 // and cut at its first U+0000 (ICU reads an operand up to its terminating zero).
 std::u16string_view TrimOperand(std::u16string_view text);
 std::u16string_view OperandForIcu(std::u16string_view trimmed);
 
-}  // namespace Sort
+}  // namespace collation

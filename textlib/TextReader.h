@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace MyTexts {
+namespace textlib {
 
 // Lines read since OpenSource, of every kind.
 extern int64_t LineNumber;
@@ -49,4 +49,4 @@ std::u16string ReadReferenceValue(const std::u16string& line);
 // ignored) in a hyphen that continues a word on the next line.
 void FinishLine(std::u16string& line);
 
-}  // namespace MyTexts
+}  // namespace textlib

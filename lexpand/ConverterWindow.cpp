@@ -1,11 +1,11 @@
-#include "lexpand/Unit1.h"
+#include "lexpand/ConverterWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 
 #include <memory>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "lexpand/Run.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FormLook.h"
@@ -14,7 +14,7 @@
 
 namespace lexpand {
 
-TForm1* Form1 = nullptr;
+ConverterWindow* TheWindow = nullptr;
 
 namespace {
 
@@ -25,7 +25,7 @@ const char16_t kLabel1Caption[] =
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   platform::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, 292);
 
@@ -47,15 +47,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SaveDialog1 = platform::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
   SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
 
-  connect(GoButton, &QPushButton::clicked, this, &TForm1::GoButtonClick);
-  connect(QuitButton, &QPushButton::clicked, this, &TForm1::QuitButtonClick);
+  connect(GoButton, &QPushButton::clicked, this, &ConverterWindow::GoButtonClick);
+  connect(QuitButton, &QPushButton::clicked, this, &ConverterWindow::QuitButtonClick);
 }
 
-TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
+ConverterWindow::~ConverterWindow() {
+  if (TheWindow == this) TheWindow = nullptr;
 }
 
-void TForm1::GoButtonClick() {
+void ConverterWindow::GoButtonClick() {
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
   const platform::qt::RunResult result =
       platform::qt::GuardedRun([this] { return RunConversion(*this); });
@@ -66,25 +66,25 @@ void TForm1::GoButtonClick() {
   platform::qt::EndProgramIfAsked(result);
 }
 
-void TForm1::QuitButtonClick() { QCoreApplication::quit(); }
+void ConverterWindow::QuitButtonClick() { QCoreApplication::quit(); }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void ConverterWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   QCoreApplication::quit();
 }
 
-std::optional<std::string> TForm1::AskOpenFile(const std::u16string& title) {
+std::optional<std::string> ConverterWindow::AskOpenFile(const std::u16string& title) {
   return platform::qt::AskFileName(*OpenDialog1, title);
 }
 
-std::optional<std::string> TForm1::AskSaveFile(const std::u16string& title) {
+std::optional<std::string> ConverterWindow::AskSaveFile(const std::u16string& title) {
   return platform::qt::AskFileName(*SaveDialog1, title);
 }
 
 int RunWindowApp(int& argc, char** argv) {
-  return platform::qt::RunMainWindowWithin(Sort::StartCollation, Sort::StopCollation, argc, argv, [] {
-    auto form = std::make_unique<TForm1>();
-    Form1 = form.get();
+  return platform::qt::RunMainWindowWithin(collation::StartCollation, collation::StopCollation, argc, argv, [] {
+    auto form = std::make_unique<ConverterWindow>();
+    TheWindow = form.get();
     return form;
   });
 }

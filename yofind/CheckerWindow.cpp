@@ -1,4 +1,4 @@
-#include "yofind/Unit1.h"
+#include "yofind/CheckerWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -7,17 +7,17 @@
 #include <memory>
 #include <stdexcept>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FormLook.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
 #include "yofind/Run.h"
-#include "yofind/Utils.h"
+#include "yofind/WordList.h"
 
 namespace yofind {
 
-TForm1* Form1 = nullptr;
+CheckerWindow* TheWindow = nullptr;
 
 namespace {
 
@@ -45,7 +45,7 @@ QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int 
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   platform::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, 292);
 
@@ -63,22 +63,22 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setTabOrder(GoButton, QuitButton);
   setTabOrder(QuitButton, SplitCheckBox);
 
-  connect(GoButton, &QPushButton::clicked, this, &TForm1::GoButtonClick);
-  connect(QuitButton, &QPushButton::clicked, this, &TForm1::QuitButtonClick);
-  connect(SplitCheckBox, &QCheckBox::clicked, this, &TForm1::SplitCheckBoxClick);
+  connect(GoButton, &QPushButton::clicked, this, &CheckerWindow::GoButtonClick);
+  connect(QuitButton, &QPushButton::clicked, this, &CheckerWindow::QuitButtonClick);
+  connect(SplitCheckBox, &QCheckBox::clicked, this, &CheckerWindow::SplitCheckBoxClick);
 }
 
-TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
+CheckerWindow::~CheckerWindow() {
+  if (TheWindow == this) TheWindow = nullptr;
 }
 
-void TForm1::FormActivate() { Utils::SplitAtHyphen = SplitCheckBox->isChecked(); }
+void CheckerWindow::FormActivate() { yofind::SplitAtHyphen = SplitCheckBox->isChecked(); }
 
-void TForm1::SplitCheckBoxClick() { Utils::SplitAtHyphen = SplitCheckBox->isChecked(); }
+void CheckerWindow::SplitCheckBoxClick() { yofind::SplitAtHyphen = SplitCheckBox->isChecked(); }
 
-void TForm1::QuitButtonClick() { QCoreApplication::quit(); }
+void CheckerWindow::QuitButtonClick() { QCoreApplication::quit(); }
 
-void TForm1::GoButtonClick() {
+void CheckerWindow::GoButtonClick() {
   QuitButton->setEnabled(false);
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
   Running = true;
@@ -93,12 +93,12 @@ void TForm1::GoButtonClick() {
   if (ClosedDuringRun) QCoreApplication::quit();
 }
 
-bool TForm1::event(QEvent* event) {
+bool CheckerWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) FormActivate();
   return QWidget::event(event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void CheckerWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   if (Running)
     ClosedDuringRun = true;  // GoButtonClick ends the program when the run is over
@@ -106,19 +106,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-std::optional<std::string> TForm1::AskOpenFile(const std::u16string& title) {
+std::optional<std::string> CheckerWindow::AskOpenFile(const std::u16string& title) {
   return platform::qt::AskFileName(*OpenDialog1, title);
 }
 
-std::optional<std::string> TForm1::AskSaveFile(const std::u16string&) {
+std::optional<std::string> CheckerWindow::AskSaveFile(const std::u16string&) {
   // The check writes its hits file next to the text, under a name it makes itself.
   throw std::logic_error("The checker has no file-save dialog.");
 }
 
 int RunWindowApp(int& argc, char** argv) {
-  return platform::qt::RunMainWindowWithin(Sort::StartCollation, Sort::StopCollation, argc, argv, [] {
-    auto form = std::make_unique<TForm1>();
-    Form1 = form.get();
+  return platform::qt::RunMainWindowWithin(collation::StartCollation, collation::StopCollation, argc, argv, [] {
+    auto form = std::make_unique<CheckerWindow>();
+    TheWindow = form.get();
     return form;
   });
 }

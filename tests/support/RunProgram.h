@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace hostile {
+namespace test_support {
 
 // A fresh folder for one case: work/ is the current folder of the run, tmp/ its TMPDIR
 // (where yofind keeps its temporary word file). Removed with everything in it at the end.
@@ -45,4 +45,4 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const CaseFolder& folder, rlim_t fileSizeLimit = 0);
 
-}  // namespace hostile
+}  // namespace test_support

@@ -13,13 +13,13 @@
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "platform/qt/MessageBoxes.h"
-#include "yofind/Unit1.h"
-#include "yofind/Utils.h"
+#include "yofind/CheckerWindow.h"
+#include "yofind/WordList.h"
 
 namespace windows_test {
 namespace {
 
-using yofind::TForm1;
+using yofind::CheckerWindow;
 
 class YofindWindow : public testing::Test {
  protected:
@@ -37,7 +37,7 @@ class YofindWindow : public testing::Test {
   void ClickGo() { QTest::mouseClick(form.GoButton, Qt::LeftButton); }
 
   WorkFolder folder;
-  TForm1 form;
+  CheckerWindow form;
 };
 
 TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
@@ -76,13 +76,13 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
 }
 
 TEST_F(YofindWindow, TheSettingFollowsTheCheckBoxWhenItIsClearedAndTicked) {
-  Utils::SplitAtHyphen = true;
+  yofind::SplitAtHyphen = true;
   QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
   EXPECT_FALSE(form.SplitCheckBox->isChecked());
-  EXPECT_FALSE(Utils::SplitAtHyphen);
+  EXPECT_FALSE(yofind::SplitAtHyphen);
   QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
   EXPECT_TRUE(form.SplitCheckBox->isChecked());
-  EXPECT_TRUE(Utils::SplitAtHyphen);
+  EXPECT_TRUE(yofind::SplitAtHyphen);
 }
 
 TEST_F(YofindWindow, EveryActivationOfTheWindowSetsTheSettingFromTheCheckBox) {
@@ -90,18 +90,18 @@ TEST_F(YofindWindow, EveryActivationOfTheWindowSetsTheSettingFromTheCheckBox) {
   other.show();
   other.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-  Utils::SplitAtHyphen = false;
+  yofind::SplitAtHyphen = false;
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  EXPECT_TRUE(Utils::SplitAtHyphen);
+  EXPECT_TRUE(yofind::SplitAtHyphen);
 
   form.SplitCheckBox->setChecked(false);  // no click: only an activation brings it over
-  EXPECT_TRUE(Utils::SplitAtHyphen);
+  EXPECT_TRUE(yofind::SplitAtHyphen);
   other.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  EXPECT_FALSE(Utils::SplitAtHyphen);
+  EXPECT_FALSE(yofind::SplitAtHyphen);
 }
 
 TEST_F(YofindWindow, ASuccessfulRunWritesTheHitsFileNextToTheTextAndEndsFinished) {
@@ -189,7 +189,7 @@ TEST_F(YofindWindow, ClosedDuringTheCollectPassTheRunGoesOnAndThenTheProgramEnds
   EXPECT_TRUE(runStillGoing) << "the events were handled only after the run";
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(form.SplitCheckBox->isChecked());
-  EXPECT_FALSE(Utils::SplitAtHyphen);
+  EXPECT_FALSE(yofind::SplitAtHyphen);
   ExpectFinished(form);
   EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
   EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));

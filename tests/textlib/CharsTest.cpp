@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TextlibTestSupport.h"
-#include "textlib/Tokens.h"
+#include "textlib/Tokenizer.h"
 
 using textlib_test::Utf8;
 
@@ -36,19 +36,19 @@ TEST(Chars, PadRightAndPadLeftGiveExactlyTheWidth) {
   };
   for (const PadCase& c : cases) {
     SCOPED_TRACE(Utf8(c.text) + " width " + std::to_string(c.width));
-    EXPECT_EQ(Utf8(Chars::PadRight(c.text, c.ch, c.width)), Utf8(c.right));
-    EXPECT_EQ(Utf8(Chars::PadLeft(c.text, c.ch, c.width)), Utf8(c.left));
+    EXPECT_EQ(Utf8(textlib::PadRight(c.text, c.ch, c.width)), Utf8(c.right));
+    EXPECT_EQ(Utf8(textlib::PadLeft(c.text, c.ch, c.width)), Utf8(c.left));
   }
 }
 
 TEST(Chars, InRangeIncludesBothEnds) {
-  EXPECT_TRUE(Chars::InRange(3, 3, 5));
-  EXPECT_TRUE(Chars::InRange(5, 3, 5));
-  EXPECT_TRUE(Chars::InRange(4, 3, 5));
-  EXPECT_FALSE(Chars::InRange(2, 3, 5));
-  EXPECT_FALSE(Chars::InRange(6, 3, 5));
-  EXPECT_FALSE(Chars::InRange(0, 1, 0));
-  EXPECT_TRUE(Chars::InRange(std::numeric_limits<long long>::max(), 0, std::numeric_limits<long long>::max()));
+  EXPECT_TRUE(textlib::InRange(3, 3, 5));
+  EXPECT_TRUE(textlib::InRange(5, 3, 5));
+  EXPECT_TRUE(textlib::InRange(4, 3, 5));
+  EXPECT_FALSE(textlib::InRange(2, 3, 5));
+  EXPECT_FALSE(textlib::InRange(6, 3, 5));
+  EXPECT_FALSE(textlib::InRange(0, 1, 0));
+  EXPECT_TRUE(textlib::InRange(std::numeric_limits<long long>::max(), 0, std::numeric_limits<long long>::max()));
 }
 
 struct DepthCase {
@@ -69,25 +69,25 @@ TEST(Chars, UpdateBracketDepthFollowsTheBracketTable) {
   for (const DepthCase& c : cases) {
     SCOPED_TRACE(Utf8(std::u16string(1, c.ch)) + " at depth " + std::to_string(c.before));
     int32_t depth = c.before;
-    EXPECT_EQ(Chars::UpdateBracketDepth(c.ch, depth), c.bracket);
+    EXPECT_EQ(textlib::UpdateBracketDepth(c.ch, depth), c.bracket);
     EXPECT_EQ(depth, c.after);
   }
 }
 
 TEST(Chars, NestedDeletionsCountDownAndBackUp) {
   int32_t depth = 0;
-  for (const char16_t ch : std::u16string(u"[[{]]")) Chars::UpdateBracketDepth(ch, depth);
+  for (const char16_t ch : std::u16string(u"[[{]]")) textlib::UpdateBracketDepth(ch, depth);
   EXPECT_EQ(depth, 0);
-  for (const char16_t ch : std::u16string(u"[[")) Chars::UpdateBracketDepth(ch, depth);
+  for (const char16_t ch : std::u16string(u"[[")) textlib::UpdateBracketDepth(ch, depth);
   EXPECT_EQ(depth, -2);
 }
 
 TEST(Chars, BracketDepthSaturatesInsteadOfWrapping) {
   int32_t depth = std::numeric_limits<int32_t>::min();
-  EXPECT_TRUE(Chars::UpdateBracketDepth(u'[', depth));
+  EXPECT_TRUE(textlib::UpdateBracketDepth(u'[', depth));
   EXPECT_EQ(depth, std::numeric_limits<int32_t>::min());
   depth = std::numeric_limits<int32_t>::max();
-  EXPECT_TRUE(Chars::UpdateBracketDepth(u'{', depth));
+  EXPECT_TRUE(textlib::UpdateBracketDepth(u'{', depth));
   EXPECT_EQ(depth, std::numeric_limits<int32_t>::max());
 }
 
@@ -106,42 +106,42 @@ TEST(Chars, TestnonlexPairsCopyrightAndRegistered) {
   for (const NonLexCase& c : cases) {
     SCOPED_TRACE(Utf8(std::u16string(1, c.ch)) + (c.openBefore ? " open" : " closed"));
     bool open = c.openBefore;
-    EXPECT_EQ(Chars::testnonlex(c.ch, open), c.result);
+    EXPECT_EQ(textlib::testnonlex(c.ch, open), c.result);
     EXPECT_EQ(open, c.openAfter);
   }
 }
 
 TEST(Chars, CaretIsOnlyTheCircumflexAccent) {
-  EXPECT_TRUE(Chars::IsCaret(u'^'));
-  EXPECT_FALSE(Chars::IsCaret(u'\u02C6'));
-  EXPECT_FALSE(Chars::IsCaret(u'~'));
+  EXPECT_TRUE(textlib::IsCaret(u'^'));
+  EXPECT_FALSE(textlib::IsCaret(u'\u02C6'));
+  EXPECT_FALSE(textlib::IsCaret(u'~'));
 }
 
 TEST(CharClasses, SetUpGivesExactlyTheMembers) {
-  Tokens::SetUpCharClasses();
-  EXPECT_EQ(Utf8(Tokens::SeparatorChars), " +—•#¬\\©®_");
-  EXPECT_EQ(Utf8(Tokens::SkipMarkChars), "@‡†");
-  EXPECT_EQ(Utf8(Tokens::HyphenChars), "-");
-  EXPECT_EQ(Utf8(Tokens::OpeningPunctChars), "(\"‘“.‚„¹²³\\⁅");
-  EXPECT_EQ(Utf8(Tokens::ClosingPunctChars), "):;?!,\"’”.…‘“¹²³\\⁆");
-  EXPECT_EQ(Tokens::SeparatorChars.size(), 10u);
-  EXPECT_EQ(Tokens::OpeningPunctChars.size(), 12u);
-  EXPECT_EQ(Tokens::ClosingPunctChars.size(), 18u);
+  textlib::SetUpCharClasses();
+  EXPECT_EQ(Utf8(textlib::SeparatorChars), " +—•#¬\\©®_");
+  EXPECT_EQ(Utf8(textlib::SkipMarkChars), "@‡†");
+  EXPECT_EQ(Utf8(textlib::HyphenChars), "-");
+  EXPECT_EQ(Utf8(textlib::OpeningPunctChars), "(\"‘“.‚„¹²³\\⁅");
+  EXPECT_EQ(Utf8(textlib::ClosingPunctChars), "):;?!,\"’”.…‘“¹²³\\⁆");
+  EXPECT_EQ(textlib::SeparatorChars.size(), 10u);
+  EXPECT_EQ(textlib::OpeningPunctChars.size(), 12u);
+  EXPECT_EQ(textlib::ClosingPunctChars.size(), 18u);
 }
 
 TEST(CharClasses, LookupAgreesWithTheClassTextsForEveryCodeUnit) {
-  Tokens::SetUpCharClasses();
-  Tokens::SetUpCharClasses();  // a second set-up must not add anything
+  textlib::SetUpCharClasses();
+  textlib::SetUpCharClasses();  // a second set-up must not add anything
   const auto in = [](const std::u16string& members, char16_t ch) {
     return members.find(ch) != std::u16string::npos;
   };
   int mismatches = 0;
   for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
     const auto ch = static_cast<char16_t>(unit);
-    const bool punct = in(Tokens::OpeningPunctChars, ch) || in(Tokens::ClosingPunctChars, ch);
-    if (Tokens::IsSeparatorChar(ch) != in(Tokens::SeparatorChars, ch) ||
-        Tokens::IsSkipMarkChar(ch) != in(Tokens::SkipMarkChars, ch) ||
-        Tokens::IsHyphenChar(ch) != in(Tokens::HyphenChars, ch) || Tokens::IsPunctChar(ch) != punct) {
+    const bool punct = in(textlib::OpeningPunctChars, ch) || in(textlib::ClosingPunctChars, ch);
+    if (textlib::IsSeparatorChar(ch) != in(textlib::SeparatorChars, ch) ||
+        textlib::IsSkipMarkChar(ch) != in(textlib::SkipMarkChars, ch) ||
+        textlib::IsHyphenChar(ch) != in(textlib::HyphenChars, ch) || textlib::IsPunctChar(ch) != punct) {
       ADD_FAILURE() << "lookup differs from the class texts at U+" << std::hex << unit;
       if (++mismatches > 5) break;
     }
@@ -149,17 +149,17 @@ TEST(CharClasses, LookupAgreesWithTheClassTextsForEveryCodeUnit) {
 }
 
 TEST(CharClasses, WordCharactersAreInNoClass) {
-  Tokens::SetUpCharClasses();
+  textlib::SetUpCharClasses();
   for (const char16_t ch : std::u16string(u"\t\u00A0\u2013'09aZжЁ~\u00BB\u2030\u00AA\u00BA\u2214")) {
     SCOPED_TRACE(Utf8(std::u16string(1, ch)));
-    EXPECT_FALSE(Tokens::IsSeparatorChar(ch));
-    EXPECT_FALSE(Tokens::IsSkipMarkChar(ch));
-    EXPECT_FALSE(Tokens::IsPunctChar(ch));
-    EXPECT_FALSE(Tokens::IsHyphenChar(ch));
+    EXPECT_FALSE(textlib::IsSeparatorChar(ch));
+    EXPECT_FALSE(textlib::IsSkipMarkChar(ch));
+    EXPECT_FALSE(textlib::IsPunctChar(ch));
+    EXPECT_FALSE(textlib::IsHyphenChar(ch));
   }
-  EXPECT_TRUE(Tokens::IsSeparatorChar(u'\u2014'));
-  EXPECT_TRUE(Tokens::IsSeparatorChar(u'\\'));
-  EXPECT_TRUE(Tokens::IsPunctChar(u'\\'));
+  EXPECT_TRUE(textlib::IsSeparatorChar(u'\u2014'));
+  EXPECT_TRUE(textlib::IsSeparatorChar(u'\\'));
+  EXPECT_TRUE(textlib::IsPunctChar(u'\\'));
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ class QCloseEvent;
 
 namespace lexpand {
 
-class TForm1 : public QWidget, public platform::FileDialogs {
+class ConverterWindow : public QWidget, public platform::FileDialogs {
  public:
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit ConverterWindow(QWidget* parent = nullptr);
+  ~ConverterWindow() override;
 
   QLabel* Label1;
   QPushButton* GoButton;
@@ -42,10 +42,10 @@ class TForm1 : public QWidget, public platform::FileDialogs {
 };
 
 // The window while the program runs; null before and after.
-extern TForm1* Form1;
+extern ConverterWindow* TheWindow;
 
 // The program with its window: the collation service started before any window exists,
-// the application, Form1 created once, the message loop; then the window and the application
+// the application, the window created once, the message loop; then the window and the application
 // destroyed and the service stopped. Returns the exit status.
 int RunWindowApp(int& argc, char** argv);
 

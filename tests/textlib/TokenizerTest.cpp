@@ -1,4 +1,4 @@
-#include "textlib/Tokens.h"
+#include "textlib/Tokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TextlibTestSupport.h"
-#include "textlib/MyTexts.h"
+#include "textlib/TextReader.h"
 
 using textlib_test::RecordedMessages;
 using textlib_test::Tokenize;
@@ -28,7 +28,7 @@ struct TokenCase {
   int32_t depthAfter = 0;
 };
 
-TEST(Tokens, TokenizerCases) {
+TEST(Tokenizer, TokenizerCases) {
   const TokenCase cases[] = {
       {"punctuation dropped, also inside words", "Он сказал: (да), т.е. нет\n",
        {"Он", "сказал", "да", "те", "нет"}},
@@ -88,7 +88,7 @@ TEST(Tokens, TokenizerCases) {
   }
 }
 
-TEST(Tokens, QuotationMarksAroundWordsAreDropped) {
+TEST(Tokenizer, QuotationMarksAroundWordsAreDropped) {
   const auto run = Tokenize("„Ну…“ ‘да’ \"нет\" (ой) ⁅x⁆ ¹²³y.\n");
   EXPECT_EQ(run.tokens, (Lines{"Ну", "да", "нет", "ой", "x", "y"}));
   EXPECT_TRUE(run.messages.empty());
@@ -101,7 +101,7 @@ struct HaltCase {
   std::string message;
 };
 
-TEST(Tokens, HaltingErrorsShowTheirMessageAndHaltWithStatusOne) {
+TEST(Tokenizer, HaltingErrorsShowTheirMessageAndHaltWithStatusOne) {
   const HaltCase cases[] = {
       {"caret opening a deletion", "a x^[y\n", {"a"}, "Illegal input #^[#.  Halting."},
       {"caret opening a deletion at depth 0 inside a word", "слово^[\n", {}, "Illegal input #^[#.  Halting."},
@@ -123,11 +123,11 @@ TEST(Tokens, HaltingErrorsShowTheirMessageAndHaltWithStatusOne) {
   EXPECT_EQ(after.messages, Lines{BadBrackets(1, "")});
 }
 
-TEST(Tokens, ResetTokenizerClosesBracketsAndSpans) {
-  Tokens::SetUpCharClasses();
-  Tokens::BracketDepth = -3;
-  Tokens::ResetTokenizer();
-  EXPECT_EQ(Tokens::BracketDepth, 0);
+TEST(Tokenizer, ResetTokenizerClosesBracketsAndSpans) {
+  textlib::SetUpCharClasses();
+  textlib::BracketDepth = -3;
+  textlib::ResetTokenizer();
+  EXPECT_EQ(textlib::BracketDepth, 0);
   // A span left open by one run does not mark the words of the next.
   const auto first = Tokenize("© a\n");
   EXPECT_EQ(first.tokens, Lines{"~a"});
@@ -143,7 +143,7 @@ struct SplitCase {
   Lines messages = {};
 };
 
-TEST(Tokens, SplitTokenCases) {
+TEST(Tokenizer, SplitTokenCases) {
   const SplitCase cases[] = {
       {u"слово«лемма»‰x", u"слово", u"лемма", u"x"},
       {u"«два слова»", u"", u"два слова", u""},
@@ -171,7 +171,7 @@ TEST(Tokens, SplitTokenCases) {
     std::u16string token = c.token;
     std::u16string lemma = u"old lemma";
     std::u16string extra = u"old extra";
-    Tokens::SplitToken(token, lemma, extra);
+    textlib::SplitToken(token, lemma, extra);
     EXPECT_EQ(Utf8(token), Utf8(c.word));
     EXPECT_EQ(Utf8(lemma), Utf8(c.lemma));
     EXPECT_EQ(Utf8(extra), Utf8(c.extra));
@@ -179,15 +179,15 @@ TEST(Tokens, SplitTokenCases) {
   }
 }
 
-TEST(Tokens, SplitTokenOfTheEmptyTokenGivesEmptyParts) {
+TEST(Tokenizer, SplitTokenOfTheEmptyTokenGivesEmptyParts) {
   std::u16string token, lemma = u"x", extra = u"y";
-  Tokens::SplitToken(token, lemma, extra);
+  textlib::SplitToken(token, lemma, extra);
   EXPECT_TRUE(token.empty());
   EXPECT_TRUE(lemma.empty());
   EXPECT_TRUE(extra.empty());
 }
 
-TEST(Tokens, TokenizedThenSplitLikeTheWordListBuilder) {
+TEST(Tokenizer, TokenizedThenSplitLikeTheWordListBuilder) {
   const auto run = Tokenize("<N 1>\nОн «Да»-то сказал«сказать»‰v1.\n");
   ASSERT_EQ(run.tokens, (Lines{"Он", "«Да»-то", "сказал«сказать»‰v1"}));
   RecordedMessages messages;
@@ -195,7 +195,7 @@ TEST(Tokens, TokenizedThenSplitLikeTheWordListBuilder) {
   std::vector<std::string> lemmas;
   for (const std::string& t : run.tokens) {
     std::u16string token = platform::Utf8ToUtf16(t), lemma, extra;
-    Tokens::SplitToken(token, lemma, extra);
+    textlib::SplitToken(token, lemma, extra);
     words.push_back(Utf8(token));
     lemmas.push_back(Utf8(lemma));
   }

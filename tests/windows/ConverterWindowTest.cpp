@@ -8,12 +8,12 @@
 #include "Fixtures.h"
 #include "ModalDriver.h"
 #include "WindowTestSupport.h"
-#include "lexpand/Unit1.h"
+#include "lexpand/ConverterWindow.h"
 
 namespace windows_test {
 namespace {
 
-using lexpand::TForm1;
+using lexpand::ConverterWindow;
 
 class LexpandWindow : public testing::Test {
  protected:
@@ -25,7 +25,7 @@ class LexpandWindow : public testing::Test {
   void ClickGo() { QTest::mouseClick(form.GoButton, Qt::LeftButton); }
 
   WorkFolder folder;
-  TForm1 form;
+  ConverterWindow form;
 };
 
 TEST_F(LexpandWindow, HasTheControlsOfItsDesignInReadyState) {

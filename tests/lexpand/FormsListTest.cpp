@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lexpand/Expand.h"
-#include "lexpand/Utils.h"
+#include "lexpand/FormsList.h"
 #include "platform/Errors.h"
 #include "platform/Utf.h"
 #include "tests/lexpand/TestSupport.h"
@@ -54,7 +54,7 @@ TEST(CompareLines, ComparesFieldByField) {
       {u"дом,кот", u"дом, кот", 0, 1},             // "," alone does not separate fields
   };
   for (const auto& c : cases)
-    EXPECT_EQ(lexpand::CompareLines(c.a, c.b, c.s), c.expected) << "case " << &c - cases.data();
+    EXPECT_EQ(lexpand::CompareLines(c.a, c.b, static_cast<collation::Sensitivity>(c.s)), c.expected) << "case " << &c - cases.data();
 }
 
 TEST(CompareListLines, ComparesItemsAtTheFinestSensitivity) {

@@ -1,4 +1,4 @@
-#include "RunProgram.h"
+#include "tests/support/RunProgram.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace hostile {
+namespace test_support {
 namespace fs = std::filesystem;
 
 CaseFolder::CaseFolder() {
@@ -101,4 +101,4 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
-}  // namespace hostile
+}  // namespace test_support

@@ -1,4 +1,4 @@
-#include "yofind/Utils.h"
+#include "yofind/WordList.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineReader.h"
@@ -22,12 +22,12 @@
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
-#include "textlib/MyTexts.h"
-#include "textlib/Tokens.h"
+#include "textlib/TextReader.h"
+#include "textlib/Tokenizer.h"
 #include "yofind/Refusals.h"
 #include "yofind/TempFile.h"
 
-namespace Utils {
+namespace yofind {
 
 bool SplitAtHyphen = false;
 std::string TempFolder;
@@ -62,7 +62,7 @@ bool HasIe(std::u16string_view word) {
 // message only for a token with "«". Most tokens have none of them and are done with here.
 bool MayGiveWordOrMessage(std::u16string_view token) {
   for (const char16_t c : token)
-    if (c == kSmallIe || c == kCapitalIe || c == Chars::kLemmaOpen) return true;
+    if (c == kSmallIe || c == kCapitalIe || c == textlib::kLemmaOpen) return true;
   return false;
 }
 
@@ -110,7 +110,7 @@ class CollectPassGuard {
     if (done_) return;
     if (sourceOpen_) {
       try {
-        MyTexts::CloseSource();
+        textlib::CloseSource();
       } catch (...) {
         // The error that ended the pass is the one to report.
       }
@@ -301,36 +301,36 @@ void KeepWord(std::u16string_view word) {
 }
 
 void CollectWords(const std::string& textPath, const std::string& tempName, int64_t& count) {
-  Tokens::SetUpCharClasses();
+  textlib::SetUpCharClasses();
   WordMask = kDefaultMask;
   yofind::EnsurePrivateFolder(TempFolder);
   StartTempWordFile(TempFilePath(tempName));
   count = 0;
   CollectPassGuard guard;
-  MyTexts::OpenSource(textPath);
+  textlib::OpenSource(textPath);
   guard.SourceOpened();
-  Tokens::ResetTokenizer();
+  textlib::ResetTokenizer();
   std::u16string token, lemma, extra;
   const bool defaultMask = WordMask == kDefaultMask;
   for (;;) {
-    Tokens::NextToken(token);
+    textlib::NextToken(token);
     if (token.empty()) break;
     if (defaultMask && !MayGiveWordOrMessage(token)) {
       platform::ProcessPendingEvents();
       continue;
     }
     std::replace(token.begin(), token.end(), kDotPlus, u'+');
-    Tokens::SplitToken(token, lemma, extra);
+    textlib::SplitToken(token, lemma, extra);
     KeepWordOrPieces(token);
     platform::ProcessPendingEvents();
   }
   guard.Done();
-  MyTexts::CloseSource();
+  textlib::CloseSource();
   count = FinishTempWordFile();
 }
 
 int CompareTempLines(const std::vector<std::u16string>& list, std::size_t i, std::size_t j) {
-  return Sort::SortCompare(list.at(i), list.at(j), 0);
+  return collation::Compare(list.at(i), list.at(j), collation::Sensitivity::kFull);
 }
 
 void SortTempFile(const std::string& tempName) {
@@ -339,11 +339,11 @@ void SortTempFile(const std::string& tempName) {
   // words, not with their occurrences; they are written back as often as they occurred.
   LineCounts occurrences = CountLines(path);
   // The order comes from ICU sort keys built once per distinct line: their byte order
-  // has the sign of SortCompare at sensitivity 0, so no comparison calls ICU.
+  // has the sign of Compare at sensitivity 0, so no comparison calls ICU.
   std::vector<SortEntry> entries;
   entries.reserve(occurrences.size());
   std::string keys;
-  Sort::SortKeyBuilder keyBuilder(0);
+  collation::KeyBuilder keyBuilder(collation::Sensitivity::kFull);
   for (const auto& [line, n] : occurrences) {
     SortEntry entry{&line, platform::Utf8ToUtf16(line), keys.size(), 0, n};
     keyBuilder.AppendKey(entry.text, keys);
@@ -367,11 +367,11 @@ void SortTempFile(const std::string& tempName) {
 }
 
 std::u16string_view WordOfTempLine(std::u16string_view line) {
-  return Sort::TrimOperand(line.substr(0, kWordColumns));
+  return collation::TrimOperand(line.substr(0, kWordColumns));
 }
 
 std::u16string CountEntry(int64_t run, std::u16string_view word) {
-  std::u16string entry = Chars::PadLeft(platform::U16(std::to_string(run)), u' ', kCountColumns);
+  std::u16string entry = textlib::PadLeft(platform::U16(std::to_string(run)), u' ', kCountColumns);
   entry += word;
   return entry;
 }
@@ -408,7 +408,7 @@ void CountWords(const std::string& tempName, int64_t count) {
 
 std::u16string WordListLine(std::u16string_view entry) {
   const std::size_t countColumns = std::min<std::size_t>(entry.size(), kCountColumns);
-  std::u16string line = Chars::PadRight(entry.substr(countColumns), u' ', kWordColumns);
+  std::u16string line = textlib::PadRight(entry.substr(countColumns), u' ', kWordColumns);
   line += entry.substr(0, countColumns);
   return line;
 }
@@ -437,4 +437,4 @@ bool BuildWordList(const std::string& textPath, const std::string& wordListName)
   return true;
 }
 
-}  // namespace Utils
+}  // namespace yofind

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/LineReader.h"
 
 namespace lexpand {
@@ -15,10 +15,10 @@ namespace lexpand {
 // The sorted work file, in the current directory.
 inline constexpr char kSortedWorkFile[] = "workfile2.txt";
 
-// Compares two lines field by field (fields end at ", ") with SortCompare at s: -1, 0 or 1.
+// Compares two lines field by field (fields end at ", ") with Compare at s: -1, 0 or 1.
 // A line that has run out of fields counts as an empty field; a line ending in ", "
 // compares equal with every line that agrees with it up to there.
-int CompareLines(std::u16string_view a, std::u16string_view b, Sort::Sensitivity s);
+int CompareLines(std::u16string_view a, std::u16string_view b, collation::Sensitivity s);
 
 // CompareLines of items i and j of list at sensitivity 0.
 int CompareListLines(const std::vector<std::u16string>& list, std::size_t i, std::size_t j);

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "collation/Sort.h"
+#include "collation/Collation.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/StringList.h"
 #include "platform/Utf.h"
-#include "textlib/MyTexts.h"
-#include "textlib/Tokens.h"
+#include "textlib/TextReader.h"
+#include "textlib/Tokenizer.h"
 #include "yofind/TempFile.h"
-#include "yofind/Utils.h"
+#include "yofind/WordList.h"
 #include "YofindTestSupport.h"
 
 namespace {
@@ -63,7 +63,7 @@ TEST(MaskMatches, FollowsTheWildcardAndTildeRules) {
       {u"a~b", u"a*~b", false},     // the rule applies again to what follows a "*"
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Utils::MaskMatches(c.subject, c.mask), c.expected)
+    EXPECT_EQ(yofind::MaskMatches(c.subject, c.mask), c.expected)
         << Utf8(c.subject) << " against " << Utf8(c.mask);
 }
 
@@ -90,7 +90,7 @@ TEST(MaskMatches, AgreesWithTheStepsOnRandomSubjectsAndMasks) {
   };
   for (int k = 0; k < 50000; ++k) {
     const std::u16string subject = draw(letters, 7), mask = draw(maskLetters, 5);
-    ASSERT_EQ(Utils::MaskMatches(subject, mask), LiteralMaskMatches(subject, mask))
+    ASSERT_EQ(yofind::MaskMatches(subject, mask), LiteralMaskMatches(subject, mask))
         << Utf8(subject) << " against " << Utf8(mask);
   }
 }
@@ -116,9 +116,9 @@ TEST(LowerCase, OnlyCapitalAndSmallIeLowerToSmallIe) {
 TEST(IsRetained, TheShortcutOfTheDefaultMaskAgreesWithIcuInEveryContext) {
   // Under "*е*" retention is decided without lower-casing; that holds only if "е" and "Е"
   // still lower-case to "е" beside any other character, and nothing else gives one.
-  Utils::WordMask = u"*е*";
+  yofind::WordMask = u"*е*";
   const auto byIcu = [](const std::u16string& word) {
-    return Utils::MaskMatches(Utils::LowerCase(word), u"*е*");
+    return yofind::MaskMatches(yofind::LowerCase(word), u"*е*");
   };
   for (UChar32 cp = 0; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
@@ -127,38 +127,38 @@ TEST(IsRetained, TheShortcutOfTheDefaultMaskAgreesWithIcuInEveryContext) {
     U16_APPEND_UNSAFE(unit, length, cp);
     const std::u16string c(unit, static_cast<std::size_t>(length));
     for (const std::u16string& word : {c + u"Е" + c, c + u"е" + c, c + c, u"~" + c + u"ВСЕ"})
-      ASSERT_EQ(Utils::IsRetained(word), byIcu(word)) << std::hex << cp;
+      ASSERT_EQ(yofind::IsRetained(word), byIcu(word)) << std::hex << cp;
   }
   for (const std::u16string word : {u"ΣЕ", u"ΑΣЕ", u"\u0130Е", u"~", u"~~е", u"\U0001F600Е"})
-    EXPECT_EQ(Utils::IsRetained(word), byIcu(word)) << Utf8(word);
+    EXPECT_EQ(yofind::IsRetained(word), byIcu(word)) << Utf8(word);
 }
 
 TEST(IsRetained, AnyOtherMaskGoesThroughTheLowerCase) {
-  Utils::WordMask = u"*ё*";
-  EXPECT_TRUE(Utils::IsRetained(u"ЁЛКА"));
-  EXPECT_FALSE(Utils::IsRetained(u"ВСЕ"));
-  Utils::WordMask = u"все";
-  EXPECT_TRUE(Utils::IsRetained(u"~ВСЕ"));
-  EXPECT_FALSE(Utils::IsRetained(u"всех"));
-  Utils::WordMask = u"*е*";
+  yofind::WordMask = u"*ё*";
+  EXPECT_TRUE(yofind::IsRetained(u"ЁЛКА"));
+  EXPECT_FALSE(yofind::IsRetained(u"ВСЕ"));
+  yofind::WordMask = u"все";
+  EXPECT_TRUE(yofind::IsRetained(u"~ВСЕ"));
+  EXPECT_FALSE(yofind::IsRetained(u"всех"));
+  yofind::WordMask = u"*е*";
 }
 
 TEST(LowerCase, IsIcusFullTextLowerCasing) {
-  EXPECT_EQ(Utils::LowerCase(u"ВСЕ Её"), u"все её");
-  EXPECT_EQ(Utils::LowerCase(u"\u0130"), u"i\u0307");  // full mapping, root locale
-  EXPECT_EQ(Utils::LowerCase(u"ΟΔΟΣ"), u"οδος");        // final sigma in context
+  EXPECT_EQ(yofind::LowerCase(u"ВСЕ Её"), u"все её");
+  EXPECT_EQ(yofind::LowerCase(u"\u0130"), u"i\u0307");  // full mapping, root locale
+  EXPECT_EQ(yofind::LowerCase(u"ΟΔΟΣ"), u"οδος");        // final sigma in context
 }
 
 class KeepWordTest : public ScratchFolder {
  protected:
   // The lines KeepWord writes for words, with the messages shown on the way.
   std::vector<std::string> Kept(const std::vector<std::u16string>& words, int64_t& count) {
-    Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
-    yofind::EnsurePrivateFolder(Utils::TempFolder);
-    const std::string path = Utils::TempFilePath("TEMPWORK.TMP");
-    Utils::StartTempWordFile(path);
-    for (const auto& word : words) Utils::KeepWord(word);
-    count = Utils::FinishTempWordFile();
+    yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+    yofind::EnsurePrivateFolder(yofind::TempFolder);
+    const std::string path = yofind::TempFilePath("TEMPWORK.TMP");
+    yofind::StartTempWordFile(path);
+    for (const auto& word : words) yofind::KeepWord(word);
+    count = yofind::FinishTempWordFile();
     const std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes.substr(0, 3), kBom);
     std::vector<std::string> lines;
@@ -194,7 +194,7 @@ TEST_F(KeepWordTest, RetainsWordsWhoseLowerCaseHasIe) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.word));
-    Utils::WordMask = u"*е*";
+    yofind::WordMask = u"*е*";
     RecordedMessages messages;
     int64_t count = -1;
     const auto lines = Kept({c.word}, count);
@@ -211,7 +211,7 @@ TEST_F(KeepWordTest, RetainsWordsWhoseLowerCaseHasIe) {
 }
 
 TEST_F(KeepWordTest, WarnsAgainForEveryOccurrenceOfALongWord) {
-  Utils::WordMask = u"*е*";
+  yofind::WordMask = u"*е*";
   RecordedMessages messages;
   const std::u16string longWord = u"е" + std::u16string(40, u'б');
   int64_t count = 0;
@@ -223,7 +223,7 @@ TEST_F(KeepWordTest, WarnsAgainForEveryOccurrenceOfALongWord) {
 }
 
 TEST_F(KeepWordTest, FollowsTheMaskItIsGiven) {
-  Utils::WordMask = u"*ё*";
+  yofind::WordMask = u"*ё*";
   int64_t count = 0;
   EXPECT_EQ(Kept({u"Ёлка", u"все"}, count), std::vector<std::string>{TempLine("Ёлка")});
 }
@@ -232,13 +232,13 @@ TEST_F(KeepWordTest, FollowsTheMaskItIsGiven) {
 class CollectTest : public ScratchFolder {
  protected:
   std::vector<std::string> Collect(const std::string& text, bool split) {
-    Utils::SplitAtHyphen = split;
-    Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+    yofind::SplitAtHyphen = split;
+    yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
     int64_t count = -1;
-    Utils::CollectWords(Write("text.txt", text), "TEMPWORK.TMP", count);
+    yofind::CollectWords(Write("text.txt", text), "TEMPWORK.TMP", count);
     std::vector<std::string> words;
-    for (const auto& line : platform::LoadStringList(Utils::TempFilePath("TEMPWORK.TMP")))
-      words.push_back(Utf8(std::u16string(Utils::WordOfTempLine(line))));
+    for (const auto& line : platform::LoadStringList(yofind::TempFilePath("TEMPWORK.TMP")))
+      words.push_back(Utf8(std::u16string(yofind::WordOfTempLine(line))));
     EXPECT_EQ(count, static_cast<int64_t>(words.size()));
     return words;
   }
@@ -260,30 +260,30 @@ TEST_F(CollectTest, TakesTheWordPartOfTokensAfterReplacingDotPlus) {
 
 TEST_F(CollectTest, ReadsTheSettingAfreshAtEveryToken) {
   // A click on the check box during the pass applies from the next token on.
-  Utils::SplitAtHyphen = true;
-  auto previous = platform::SetEventPump([] { Utils::SplitAtHyphen = false; });
+  yofind::SplitAtHyphen = true;
+  auto previous = platform::SetEventPump([] { yofind::SplitAtHyphen = false; });
   const std::string text = "кое-как кое-как\n";
-  Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+  yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
   int64_t count = 0;
-  Utils::CollectWords(Write("text.txt", text), "TEMPWORK.TMP", count);
+  yofind::CollectWords(Write("text.txt", text), "TEMPWORK.TMP", count);
   platform::SetEventPump(previous);
   std::vector<std::string> words;
-  for (const auto& line : platform::LoadStringList(Utils::TempFilePath("TEMPWORK.TMP")))
-    words.push_back(Utf8(std::u16string(Utils::WordOfTempLine(line))));
+  for (const auto& line : platform::LoadStringList(yofind::TempFilePath("TEMPWORK.TMP")))
+    words.push_back(Utf8(std::u16string(yofind::WordOfTempLine(line))));
   EXPECT_EQ(words, (std::vector<std::string>{"кое", "кое-как"}));
 }
 
 // The collect pass's steps for every token, as they read, with nothing passed over: the
 // words retained and the messages shown on the way.
 std::vector<std::string> WordsByTheSteps(const std::string& path, bool split) {
-  Tokens::SetUpCharClasses();
-  MyTexts::OpenSource(path);
-  Tokens::ResetTokenizer();
+  textlib::SetUpCharClasses();
+  textlib::OpenSource(path);
+  textlib::ResetTokenizer();
   std::vector<std::string> words;
   std::u16string token, lemma, extra;
-  for (Tokens::NextToken(token); !token.empty(); Tokens::NextToken(token)) {
+  for (textlib::NextToken(token); !token.empty(); textlib::NextToken(token)) {
     std::replace(token.begin(), token.end(), u'\u2214', u'+');
-    Tokens::SplitToken(token, lemma, extra);
+    textlib::SplitToken(token, lemma, extra);
     std::vector<std::u16string> pieces;
     std::u16string_view rest = token;
     for (std::size_t hyphen; split && (hyphen = rest.find(u'-')) != std::u16string_view::npos;
@@ -291,13 +291,13 @@ std::vector<std::string> WordsByTheSteps(const std::string& path, bool split) {
       pieces.emplace_back(rest.substr(0, hyphen));
     pieces.emplace_back(rest);
     for (const auto& piece : pieces) {
-      if (piece.empty() || !Utils::MaskMatches(Utils::LowerCase(piece), u"*е*")) continue;
+      if (piece.empty() || !yofind::MaskMatches(yofind::LowerCase(piece), u"*е*")) continue;
       const std::u16string word = piece.size() > 32 ? piece.substr(0, 31) + u"*" : piece;
       if (piece.size() > 32) platform::ShowMessage(u"long: " + word);
-      words.push_back(Utf8(std::u16string(Utils::WordOfTempLine(word))));  // as Collect reads it back
+      words.push_back(Utf8(std::u16string(yofind::WordOfTempLine(word))));  // as Collect reads it back
     }
   }
-  MyTexts::CloseSource();
+  textlib::CloseSource();
   return words;
 }
 
@@ -329,21 +329,21 @@ TEST_F(CollectTest, AgreesWithTheStepsForEveryTokenOnRandomText) {
 }
 
 TEST(WordListLayout, PutsTheWordIn32ColumnsAndTheCountIn8) {
-  EXPECT_EQ(Utf8(Utils::CountEntry(12, u"все")), "      12все");
-  EXPECT_EQ(Utf8(Utils::WordListLine(Utils::CountEntry(12, u"все"))), ListLine("все", "12"));
-  EXPECT_EQ(Utf8(Utils::WordListLine(Utils::CountEntry(12, u"все"))),
+  EXPECT_EQ(Utf8(yofind::CountEntry(12, u"все")), "      12все");
+  EXPECT_EQ(Utf8(yofind::WordListLine(yofind::CountEntry(12, u"все"))), ListLine("все", "12"));
+  EXPECT_EQ(Utf8(yofind::WordListLine(yofind::CountEntry(12, u"все"))),
             "все" + std::string(29, ' ') + std::string(6, ' ') + "12");
   // A count of more than 8 digits keeps its last 8.
-  EXPECT_EQ(Utf8(Utils::WordListLine(Utils::CountEntry(123456789, u"все"))),
+  EXPECT_EQ(Utf8(yofind::WordListLine(yofind::CountEntry(123456789, u"все"))),
             ListLine("все", "23456789"));
   const std::u16string full = u"е" + std::u16string(30, u'а') + u"*";
-  EXPECT_EQ(Utils::WordListLine(Utils::CountEntry(1, full)), full + u"       1");
+  EXPECT_EQ(yofind::WordListLine(yofind::CountEntry(1, full)), full + u"       1");
 }
 
 TEST(WordOfTempLine, DropsTheFillingAndControlCharactersAtTheEnd) {
-  EXPECT_EQ(Utils::WordOfTempLine(u"все                             "), u"все");
-  EXPECT_EQ(Utils::WordOfTempLine(u"а\tе\t                          "), u"а\tе");
-  EXPECT_EQ(Utils::WordOfTempLine(u"е" + std::u16string(31, u'а') + u"xyz"),
+  EXPECT_EQ(yofind::WordOfTempLine(u"все                             "), u"все");
+  EXPECT_EQ(yofind::WordOfTempLine(u"а\tе\t                          "), u"а\tе");
+  EXPECT_EQ(yofind::WordOfTempLine(u"е" + std::u16string(31, u'а') + u"xyz"),
             u"е" + std::u16string(31, u'а'));
 }
 
@@ -351,8 +351,8 @@ class SortCountTest : public ScratchFolder {
  protected:
   void SetUp() override {
     ScratchFolder::SetUp();
-    Utils::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
-    yofind::EnsurePrivateFolder(Utils::TempFolder);
+    yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+    yofind::EnsurePrivateFolder(yofind::TempFolder);
   }
 };
 
@@ -367,31 +367,31 @@ TEST_F(SortCountTest, SortsInTheOrderOfSensitivityZeroAndCountsRuns) {
   std::mt19937 random(20261221);
   for (int k = 0; k < 300; ++k) {
     const auto& word = words[random() % words.size()];
-    lines.push_back(Utils::WordListLine(Utils::CountEntry(0, word)).substr(0, 32));
+    lines.push_back(yofind::WordListLine(yofind::CountEntry(0, word)).substr(0, 32));
     ++expected[word];
   }
   {
-    yofind::PrivateFileWriter writer(Utils::TempFilePath("TEMPWORK.TMP"));
+    yofind::PrivateFileWriter writer(yofind::TempFilePath("TEMPWORK.TMP"));
     for (const auto& line : lines) writer.WriteLine(line);
     writer.Close();
   }
-  Utils::SortTempFile("TEMPWORK.TMP");
-  const auto sorted = platform::LoadStringList(Utils::TempFilePath("TEMPWORK.TMP"));
+  yofind::SortTempFile("TEMPWORK.TMP");
+  const auto sorted = platform::LoadStringList(yofind::TempFilePath("TEMPWORK.TMP"));
   ASSERT_EQ(sorted.size(), lines.size());
   for (std::size_t i = 0; i + 1 < sorted.size(); ++i)
-    EXPECT_LE(Utils::CompareTempLines(sorted, i, i + 1), 0) << i;
+    EXPECT_LE(yofind::CompareTempLines(sorted, i, i + 1), 0) << i;
   auto ownSort = lines;
   std::sort(ownSort.begin(), ownSort.end());
   auto theirs = sorted;
   std::sort(theirs.begin(), theirs.end());
   EXPECT_EQ(theirs, ownSort);  // the same lines, each as often
 
-  Utils::CountedWords.clear();
-  Utils::CountWords("TEMPWORK.TMP", static_cast<int64_t>(sorted.size()));
-  EXPECT_FALSE(Exists(Utils::TempFilePath("TEMPWORK.TMP")));  // read, then deleted
+  yofind::CountedWords.clear();
+  yofind::CountWords("TEMPWORK.TMP", static_cast<int64_t>(sorted.size()));
+  EXPECT_FALSE(Exists(yofind::TempFilePath("TEMPWORK.TMP")));  // read, then deleted
   // Identical words stand together, so each distinct word has exactly one entry.
   std::map<std::u16string, int64_t> counted;
-  for (const auto& entry : Utils::CountedWords) {
+  for (const auto& entry : yofind::CountedWords) {
     const std::u16string word = entry.substr(8);
     EXPECT_EQ(counted.count(word), 0u) << Utf8(word);
     counted[word] = std::stoll(Utf8(entry.substr(0, 8)));
@@ -401,13 +401,13 @@ TEST_F(SortCountTest, SortsInTheOrderOfSensitivityZeroAndCountsRuns) {
 
 TEST_F(SortCountTest, CountsOnlyTheFirstCountLines) {
   {
-    yofind::PrivateFileWriter writer(Utils::TempFilePath("W"));
+    yofind::PrivateFileWriter writer(yofind::TempFilePath("W"));
     for (const char* word : {"ее", "ее", "ее", "все"}) writer.WriteUtf8Line(TempLine(word));
     writer.Close();
   }
-  Utils::CountedWords.clear();
-  Utils::CountWords("W", 2);
-  EXPECT_EQ(Utils::CountedWords, std::vector<std::u16string>{u"       2ее"});
+  yofind::CountedWords.clear();
+  yofind::CountWords("W", 2);
+  EXPECT_EQ(yofind::CountedWords, std::vector<std::u16string>{u"       2ее"});
 }
 
 class BuildWordListTest : public ScratchFolder {};
@@ -416,9 +416,9 @@ TEST_F(BuildWordListTest, WritesTheCountedSortedWordListFile) {
   std::string text;
   for (int k = 0; k < 12; ++k) text += "все, ";
   text += "Все ёлка.\nЕль ель ель\n";
-  Utils::SplitAtHyphen = true;
+  yofind::SplitAtHyphen = true;
   RecordedMessages messages;
-  ASSERT_TRUE(Utils::BuildWordList(Write("text.txt", text), "workfile0.txt"));
+  ASSERT_TRUE(yofind::BuildWordList(Write("text.txt", text), "workfile0.txt"));
   EXPECT_EQ(ReadBytes("workfile0.txt"),
             kBom + "все" + std::string(29, ' ') + std::string(6, ' ') + "12\r\n" +
                 "Все" + std::string(29, ' ') + std::string(7, ' ') + "1\r\n" +
@@ -434,8 +434,8 @@ TEST_F(BuildWordListTest, KeepsTheTemporaryFileWhereOnlyThisUserCanReachIt) {
   ASSERT_EQ(::mkdir(PrivateTemp().c_str(), 0700), 0);
   Write("victim.txt", "untouched");
   std::filesystem::create_symlink(Path("victim.txt"), PrivateTemp() + "/TEMPWORK.TMP");
-  Utils::SplitAtHyphen = true;
-  EXPECT_TRUE(Utils::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"));
+  yofind::SplitAtHyphen = true;
+  EXPECT_TRUE(yofind::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"));
   EXPECT_EQ(ReadBytes("victim.txt"), "untouched");
   struct stat st {};
   ASSERT_EQ(::lstat(PrivateTemp().c_str(), &st), 0);
@@ -446,7 +446,7 @@ TEST_F(BuildWordListTest, RefusesATemporaryFolderOthersCanReach) {
   ASSERT_EQ(::mkdir(PrivateTemp().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(PrivateTemp().c_str(), 0755), 0);
   try {
-    Utils::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
+    yofind::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
     FAIL() << "no error";
   } catch (const platform::RunError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot use the temporary folder " + PrivateTemp() +
@@ -459,7 +459,7 @@ TEST_F(BuildWordListTest, RefusesALinkInPlaceOfTheTemporaryFolder) {
   std::filesystem::create_directory(Path("elsewhere"));
   ::chmod(Path("elsewhere").c_str(), 0700);
   std::filesystem::create_directory_symlink(Path("elsewhere"), PrivateTemp());
-  EXPECT_THROW(Utils::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"),
+  EXPECT_THROW(yofind::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"),
                platform::RunError);
   EXPECT_TRUE(Listing(Path("elsewhere")).empty());
 }
@@ -467,7 +467,7 @@ TEST_F(BuildWordListTest, RefusesALinkInPlaceOfTheTemporaryFolder) {
 TEST_F(BuildWordListTest, RefusesWhenTempworkExistsInTheWorkingFolder) {
   Write("TEMPWORK.TMP", "old");
   try {
-    Utils::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
+    yofind::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
     FAIL() << "no refusal";
   } catch (const platform::EndProgramError& error) {
     EXPECT_EQ(std::string(error.what()), "File TEMPWORK.TMP already exists. Not overwritten.");
@@ -481,7 +481,7 @@ TEST_F(BuildWordListTest, RefusesWhenTempworkExistsInTheWorkingFolder) {
 TEST_F(BuildWordListTest, RefusesAfterTheWorkWhenTheWordListFileExists) {
   Write("workfile0.txt", "old list");
   try {
-    Utils::BuildWordList(Write("text.txt", "все ее\n"), "workfile0.txt");
+    yofind::BuildWordList(Write("text.txt", "все ее\n"), "workfile0.txt");
     FAIL() << "no refusal";
   } catch (const platform::EndProgramError& error) {
     EXPECT_EQ(std::string(error.what()), "File workfile0.txt already exists. Not overwritten.");
@@ -490,14 +490,14 @@ TEST_F(BuildWordListTest, RefusesAfterTheWorkWhenTheWordListFileExists) {
   EXPECT_FALSE(Exists(PrivateTemp() + "/TEMPWORK.TMP"));  // the count pass had finished
   EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"text.txt", "tmp", "workfile0.txt"}));
   // The sorted, counted entries were made before the refusal.
-  EXPECT_EQ(Utils::CountedWords, (std::vector<std::u16string>{u"       1все", u"       1ее"}));
+  EXPECT_EQ(yofind::CountedWords, (std::vector<std::u16string>{u"       1все", u"       1ее"}));
 }
 
 TEST_F(BuildWordListTest, ShowsTheNoWordMessageAndWritesNoWordList) {
   for (const char* text : {"", "кот и пёс\n", "<N 1>\n"}) {
     SCOPED_TRACE(text);
     RecordedMessages messages;
-    EXPECT_FALSE(Utils::BuildWordList(Write("text.txt", text), "workfile0.txt"));
+    EXPECT_FALSE(yofind::BuildWordList(Write("text.txt", text), "workfile0.txt"));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNoWords});
     EXPECT_FALSE(Exists("workfile0.txt"));
     // The temporary word file stays, holding only its mark; the next build replaces it.
@@ -507,7 +507,7 @@ TEST_F(BuildWordListTest, ShowsTheNoWordMessageAndWritesNoWordList) {
 
 TEST_F(BuildWordListTest, PassesTheOpenErrorOfTheTextOn) {
   try {
-    Utils::BuildWordList(Path("missing.txt"), "workfile0.txt");
+    yofind::BuildWordList(Path("missing.txt"), "workfile0.txt");
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
     EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos) << error.what();

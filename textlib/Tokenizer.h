@@ -5,12 +5,12 @@
 // inside a "©" ... "®" span get a leading "~", and lemma annotations "«...»" are copied
 // into the token. SplitToken takes a token apart into word, lemma and extra part.
 //
-// Per run: SetUpCharClasses, MyTexts::OpenSource, ResetTokenizer, then NextToken and
-// SplitToken until NextToken gives the empty token, then MyTexts::CloseSource.
+// Per run: SetUpCharClasses, textlib::OpenSource, ResetTokenizer, then NextToken and
+// SplitToken until NextToken gives the empty token, then textlib::CloseSource.
 #include <cstdint>
 #include <string>
 
-namespace Tokens {
+namespace textlib {
 
 // The five character classes; a character belongs to a class when it occurs in its text.
 // SetUpCharClasses assigns them and builds the lookup the tokenizer and the reader use,
@@ -48,4 +48,4 @@ void NextToken(std::u16string& token);
 // token that does not end in "»" gives the illformed-token warning and an empty lemma.
 void SplitToken(std::u16string& token, std::u16string& lemma, std::u16string& extra);
 
-}  // namespace Tokens
+}  // namespace textlib

@@ -41,7 +41,7 @@ std::vector<ReadLine> ReferenceLines(const std::string& path) {
 }
 
 std::vector<ReadLine> LinesAhead(const std::string& path) {
-  MyTexts::LineAhead ahead(std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text));
+  textlib::LineAhead ahead(std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text));
   std::vector<ReadLine> lines;
   ReadLine line;
   while (ahead.Next(line.text, line.rawBytes, line.hasZeroByte)) lines.push_back(line);
@@ -111,7 +111,7 @@ TEST(LineAhead, ClosesEarlyWithoutReadingToTheEnd) {
   const std::string path = folder.Write("t.txt", VariedText() + VariedText() + VariedText());
   const auto expected = ReferenceLines(path);
   for (const std::size_t read : {std::size_t{0}, std::size_t{1}, std::size_t{5000}}) {
-    MyTexts::LineAhead ahead(std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text));
+    textlib::LineAhead ahead(std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text));
     ReadLine line;
     for (std::size_t k = 0; k < read; ++k) {
       ASSERT_TRUE(ahead.Next(line.text, line.rawBytes, line.hasZeroByte));
@@ -121,7 +121,7 @@ TEST(LineAhead, ClosesEarlyWithoutReadingToTheEnd) {
     EXPECT_FALSE(ahead.Next(line.text, line.rawBytes, line.hasZeroByte));
   }
   // And without Close: the destructor stops the thread.
-  MyTexts::LineAhead dropped(std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text));
+  textlib::LineAhead dropped(std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text));
 }
 
 }  // namespace
