@@ -128,10 +128,10 @@ std::string LastFormBefore(const RawLines& batch, std::size_t i, const FormsList
 // turn; state moves on past the batch.
 void GroupBatch(const RawLines& batch, FormsListState& state, std::vector<std::string>& pieces) {
   const std::size_t n = batch.size();
-  const unsigned threads = ThreadsFor(n, kMinFormsLinesPerThread);
+  const unsigned threads = platform::ThreadsFor(n, kMinFormsLinesPerThread);
   pieces.resize(threads);
   for (auto& piece : pieces) piece.clear();  // buffers kept from batch to batch
-  RunInParallel(threads, [&](unsigned k) {
+  platform::RunInParallel(threads, [&](unsigned k) {
     const std::size_t begin = n * k / threads;
     pieces[k].reserve(batch.bytes.size() / threads + 1024);
     GroupLines(batch, begin, n * (k + 1) / threads, state, LastFormBefore(batch, begin, state), pieces[k]);

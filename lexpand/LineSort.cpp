@@ -177,7 +177,7 @@ void SortInParallel(Entry* first, Entry* last, const Less& less, unsigned thread
     Entry* const middle = std::partition(first, last, [&](const Entry& e) { return less(e, pivot); });
     if (middle != first) {
       const unsigned left = threads / 2;
-      RunInParallel(2, [&](unsigned side) {
+      platform::RunInParallel(2, [&](unsigned side) {
         if (side == 0)
           SortInParallel(first, middle, less, left);
         else
@@ -231,13 +231,13 @@ void AppendLineSortKey(collation::KeyBuilder& builder, std::u16string_view line,
 std::vector<std::uint32_t> SortedOrder(const LineStore& lines, unsigned threads) {
   const std::size_t n = lines.size();
   if (n >= UINT32_MAX) throw platform::RunError("Too many lines to sort");
-  threads = ThreadsFor(n, kMinLinesPerThread, threads);
+  threads = platform::ThreadsFor(n, kMinLinesPerThread, threads);
   std::vector<Entry> entries(n);
   std::vector<KeyShare> shares(threads);
   const auto begin = [&](unsigned k) { return n * k / threads; };
-  RunInParallel(threads, [&](unsigned k) { shares[k].Build(lines, begin(k), begin(k + 1), entries); });
+  platform::RunInParallel(threads, [&](unsigned k) { shares[k].Build(lines, begin(k), begin(k + 1), entries); });
   RankTails(shares, threads);
-  RunInParallel(threads, [&](unsigned k) { shares[k].FillRanks(entries, begin(k), begin(k + 1)); });
+  platform::RunInParallel(threads, [&](unsigned k) { shares[k].FillRanks(entries, begin(k), begin(k + 1)); });
   SortInParallel(entries.data(), entries.data() + n, LineLess(lines), threads);
   shares.clear();  // the keys are no longer needed
   std::vector<std::uint32_t> order(n);

@@ -164,7 +164,7 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 bool IsValidUtf8InParallel(std::string_view bytes) {
-  const unsigned parts = ThreadsFor(bytes.size(), kMinBytesPerThread);
+  const unsigned parts = platform::ThreadsFor(bytes.size(), kMinBytesPerThread);
   if (parts <= 1) return IsValidUtf8(bytes);
   // Pieces begin where a sequence may begin, so the text is valid exactly when each piece
   // is. After three continuation bytes in a row the next cannot continue a valid sequence.
@@ -177,7 +177,7 @@ bool IsValidUtf8InParallel(std::string_view bytes) {
     bounds[k] = at;
   }
   std::vector<char> valid(parts, 0);
-  RunInParallel(parts, [&](unsigned k) {
+  platform::RunInParallel(parts, [&](unsigned k) {
     valid[k] = IsValidUtf8(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]));
   });
   return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
@@ -295,7 +295,7 @@ LineStore LoadLineStore(const std::string& path) {
   // Valid throughout: the lines stay in place, each followed by its line end. The text is
   // cut into pieces just after an LF, where a line begins; each piece's lines are counted,
   // then placed, on threads of their own.
-  const unsigned parts = ThreadsFor(text.size(), kMinBytesPerThread);
+  const unsigned parts = platform::ThreadsFor(text.size(), kMinBytesPerThread);
   std::vector<std::size_t> bounds(parts + 1, text.size());
   bounds[0] = 0;
   for (unsigned k = 1; k < parts; ++k) {
@@ -304,7 +304,7 @@ LineStore LoadLineStore(const std::string& path) {
     bounds[k] = lf == std::string_view::npos ? text.size() : lf + 1;
   }
   std::vector<std::size_t> first(parts + 1, 0);  // number of the first line of each piece
-  RunInParallel(parts, [&](unsigned k) {
+  platform::RunInParallel(parts, [&](unsigned k) {
     std::size_t count = 0;
     ForEachTextLine(text.substr(bounds[k], bounds[k + 1] - bounds[k]), [&](std::size_t, std::size_t) { ++count; });
     first[k + 1] = count;
@@ -314,7 +314,7 @@ LineStore LoadLineStore(const std::string& path) {
   lines.starts_.assign(n + 1, 0);
   lines.gaps_.assign(n, 0);
   std::vector<std::size_t> lastEnd(parts, 0);  // where the last line of each piece ends
-  RunInParallel(parts, [&](unsigned k) {
+  platform::RunInParallel(parts, [&](unsigned k) {
     // A line's gap reaches to the start of the next line; the next piece begins with one.
     std::size_t i = first[k];
     const std::size_t offset = skip + bounds[k];

@@ -73,9 +73,9 @@ std::vector<std::string> CollectYoLinesUtf8(const std::string& path) {
   // The whole list is held once, as UTF-8 in one buffer.
   const LineStore lines = LoadLineStore(path);
   const std::size_t n = lines.size();
-  const unsigned threads = ThreadsFor(n, kMinLinesPerThread);
+  const unsigned threads = platform::ThreadsFor(n, kMinLinesPerThread);
   std::vector<std::vector<std::string>> shares(threads);
-  RunInParallel(threads, [&](unsigned k) {
+  platform::RunInParallel(threads, [&](unsigned k) {
     HomographFinder(lines).Collect(n * k / threads, n * (k + 1) / threads, shares[k]);
   });
   std::vector<std::string> result = std::move(shares[0]);

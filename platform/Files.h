@@ -7,6 +7,9 @@ bool FileExists(const std::string& path);       // a file or anything else by th
 bool IsRegularFile(const std::string& path);
 void DeleteFileIgnoringErrors(const std::string& path);
 std::string AbsolutePath(const std::string& path);  // against the current directory
+// The whole content of the file at path, read to its end (a pipe too); throws IoError
+// ("Cannot open/read <path>: <reason>") when it cannot be opened or read, or is a folder.
+std::string ReadWholeFile(const std::string& path);
 // The reason of the last failed system call, as strerror gives it.
 std::string ErrnoText(int err);
 // "Cannot <verb> <path>: <reason>"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace lexpand {
+namespace platform {
 
 // How many threads are worth starting for work items at minPerThread each, at most
 // threads (0: one per core).
@@ -49,4 +49,4 @@ void RunInParallel(unsigned count, const Task& task) {
     if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace lexpand
+}  // namespace platform
