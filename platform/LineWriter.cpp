@@ -32,6 +32,16 @@ int CreateSiblingTemp(const std::string& path, std::string& tempPath) {
   return fd;
 }
 
+// A new file at path that no one else can read, after removing an old file of the name.
+// O_EXCL with O_NOFOLLOW: a link planted at path between the two calls makes the open fail
+// instead of redirecting the write.
+int CreatePrivateFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowIoError("replace", path, errno);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) ThrowIoError("create", path, errno);
+  return fd;
+}
+
 // A device, a pipe or a directory cannot be replaced by moving a file over it: the move
 // would swap the device node for a regular file (and report success), or fail only after
 // the whole run. Such a target is opened and written directly, so a write to it fails (or
@@ -73,6 +83,9 @@ Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode)
     writePath_ = path;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) ThrowIoError("create", path, errno);
+  } else if (mode_ == WriteMode::CreatePrivate) {
+    writePath_ = path;
+    fd_ = CreatePrivateFile(path);
   } else {
     fd_ = CreateSiblingTemp(targetPath_, writePath_);
   }
@@ -83,7 +96,7 @@ Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode)
 Utf8LineWriter::~Utf8LineWriter() {
   StopBehind();
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && mode_ != WriteMode::Replace && !writePath_.empty())
+  if (!committed_ && !WritesInPlace() && !writePath_.empty())
     ::unlink(writePath_.c_str());
 }
 
@@ -94,6 +107,13 @@ void Utf8LineWriter::Append(std::string_view bytes) {
 
 void Utf8LineWriter::WriteLine(std::u16string_view line) {
   AppendUtf16AsUtf8(line, buffer_);
+  buffer_ += "\r\n";
+  if (buffer_.size() >= kFlushAt) Flush();
+}
+
+void Utf8LineWriter::WritePaddedLine(std::u16string_view line, std::size_t width) {
+  AppendUtf16AsUtf8(line, buffer_);
+  if (line.size() < width) buffer_.append(width - line.size(), ' ');
   buffer_ += "\r\n";
   if (buffer_.size() >= kFlushAt) Flush();
 }
@@ -129,7 +149,7 @@ void Utf8LineWriter::WriteBehind() {
         WriteOut(behind.full);
         // A file that Commit will sync goes to the disk as it is written, so that the sync
         // has little left to wait for. Whatever fails here, the sync reports.
-        if (mode_ != WriteMode::Replace)
+        if (!WritesInPlace())
           (void)::sync_file_range(fd_, behind.written, static_cast<off_t>(behind.full.size()), SYNC_FILE_RANGE_WRITE);
         behind.written += static_cast<off_t>(behind.full.size());
       } catch (...) {
@@ -199,7 +219,7 @@ void Utf8LineWriter::Commit() {
   }
   if (behind_ && behind_->error) std::rethrow_exception(behind_->error);
   Flush();
-  if (mode_ != WriteMode::Replace && ::fsync(fd_) != 0) ThrowIoError("write", path_, errno);
+  if (!WritesInPlace() && ::fsync(fd_) != 0) ThrowIoError("write", path_, errno);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) ThrowIoError("close", path_, errno);

@@ -16,6 +16,11 @@ enum class WriteMode {
   ReplaceWhenDone,
   // As ReplaceWhenDone, but Commit refuses (throws AlreadyExistsError) if the target exists.
   CreateNewWhenDone,
+  // For a file in a shared folder, where another user could plant a link under its name
+  // or read it: any old file of the name is removed, and the new one is created
+  // exclusively, without following a link, readable by this user only (0600). It is
+  // written directly, as with Replace.
+  CreatePrivate,
 };
 
 class Utf8LineWriter {
@@ -28,16 +33,18 @@ class Utf8LineWriter {
   void WriteLine(std::u16string_view line);   // UTF-8, then CR LF
   void WriteUtf8Line(std::string_view line);  // bytes as given, then CR LF
   void WriteUtf8Text(std::string_view text);  // bytes as given, line ends included
+  // line filled with spaces to width code units (a longer line is written whole), then CR LF.
+  void WritePaddedLine(std::u16string_view line, std::size_t width);
   // From now on each full buffer is written by a thread of the writer's own while the
   // caller goes on filling the next, for big files. A failed write is then reported by
   // the next line that fills a buffer, or by Commit, which throws it again after a first time.
   void WriteBehind();
   // Flushes and closes; for the *WhenDone modes moves the file into place.
   void Commit();
-  const std::string& Path() const { return path_; }
 
  private:
   struct Behind;
+  bool WritesInPlace() const { return mode_ == WriteMode::Replace || mode_ == WriteMode::CreatePrivate; }
   void Append(std::string_view bytes);
   void Flush();
   void WriteOut(const std::string& bytes);  // the whole of bytes to the file, or IoError

@@ -1,6 +1,5 @@
 #include "yofind/TempFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +8,10 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/Utf.h"
+#include "platform/LineWriter.h"
 
 namespace yofind {
 namespace {
-constexpr std::size_t kFlushAt = 1 << 20;
 
 [[noreturn]] void RefuseFolder(const std::string& folder, const char* why) {
   throw platform::RunError("Cannot use the temporary folder " + folder + ": " + why);
@@ -45,60 +43,23 @@ void EnsurePrivateFolder(const std::string& folder) {
   if ((st.st_mode & 077) != 0) RefuseFolder(path, "other users have access to it");
 }
 
-PrivateFileWriter::PrivateFileWriter(const std::string& path) : path_(path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) platform::ThrowIoError("replace", path, errno);
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd_ < 0) platform::ThrowIoError("create", path, errno);
-  buffer_.reserve(kFlushAt + 4096);
-  buffer_ = "\xEF\xBB\xBF";
-}
+PrivateFileWriter::PrivateFileWriter(const std::string& path)
+    : writer_(std::make_unique<platform::Utf8LineWriter>(path, platform::WriteMode::CreatePrivate)) {}
 
-PrivateFileWriter::~PrivateFileWriter() {
-  if (fd_ >= 0) ::close(fd_);
-}
+PrivateFileWriter::~PrivateFileWriter() = default;
 
-void PrivateFileWriter::WriteLine(std::u16string_view line) {
-  platform::AppendUtf16AsUtf8(line, buffer_);
-  buffer_ += "\r\n";
-  FlushIfFull();
-}
+void PrivateFileWriter::WriteLine(std::u16string_view line) { writer_->WriteLine(line); }
 
 void PrivateFileWriter::WritePaddedLine(std::u16string_view line, std::size_t width) {
-  platform::AppendUtf16AsUtf8(line, buffer_);
-  if (line.size() < width) buffer_.append(width - line.size(), ' ');
-  buffer_ += "\r\n";
-  FlushIfFull();
+  writer_->WritePaddedLine(line, width);
 }
 
-void PrivateFileWriter::WriteUtf8Line(std::string_view line) {
-  buffer_ += line;
-  buffer_ += "\r\n";
-  FlushIfFull();
-}
-
-void PrivateFileWriter::FlushIfFull() {
-  if (buffer_.size() >= kFlushAt) Flush();
-}
-
-void PrivateFileWriter::Flush() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      platform::ThrowIoError("write", path_, errno);
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  buffer_.clear();
-}
+void PrivateFileWriter::WriteUtf8Line(std::string_view line) { writer_->WriteUtf8Line(line); }
 
 void PrivateFileWriter::Close() {
-  if (fd_ < 0) return;
-  Flush();
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) platform::ThrowIoError("close", path_, errno);
+  // Taken out first: after a failed close the file is not written to again.
+  const std::unique_ptr<platform::Utf8LineWriter> writer = std::move(writer_);
+  if (writer) writer->Commit();
 }
 
 }  // namespace yofind

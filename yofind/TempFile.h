@@ -3,8 +3,13 @@
 // machine could plant a link under its fixed name or read the words. So it is kept in a
 // folder inside the temporary folder that only this user may enter, and it is always
 // created afresh, exclusively and without following links.
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace platform {
+class Utf8LineWriter;
+}
 
 namespace yofind {
 
@@ -22,7 +27,8 @@ void EnsurePrivateFolder(const std::string& folder);
 
 // Writes a UTF-8 work file with the byte-order mark and CR LF after every line. Any old
 // file of the name is removed first; the new one is created exclusively (O_EXCL), without
-// following a link, readable by this user only.
+// following a link, readable by this user only: the platform's line writer in its
+// CreatePrivate mode.
 class PrivateFileWriter {
  public:
   explicit PrivateFileWriter(const std::string& path);  // throws IoError
@@ -37,11 +43,7 @@ class PrivateFileWriter {
   void Close();                               // flushes and closes; throws IoError
 
  private:
-  void FlushIfFull();
-  void Flush();
-  std::string path_;
-  int fd_ = -1;
-  std::string buffer_;
+  std::unique_ptr<platform::Utf8LineWriter> writer_;  // null once closed
 };
 
 }  // namespace yofind
