@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -15,6 +16,10 @@ std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 // Whether something (a file, a folder, a link, even a dangling one) has this name.
 bool PathExists(const std::string& path);
+// The names in folder, sorted; empty when it cannot be listed.
+std::vector<std::string> ListNames(const std::string& folder);
+// The bytes of a UTF-8 text file as the programs write it: EF BB BF, then each line and CR LF.
+std::string Utf8File(const std::vector<std::string>& lines);
 
 // A folder made with mkdtemp under the system's temporary folder. With kEnter it is the
 // current folder and holds "tmp", which is TMPDIR, while it lives; both are restored after.
@@ -32,6 +37,8 @@ class ScratchFolder {
   std::string Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const { return ReadBytes(Path(name)); }
   bool Exists(const std::string& name) const { return PathExists(Path(name)); }
+  // The names in the folder, sorted ("tmp" among them when entered).
+  std::vector<std::string> Names() const { return ListNames(root_); }
 
  private:
   std::string root_;
@@ -52,6 +59,7 @@ class InScratchFolder : public ::testing::Test {
   }
   std::string Read(const std::string& name) const { return folder_->Read(name); }
   bool Exists(const std::string& name) const { return folder_->Exists(name); }
+  std::vector<std::string> Names() const { return folder_->Names(); }
 
  private:
   std::optional<ScratchFolder> folder_;
