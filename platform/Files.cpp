@@ -11,6 +11,9 @@
 #include "platform/Errors.h"
 
 namespace platform {
+namespace {
+std::string ErrnoText(int err) { return std::strerror(err); }
+}  // namespace
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -29,8 +32,6 @@ std::string AbsolutePath(const std::string& path) {
   auto absolute = std::filesystem::absolute(path, ec);
   return ec ? path : absolute.lexically_normal().string();
 }
-
-std::string ErrnoText(int err) { return std::strerror(err); }
 
 std::string ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -10,9 +10,7 @@ std::string AbsolutePath(const std::string& path);  // against the current direc
 // The whole content of the file at path, read to its end (a pipe too); throws IoError
 // ("Cannot open/read <path>: <reason>") when it cannot be opened or read, or is a folder.
 std::string ReadWholeFile(const std::string& path);
-// The reason of the last failed system call, as strerror gives it.
-std::string ErrnoText(int err);
-// "Cannot <verb> <path>: <reason>"
+// Throws IoError "Cannot <verb> <path>: <reason>", the reason being strerror's text for err.
 [[noreturn]] void ThrowIoError(const char* verb, const std::string& path, int err);
 
 }  // namespace platform

@@ -32,18 +32,16 @@ class ByteLineReader {
   // The same line as ReadLine, as a view that stays valid until the next call on this
   // reader: no copy when the whole line is in the buffer, as nearly every line is.
   bool ReadLineView(std::string_view& line);
-  // True when no byte is left to read (the end-of-file test).
-  bool AtEnd();
   // Reads past up to n bytes without examining them, stopping early before a CR or LF.
   void SkipBytes(std::size_t n);
-  void Close();
-  const std::string& Path() const { return path_; }
+  void Close();  // throws IoError when the close fails
   // True for a plain file on disk (not a pipe, terminal or device), whose reads always end.
   bool IsRegularFile() const { return regular_; }
 
  private:
   void Open(uint64_t begin);
-  bool Fill();  // false at end of data
+  bool AtEnd();  // no line left: no byte, or (dictionary rules) 0x1A next
+  bool Fill();   // false at end of data
   // Length of the run of begin[0, avail) before its first line-ending byte (LF, CR, and
   // 0x1A under the dictionary rules); avail when there is none.
   std::size_t LineLength(const char* begin, std::size_t avail) const;

@@ -50,11 +50,4 @@ std::vector<std::u16string> LoadStringList(const std::string& path) {
   return SplitLines(text);
 }
 
-void SaveStringList(const std::vector<std::u16string>& lines, const std::string& path,
-                    WriteMode mode) {
-  Utf8LineWriter writer(path, mode);
-  for (const auto& line : lines) writer.WriteLine(line);
-  writer.Commit();
-}
-
 }  // namespace platform
