@@ -6,7 +6,13 @@
 #include <optional>
 #include <utility>
 
+#include "platform/qt/ThrottledPump.h"
+
 namespace platform::qt {
+namespace {
+// The least time between two rounds of QtEventPump.
+constexpr PumpClock::duration kPumpInterval = std::chrono::milliseconds(5);
+}  // namespace
 
 std::function<void()> ThrottledPump(PumpClock::duration interval, std::function<void()> pump,
                                     std::function<PumpClock::time_point()> now) {

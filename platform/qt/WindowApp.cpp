@@ -12,6 +12,10 @@ namespace platform::qt {
 
 void PrepareApplication() { QGuiApplication::setQuitOnLastWindowClosed(false); }
 
+namespace {
+
+// The application, the window and the message loop; then the window, the backends and the
+// application are destroyed in that order.
 int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
   int status = 0;
   {
@@ -32,7 +36,6 @@ int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
   return status;
 }
 
-namespace {
 // Qt aborts when it finds no display to open a window on; a user at a plain terminal gets a
 // sentence and the way to run without a window instead.
 bool HasDisplay() {

@@ -13,17 +13,17 @@ namespace platform::qt {
 // Makes the program's main window; called once, after the application object exists.
 using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
 
-// The application, the window from makeWindow shown on screen, the message loop; then the
+// Makes the application, shows the window from makeWindow and runs the message loop; then the
 // window, the Qt backends of the platform and the application are destroyed in that order.
-// Returns the status the loop ended with (QCoreApplication::exit).
-int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow);
-
-// RunMainWindow inside the program's own services: start runs before the application
-// exists, stop after every Qt object is gone, also when the loop ends with an error.
+// start runs before the application exists, stop after every Qt object is gone, also when
+// the loop ends with an error. Returns the status the loop ended with (QCoreApplication::exit),
+// or 2 without running anything when there is no display to show the window on (the
+// message says so on standard error).
 int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
                         const WindowMaker& makeWindow);
 
-// What RunMainWindow sets on the application: the program ends when its window asks for it
+// What RunMainWindowWithin sets on the application (and a test's own application the same):
+// the program ends when its window asks for it
 // (QCoreApplication::quit or exit), not when its last window closes, so a message box during
 // a run whose window has been closed neither ends the program nor is cut short.
 void PrepareApplication();

@@ -29,7 +29,7 @@ ChildResult RunChildProcess(const char* which, const WorkFolder& folder) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QString::fromLatin1(kChildVariable), QString::fromLatin1(which));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("TMPDIR"), folder.dir.path());
+  environment.insert(QStringLiteral("TMPDIR"), folder.Path(QStringLiteral("tmp")));
   child.setProcessEnvironment(environment);
   child.setWorkingDirectory(folder.dir.path());
   child.setProcessChannelMode(QProcess::MergedChannels);

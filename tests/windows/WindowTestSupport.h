@@ -2,44 +2,41 @@
 // What the window tests share: a private working folder per test, small file helpers, and a
 // message loop run with a guard against a run that never ends.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "ModalDriver.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/qt/QtTests.h"
 
 namespace windows_test {
 
-// A fresh folder that is the process's working folder (and TMPDIR) while the test runs,
-// so that work files of parallel or earlier tests never meet.
+// A fresh scratch folder that is the process's working folder while the test runs, with its
+// own TMPDIR inside, so that work files of parallel or earlier tests never meet.
 struct WorkFolder {
   WorkFolder();
-  ~WorkFolder();
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
 
   // The full path of name inside the folder.
-  QString Path(const QString& name) const;
+  QString Path(const QString& name) const { return dir.filePath(name); }
 
-  QTemporaryDir dir;
-  QString previousFolder;
-  std::string previousTmpdir;
-  bool hadTmpdir = false;
+  test_support::ScratchFolder scratch;
+  QDir dir;  // the same folder, as Qt names it
 };
 
 void WriteBytes(const QString& path, const std::string& bytes);
+// The bytes of the file at path, or "<missing>" when there is none.
 std::string ReadBytes(const QString& path);
 bool Exists(const QString& path);
 
 // The bytes of a UTF-8 text file as the programs write it: the mark, then each line and CR LF.
-std::string Utf8File(std::initializer_list<std::string> lines);
+using test_support::Utf8File;
 
 // A word-wrapped label at its designed place and width; its height is the designed one, or
 // more where the font in use needs more lines than Tahoma.
@@ -50,10 +47,8 @@ void ExpectCheckBoxGeometry(const QCheckBox& checkBox, const QRect& designed);
 // The widget that Tab moves the focus to from widget.
 QWidget* NextTabStop(QWidget* widget);
 
-// Calls start from inside the application's message loop and returns the status the loop
-// ended with; if it has not ended after a generous while, ends it with kLoopHung.
-inline constexpr int kLoopHung = 99;
-int RunMessageLoop(const std::function<void()>& start);
+using test_support::kLoopHung;
+using test_support::RunMessageLoop;
 
 // What the driver saw, for a failure message.
 inline std::string Report(const ModalDriver& driver) { return driver.report().toStdString(); }

@@ -5,33 +5,16 @@
 // instead the child of a shut-down test: it runs that program's own RunWindowApp, whole, while
 // a driver installed at the application's start clicks "Go", answers the dialogs and clicks
 // "Finished". The parent checks the exit status and what the child printed.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QCoreApplication>
-#include <QTimer>
-
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
 #include "ChildRuns.h"
 #include "collation/Collation.h"
-#include "platform/qt/MessageBoxes.h"
-#include "platform/qt/WindowApp.h"
+#include "tests/support/qt/QtTests.h"
 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (const char* child = std::getenv(windows_test::kChildVariable))
     return windows_test::RunChild(child, argc, argv);
-
   collation::StartCollation();
-  QApplication application(argc, argv);
-  platform::qt::PrepareApplication();
-  platform::qt::InstallQtBackends();
-  testing::InitGoogleTest(&argc, argv);
-  const int status = RUN_ALL_TESTS();
-  platform::qt::RemoveQtBackends();
-  return status;
+  return test_support::RunTestsInQtApplication(argc, argv);
 }

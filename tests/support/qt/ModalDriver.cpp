@@ -1,4 +1,4 @@
-#include "ModalDriver.h"
+#include "tests/support/qt/ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 
-namespace windows_test {
+namespace test_support {
 namespace {
 
 QString KindName(ModalKind kind) {
@@ -132,4 +132,4 @@ QString ModalDriver::report() const {
   return text;
 }
 
-}  // namespace windows_test
+}  // namespace test_support

@@ -13,8 +13,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ModalDriver.h"
-#include "WindowTestSupport.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/qt/EventPump.h"
@@ -22,8 +20,12 @@
 #include "platform/qt/FormLook.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/RunGuard.h"
+#include "platform/qt/ThrottledPump.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/qt/ModalDriver.h"
+#include "tests/support/qt/QtTests.h"
 
-namespace windows_test {
+namespace test_support {
 namespace {
 
 using namespace std::chrono_literals;
@@ -156,10 +158,10 @@ TEST(RunGuard, EndingTheProgramEndsTheMessageLoopWithTheExitCode) {
 }
 
 TEST(FileDialogs, ConfirmedNameIsReturnedAndFilledInNextTimeCancelGivesNothing) {
-  WorkFolder folder;
+  const ScratchFolder folder;
   QWidget parent;
   QFileDialog* dialog = platform::qt::MakeFileDialog(&parent, QFileDialog::AcceptSave);
-  const QString first = folder.Path(QStringLiteral("first.txt"));
+  const QString first = QString::fromStdString(folder.Path("first.txt"));
   {
     ModalDriver driver({FileDialog(QStringLiteral("Save one"), first)});
     EXPECT_EQ(platform::qt::AskFileName(*dialog, u"Save one"), first.toStdString());
@@ -183,10 +185,10 @@ TEST(FileDialogs, ConfirmedNameIsReturnedAndFilledInNextTimeCancelGivesNothing) 
 }
 
 TEST(FileDialogs, OpenDialogTakesATypedNameOfAFileThatDoesNotExist) {
-  WorkFolder folder;
+  const ScratchFolder folder;
   QWidget parent;
   QFileDialog* dialog = platform::qt::MakeFileDialog(&parent, QFileDialog::AcceptOpen);
-  const QString missing = folder.Path(QStringLiteral("missing.txt"));
+  const QString missing = QString::fromStdString(folder.Path("missing.txt"));
   ModalDriver driver({FileDialog(QStringLiteral("Open"), missing)});
   EXPECT_EQ(platform::qt::AskFileName(*dialog, u"Open"), missing.toStdString());
   EXPECT_TRUE(driver.done()) << driver.report().toStdString();
@@ -234,4 +236,4 @@ TEST(FormLook, MainWindowsAskForTahomaElevenPixelsHighOnTheButtonFaceColour) {
 }
 
 }  // namespace
-}  // namespace windows_test
+}  // namespace test_support
