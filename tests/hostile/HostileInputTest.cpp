@@ -18,6 +18,7 @@ namespace hostile {
 using test_support::CaseFolder;
 using test_support::RunProgram;
 using test_support::RunResult;
+using test_support::Utf8File;
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -30,13 +31,6 @@ const std::string kYoLineVse = "всё, весь — все, весь";
 const std::string kYoLineYolka = "ёлка, ёлка — елка, елка";
 
 enum class Program { Lexpand, Yofind };
-
-// A text file as the programs write it: the mark, then every line with CR LF.
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text = kBom;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string all;
@@ -70,7 +64,7 @@ std::string Hit(const std::string& word, long count, const std::string& yoLine) 
 std::string HitsFile(const CaseFolder& f, const std::vector<std::string>& hits) {
   std::vector<std::string> lines{"Words in " + f.Work() + "/text with near-homographs in “ё”", ""};
   lines.insert(lines.end(), hits.begin(), hits.end());
-  return Lines(lines);
+  return Utf8File(lines);
 }
 
 // Every line of a written text file ends in CR LF, the mark comes first, and every line
@@ -129,7 +123,7 @@ std::function<std::vector<std::string>(const CaseFolder&)> Dictionary(std::strin
 std::function<std::vector<std::string>(const CaseFolder&)> Text(std::string bytes) {
   return [bytes](const CaseFolder& f) {
     f.Write("text.txt", bytes);
-    f.Write("kelmora_forms_e.txt", Lines({kYoLineVse, kYoLineYolka}));
+    f.Write("kelmora_forms_e.txt", Utf8File({kYoLineVse, kYoLineYolka}));
     return std::vector<std::string>{"text.txt"};
   };
 }
@@ -137,8 +131,8 @@ std::function<std::vector<std::string>(const CaseFolder&)> Text(std::string byte
 const std::string kGoodDictionary = "ёж#ёж,еж\n";
 
 void ExpectGoodConversion(const CaseFolder& f) {
-  EXPECT_EQ(f.Read("forms.txt"), Lines({"еж, ёж", "ёж, ёж"}));
-  EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, ёж — еж, ёж"}));
+  EXPECT_EQ(f.Read("forms.txt"), Utf8File({"еж, ёж", "ёж, ёж"}));
+  EXPECT_EQ(f.Read("yo.txt"), Utf8File({"ёж, ёж — еж, ёж"}));
 }
 
 // Bytes 0 to 255 over and over, without "^" and "«", which would end the program by
@@ -157,8 +151,8 @@ std::vector<Case> Cases() {
   cases.push_back({"LexpandInvalidUtf8", Program::Lexpand, Dictionary("\xFF\xFE#\xC3(,ёж\n"), 0,
                    kSortNotices, [](const CaseFolder& f) {
                      // Each invalid sequence reads as U+FFFD, which sorts after the letters.
-                     EXPECT_EQ(f.Read("forms.txt"), Lines({"ёж, \uFFFD\uFFFD", "\uFFFD(, \uFFFD\uFFFD"}));
-                     EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, \uFFFD\uFFFD"}));
+                     EXPECT_EQ(f.Read("forms.txt"), Utf8File({"ёж, \uFFFD\uFFFD", "\uFFFD(, \uFFFD\uFFFD"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Utf8File({"ёж, \uFFFD\uFFFD"}));
                    }});
   cases.push_back({"LexpandUtf16Dictionary", Program::Lexpand, Dictionary(Utf16Le(kGoodDictionary)), 0,
                    kSortNotices, [](const CaseFolder& f) {
@@ -189,28 +183,28 @@ std::vector<Case> Cases() {
   cases.push_back({"LexpandNulBytes", Program::Lexpand, Dictionary(std::string("ёж#\0ёж,еж\0\n", 17)), 0,
                    kSortNotices, [](const CaseFolder& f) {
                      // U+0000 is trimmed from forms like a blank; in a comparison it ends the word.
-                     EXPECT_EQ(f.Read("forms.txt"), Lines({"ёж, ёж", "еж, ёж"}));
-                     EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, ёж — еж, ёж"}));
+                     EXPECT_EQ(f.Read("forms.txt"), Utf8File({"ёж, ёж", "еж, ёж"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Utf8File({"ёж, ёж — еж, ёж"}));
                    }});
   cases.push_back({"LexpandByte1AEndsTheFile", Program::Lexpand, Dictionary("ёж#ёж\n\x1Aмёд#мёд\n"), 0,
                    "About to sort 1\nSorting done\n", [](const CaseFolder& f) {
-                     EXPECT_EQ(f.Read("forms.txt"), Lines({"ёж, ёж"}));
-                     EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, ёж"}));
+                     EXPECT_EQ(f.Read("forms.txt"), Utf8File({"ёж, ёж"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Utf8File({"ёж, ёж"}));
                    }});
   // The big inputs are made only when their case runs, not when the cases are listed.
   const auto bigForm = [] { return Repeat("а", 25'000'000); };  // one line of 50 MB
   cases.push_back({"LexpandLineOf50MB", Program::Lexpand,
                    [bigForm](const CaseFolder& f) { return Dictionary("л#" + bigForm() + "\nёж#ёж\n")(f); }, 0,
                    kSortNotices, [bigForm](const CaseFolder& f) {
-                     EXPECT_EQ(f.Read("forms.txt"), Lines({bigForm() + ", л", "ёж, ёж"}));
-                     EXPECT_EQ(f.Read("yo.txt"), Lines({"ёж, ёж"}));
+                     EXPECT_EQ(f.Read("forms.txt"), Utf8File({bigForm() + ", л", "ёж, ёж"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Utf8File({"ёж, ёж"}));
                    }});
   const auto millionYo = [] { return Repeat("ё", 1'000'000); };
   cases.push_back({"LexpandFormOfAMillionCharacters", Program::Lexpand,
                    [millionYo](const CaseFolder& f) { return Dictionary("ёж#" + millionYo() + ",еж\n")(f); }, 0,
                    kSortNotices, [millionYo](const CaseFolder& f) {
-                     EXPECT_EQ(f.Read("forms.txt"), Lines({millionYo() + ", ёж", "еж, ёж"}));
-                     EXPECT_EQ(f.Read("yo.txt"), Lines({millionYo() + ", ёж"}));
+                     EXPECT_EQ(f.Read("forms.txt"), Utf8File({millionYo() + ", ёж", "еж, ёж"}));
+                     EXPECT_EQ(f.Read("yo.txt"), Utf8File({millionYo() + ", ёж"}));
                    }});
   {
     std::string line = "лемма#";
@@ -233,7 +227,7 @@ std::vector<Case> Cases() {
                    commasMessage + commasMessage + commasMessage + "About to sort 3\nSorting done\n",
                    [](const CaseFolder& f) {
                      // Forms made of blanks name no word; "##" is a form like any other.
-                     EXPECT_EQ(f.Read("forms.txt"), Lines({"##, "}));
+                     EXPECT_EQ(f.Read("forms.txt"), Utf8File({"##, "}));
                      EXPECT_EQ(f.Read("yo.txt"), kBom);
                    }});
   // ---- lexpand: files and disks
@@ -245,6 +239,7 @@ std::vector<Case> Cases() {
                    1, "File does not exist.\n", [](const CaseFolder& f) {
                      ExpectOutputsUntouched(f);
                      EXPECT_FALSE(f.Exists("workfile1.txt"));
+                     EXPECT_EQ(f.Names(), (std::vector<std::string>{"dict.txt", "forms.txt", "yo.txt"}));
                    }});
   cases.push_back({"LexpandInputIsADirectory", Program::Lexpand,
                    [](const CaseFolder& f) {
@@ -256,16 +251,23 @@ std::vector<Case> Cases() {
                      ExpectOutputsUntouched(f);
                      EXPECT_FALSE(f.Exists("workfile1.txt"));
                    }});
-  cases.push_back({"LexpandOutputInAMissingFolder", Program::Lexpand,
-                   [](const CaseFolder& f) {
-                     Dictionary(kGoodDictionary)(f);
-                     return std::vector<std::string>{"dict.txt", "nowhere/forms.txt", "yo.txt"};
-                   },
-                   1, kSortNotices + "Cannot create nowhere/forms.txt: No such file or directory\n",
-                   [](const CaseFolder& f) {
-                     ExpectOutputsUntouched(f);
-                     EXPECT_FALSE(f.Exists("nowhere"));
-                   }});
+  // The message names the path as it was given, relative or absolute.
+  for (const bool absolute : {false, true}) {
+    cases.push_back({absolute ? "LexpandOutputInAMissingFolderByFullPath" : "LexpandOutputInAMissingFolder",
+                     Program::Lexpand,
+                     [absolute](const CaseFolder& f) {
+                       Dictionary(kGoodDictionary)(f);
+                       const std::string forms = absolute ? f.Path("nowhere/forms.txt") : "nowhere/forms.txt";
+                       return std::vector<std::string>{"dict.txt", forms, "yo.txt"};
+                     },
+                     1,
+                     kSortNotices + "Cannot create " + (absolute ? "{work}/" : "") +
+                         "nowhere/forms.txt: No such file or directory\n",
+                     [](const CaseFolder& f) {
+                       ExpectOutputsUntouched(f);
+                       EXPECT_FALSE(f.Exists("nowhere"));
+                     }});
+  }
   cases.push_back({"LexpandOutputIsADirectory", Program::Lexpand,
                    [](const CaseFolder& f) {
                      Dictionary(kGoodDictionary)(f);
@@ -297,7 +299,7 @@ std::vector<Case> Cases() {
                    },
                    1, kSortNotices + "Cannot write /dev/full: No space left on device\n",
                    [](const CaseFolder& f) {
-                     EXPECT_EQ(f.Read("forms.txt"), Lines({"еж, ёж", "ёж, ёж"}));
+                     EXPECT_EQ(f.Read("forms.txt"), Utf8File({"еж, ёж", "ёж, ёж"}));
                      EXPECT_EQ(f.Read("yo.txt"), kOldYo);
                      EXPECT_TRUE(IsCharacterDevice("/dev/full"));
                    }});
@@ -367,8 +369,16 @@ std::vector<Case> Cases() {
   cases.push_back({"YofindWordOfAMillionCharacters", Program::Yofind, [](const CaseFolder& f) { return Text(Repeat("е", 1'000'000) + "\n")(f); }, 0,
                    "Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: " + Repeat("е", 31) + "*\n",
                    noHits});
+  // One character over the word column's 32: cut to 31 and a "*".
+  cases.push_back({"YofindWordOfThirtyThreeCharacters", Program::Yofind, Text("е" + std::string(32, 'a') + "\n"), 0,
+                   "Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: е" + std::string(30, 'a') + "*\n",
+                   noHits});
   cases.push_back({"YofindOnlySeparatorsAndPunctuation", Program::Yofind,
                    Text("... ,,, !!! — «» () ¬ @ † ‡ +\n\"\"\n   \n"), 0, kNoWords, noHits});
+  cases.push_back({"YofindNoWordWithE", Program::Yofind, Text("кот\n"), 0, kNoWords, noHits});
+  // A lemma still open at the end of its line ends the program by design.
+  cases.push_back({"YofindLemmaOpenAtLineEndHalts", Program::Yofind, Text("все «лемма\n"), 1,
+                   "Error: line break within lemma.  Halting.\n", ExpectNothingOfYofind});
   // ---- yofind: files, disks and refusals
   cases.push_back({"YofindMissingInput", Program::Yofind,
                    [](const CaseFolder& f) {
@@ -390,7 +400,16 @@ std::vector<Case> Cases() {
                    },
                    1, "Cannot open kelmora_forms_e.txt: No such file or directory\n", [](const CaseFolder& f) {
                      EXPECT_FALSE(f.Exists("text_hits.txt"));
-                     EXPECT_EQ(f.Read("workfile0.txt"), Lines({WordLine("все", 1)}));
+                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("все", 1)}));
+                   }});
+  cases.push_back({"YofindMissingYoListGivenByOption", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     f.Write("text.txt", "ее\n");
+                     return std::vector<std::string>{"--yo-list", "absent.txt", "text.txt"};
+                   },
+                   1, "Cannot open absent.txt: No such file or directory\n", [](const CaseFolder& f) {
+                     EXPECT_FALSE(f.Exists("text_hits.txt"));
+                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("ее", 1)}));
                    }});
   cases.push_back({"YofindTemporaryFolderMissing", Program::Yofind,
                    [](const CaseFolder& f) {
@@ -405,13 +424,13 @@ std::vector<Case> Cases() {
   cases.push_back({"YofindDiskFullWhileWritingHits", Program::Yofind,
                    [](const CaseFolder& f) {
                      f.Write("text.txt", "все");
-                     f.Write("kelmora_forms_e.txt", Lines({kYoLineVse + Repeat(" — все, весь", 1000)}));
+                     f.Write("kelmora_forms_e.txt", Utf8File({kYoLineVse + Repeat(" — все, весь", 1000)}));
                      return std::vector<std::string>{"text.txt"};
                    },
                    1, "Cannot write {work}/text_hits.txt: File too large\n",
                    [](const CaseFolder& f) {
                      EXPECT_FALSE(f.Exists("text_hits.txt"));
-                     EXPECT_EQ(f.Read("workfile0.txt"), Lines({WordLine("все", 1)}));
+                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("все", 1)}));
                    },
                    8192});
   cases.push_back({"YofindRefusesToOverwriteTempwork", Program::Yofind,
@@ -439,7 +458,20 @@ std::vector<Case> Cases() {
                    },
                    1, "File {work}/text_hits.txt already exists. Not overwritten.\n", [](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("text_hits.txt"), "old");
-                     EXPECT_EQ(f.Read("workfile0.txt"), Lines({WordLine("все", 1)}));
+                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("все", 1)}));
+                   }});
+  // A refusal ends the program: the texts after the refused one are not checked.
+  cases.push_back({"YofindRefusalEndsTheProgramBeforeTheNextText", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     Text("все")(f);
+                     f.Write("two.txt", "ее\n");
+                     f.Write("text_hits.txt", "old");
+                     return std::vector<std::string>{"text.txt", "two.txt"};
+                   },
+                   1, "File {work}/text_hits.txt already exists. Not overwritten.\n", [](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("text_hits.txt"), "old");
+                     EXPECT_FALSE(f.Exists("two_hits.txt"));
+                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("все", 1)}));
                    }});
   return cases;
 }

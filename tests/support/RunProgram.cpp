@@ -8,46 +8,25 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace test_support {
 namespace fs = std::filesystem;
 
-CaseFolder::CaseFolder() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/hostile.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = fs::canonical(pattern).string();
-  work_ = root_ + "/work";
-  tmp_ = root_ + "/tmp";
+CaseFolder::CaseFolder() : folder_(ScratchFolder::kStayOutside, "hostile") {
+  work_ = folder_.Path("work");
+  tmp_ = folder_.Path("tmp");
   fs::create_directory(work_);
   fs::create_directory(tmp_);
 }
 
-CaseFolder::~CaseFolder() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
+void CaseFolder::Write(const std::string& name, const std::string& bytes) const { WriteBytes(Path(name), bytes); }
 
-void CaseFolder::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(Path(name), std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write fixture " + name);
-}
+std::string CaseFolder::Read(const std::string& name) const { return ReadBytes(Path(name)); }
 
-std::string CaseFolder::Read(const std::string& name) const {
-  std::ifstream in(Path(name), std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+bool CaseFolder::Exists(const std::string& name) const { return PathExists(Path(name)); }
 
-bool CaseFolder::Exists(const std::string& name) const {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(Path(name), ec));
-}
+std::vector<std::string> CaseFolder::Names() const { return ListNames(work_); }
 
 std::vector<std::string> CaseFolder::LeftoverPartFiles() const {
   std::vector<std::string> found;
@@ -60,6 +39,7 @@ std::vector<std::string> CaseFolder::LeftoverPartFiles() const {
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const CaseFolder& folder, rlim_t fileSizeLimit) {
+  const std::string outPath = folder.Root() + "/stdout.txt";
   const std::string errPath = folder.Root() + "/stderr.txt";
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -71,7 +51,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open("/dev/null", O_WRONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::chdir(folder.Work().c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
@@ -94,10 +74,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   RunResult result;
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  std::ifstream err(errPath, std::ios::binary);
-  std::ostringstream all;
-  all << err.rdbuf();
-  result.stdErr = all.str();
+  result.stdOut = ReadBytes(outPath);
+  result.stdErr = ReadBytes(errPath);
   return result;
 }
 

@@ -1,34 +1,38 @@
 #pragma once
 // Runs one of the real programs in batch mode in a folder of its own, as a user would, and
-// gives back what it left: exit status, standard error and the files.
+// gives back what it left: exit status, standard output and error, and the files.
 #include <sys/resource.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace test_support {
 
-// A fresh folder for one case: work/ is the current folder of the run, tmp/ its TMPDIR
+// A fresh scratch folder for one run: work/ is the current folder of the run, tmp/ its TMPDIR
 // (where yofind keeps its temporary word file). Removed with everything in it at the end.
 class CaseFolder {
  public:
   CaseFolder();
-  ~CaseFolder();
   CaseFolder(const CaseFolder&) = delete;
   CaseFolder& operator=(const CaseFolder&) = delete;
 
   const std::string& Work() const { return work_; }  // absolute, no trailing "/"
   const std::string& Tmp() const { return tmp_; }
-  const std::string& Root() const { return root_; }  // holds work/, tmp/ and the run's stderr.txt
+  // Holds work/, tmp/ and what the run printed (stdout.txt, stderr.txt).
+  const std::string& Root() const { return folder_.Root(); }
   std::string Path(const std::string& name) const { return work_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
+  // The names in work/, sorted.
+  std::vector<std::string> Names() const;
   // Names in work/ that look like a temporary file of a write that was not finished.
   std::vector<std::string> LeftoverPartFiles() const;
 
  private:
-  std::string root_;
+  ScratchFolder folder_;
   std::string work_;
   std::string tmp_;
 };
@@ -36,6 +40,7 @@ class CaseFolder {
 struct RunResult {
   int status = -1;      // the exit status; -1 if the program did not exit normally
   int signal = 0;       // the signal that ended it, if one did
+  std::string stdOut;   // as bytes
   std::string stdErr;   // as UTF-8 bytes
 };
 
