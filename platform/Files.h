@@ -1,12 +1,18 @@
 #pragma once
+// Names on disk, the one whole-file read, and the message of a failed file operation.
 #include <string>
 
 namespace platform {
 
-bool FileExists(const std::string& path);       // a file or anything else by that name
+// Anything by that name: a file, a folder, a device, a link (even one that leads nowhere).
+bool FileExists(const std::string& path);
+// A plain file, or a link to one.
 bool IsRegularFile(const std::string& path);
+// For a work file that may or may not be there: a failure has nothing to tell the user.
 void DeleteFileIgnoringErrors(const std::string& path);
-std::string AbsolutePath(const std::string& path);  // against the current directory
+// path against the current directory, with "." and ".." resolved by name; path itself when
+// that fails.
+std::string AbsolutePath(const std::string& path);
 // The whole content of the file at path, read to its end (a pipe too); throws IoError
 // ("Cannot open/read <path>: <reason>") when it cannot be opened or read, or is a folder.
 std::string ReadWholeFile(const std::string& path);

@@ -17,6 +17,8 @@ void ShowMessage(const std::u16string& text);
 // which writes the text and a line end to standard error.
 MessageBackend SetMessageBackend(MessageBackend backend);
 
+// The text as UTF-8 and a line end on standard error, at once: what the default backend
+// does, for a batch run to install explicitly.
 void WriteMessageToStderr(const std::u16string& text);
 
 // Lets the window handle its pending events (repaint, clicks). Does nothing until a
