@@ -32,7 +32,7 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
   if (std::fclose(f) != 0) std::abort();
 }
 
-// Message boxes would only slow the fuzzer down: count them instead.
+// Messages would only slow the fuzzer down (and fill its log): they are dropped.
 inline void SilenceMessages() {
   static const bool once = [] {
     platform::SetMessageBackend([](const std::u16string&) {});

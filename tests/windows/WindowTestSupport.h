@@ -1,6 +1,7 @@
 #pragma once
-// What the window tests share: a private working folder per test, small file helpers, and a
-// message loop run with a guard against a run that never ends.
+// What the window tests share: a private working folder per test, small file helpers, the
+// checks of a window's state; and, from tests/support/qt, the modal driver and the message
+// loop run with a guard against a run that never ends.
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
