@@ -18,6 +18,7 @@
 #include "lexpand/FormsList.h"
 #include "lexpand/YoLines.h"
 #include "platform/Messages.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void BM_IsValidUtf8(benchmark::State& state) {
   const lexpand::LineStore lines = lexpand::LoadLineStore(lexpand::kExpandedWorkFile);
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) (text += lines.Utf8(i)) += "\r\n";
-  for (auto _ : state) benchmark::DoNotOptimize(lexpand::IsValidUtf8(text));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::IsValidUtf8(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   (void)w;
 }

@@ -1,6 +1,5 @@
 #include "lexpand/Expand.h"
 
-#include "lexpand/LineStore.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -152,7 +151,7 @@ void ExpandDictionary(const std::string& path) {
   std::string_view bytes;
   std::string repaired;
   // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
-  while (dictionary.ReadLineView(bytes)) expander.Expand(AsValidUtf8(bytes, repaired));
+  while (dictionary.ReadLineView(bytes)) expander.Expand(platform::AsValidUtf8(bytes, repaired));
   dictionary.Close();
   workFile.Commit();
 }

@@ -93,7 +93,7 @@ void GroupLines(const RawLines& batch, std::size_t begin, std::size_t end, const
     if (repeated) continue;  // a repeated work line
     // Fields end at "," and are trimmed of code units up to U+0020: all ASCII, so the
     // line is cut as UTF-8, once it is valid, exactly as TakeField cuts its decoded text.
-    const std::string_view line = AsValidUtf8(raw, repaired);
+    const std::string_view line = platform::AsValidUtf8(raw, repaired);
     std::size_t start = 0;
     const std::string_view form = FormOf(line, start);
     // A form made only of blanks names no word: its lemmas are dropped, and the forms
@@ -118,7 +118,7 @@ std::string LastFormBefore(const RawLines& batch, std::size_t i, const FormsList
   std::string repaired;
   while (i-- > 0) {
     std::size_t start = 0;
-    const std::string_view form = FormOf(AsValidUtf8(batch[i], repaired), start);
+    const std::string_view form = FormOf(platform::AsValidUtf8(batch[i], repaired), start);
     if (!form.empty()) return std::string(form);
   }
   return state.lastForm;

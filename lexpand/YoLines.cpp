@@ -45,7 +45,7 @@ class HomographFinder {
  private:
   void KeyOf(std::string_view form, std::string& key) {
     text_.clear();
-    AppendValidUtf8AsUtf16(form, text_);
+    platform::AppendValidUtf8AsUtf16(form, text_);
     key.clear();
     builder_.AppendKey(text_, key);
   }
