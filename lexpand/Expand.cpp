@@ -142,10 +142,10 @@ void TakeField(std::u16string_view line, std::size_t& pos, std::u16string& field
   TakeUpTo(u',', line, pos, field);
 }
 
-void ExpandDictionary(const std::string& path) {
+void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath) {
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
-  platform::ByteLineReader dictionary(path, platform::LineRules::Dictionary);
-  platform::Utf8LineWriter workFile(kExpandedWorkFile, platform::WriteMode::Replace);
+  platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary);
+  platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
   workFile.WriteBehind();
   EntryExpander expander(workFile);
   std::string_view bytes;

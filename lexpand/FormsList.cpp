@@ -160,14 +160,14 @@ int CompareListLines(const std::vector<std::u16string>& list, std::size_t i, std
   return CompareLines(list.at(i), list.at(j), collation::Sensitivity::kFull);
 }
 
-void SortWorkFile() {
-  const LineStore lines = LoadLineStore(kExpandedWorkFile);
+void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath) {
+  const LineStore lines = LoadLineStore(expandedPath);
   platform::ShowMessage(u"About to sort " + platform::U16(std::to_string(lines.size())));
   // CompareLines is no strict weak order, so the lines are sorted by keys that agree
   // with every non-zero result of it (see LineSort.h).
   const std::vector<std::uint32_t> order = SortedOrder(lines);
   platform::ShowMessage(u"Sorting done");
-  platform::Utf8LineWriter out(kSortedWorkFile, platform::WriteMode::Replace);
+  platform::Utf8LineWriter out(sortedPath, platform::WriteMode::Replace);
   out.WriteBehind();
   // The lines are gathered from all over the store: each is asked for a little ahead.
   constexpr std::size_t kAhead = 16;
@@ -179,7 +179,7 @@ void SortWorkFile() {
   out.Commit();
 }
 
-std::unique_ptr<platform::ByteLineReader> SkipBom(const std::string& path) {
+std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& path) {
   auto file = std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Dictionary);
   file->SkipBytes(3);
   return file;

@@ -57,10 +57,10 @@ TEST(TakeLemmaAndField, CutAtTheirSeparator) {
 
 class ExpandDictionary : public lexpand_test::InScratchDir {
  protected:
-  // Expands a dictionary of these bytes; returns workfile1.txt.
+  // Expands a dictionary of these bytes; returns the work file.
   std::string Expand(const std::string& dictionary) {
     WriteBytes(Path("dict.txt"), dictionary);
-    lexpand::ExpandDictionary(Path("dict.txt"));
+    lexpand::ExpandDictionary(Path("dict.txt"), Path("workfile1.txt"));
     return ReadBytes(Path("workfile1.txt"));
   }
 };
@@ -150,7 +150,7 @@ TEST_F(ExpandDictionary, ReplacesAnExistingWorkFile) {
 
 TEST_F(ExpandDictionary, MissingDictionaryFailsBeforeTheWorkFileIsCreated) {
   try {
-    lexpand::ExpandDictionary(Path("absent.txt"));
+    lexpand::ExpandDictionary(Path("absent.txt"), Path("workfile1.txt"));
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
     EXPECT_EQ(std::string(error.what()),

@@ -79,7 +79,7 @@ TEST_F(FormsListBuilder, SortWorkFileShowsCountThenDoneAndSavesTheSortedLines) {
   const auto previous = platform::SetMessageBackend([&](const std::u16string& text) {
     shown.push_back({lexpand_test::Utf8(text), std::filesystem::exists("workfile2.txt")});
   });
-  lexpand::SortWorkFile();
+  lexpand::SortWorkFile("workfile1.txt", "workfile2.txt");
   platform::SetMessageBackend(previous);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text, "About to sort 5");
@@ -93,32 +93,32 @@ TEST_F(FormsListBuilder, SortWorkFileOfAnEmptyWorkFile) {
   WriteBytes("workfile1.txt", "\xEF\xBB\xBF");
   WriteBytes("workfile2.txt", "stale");
   RecordedMessages messages;
-  lexpand::SortWorkFile();
+  lexpand::SortWorkFile("workfile1.txt", "workfile2.txt");
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"About to sort 0", "Sorting done"}));
   EXPECT_EQ(ReadBytes("workfile2.txt"), "\xEF\xBB\xBF");
 }
 
 TEST_F(FormsListBuilder, SortWorkFileWithoutWorkFileFails) {
   RecordedMessages messages;
-  EXPECT_THROW(lexpand::SortWorkFile(), platform::IoError);
+  EXPECT_THROW(lexpand::SortWorkFile("workfile1.txt", "workfile2.txt"), platform::IoError);
   EXPECT_TRUE(messages.Texts().empty());
 }
 
-TEST_F(FormsListBuilder, SkipBomReadsPastThreeBytesOrToTheLineEnd) {
+TEST_F(FormsListBuilder, OpenSortedWorkFileReadsPastThreeBytesOrToTheLineEnd) {
   WriteBytes("a.txt", "\xEF\xBB\xBF" "дом, дом\r\nкот, кот\r\n");
   std::string line;
   {
-    auto file = lexpand::SkipBom("a.txt");
+    auto file = lexpand::OpenSortedWorkFile("a.txt");
     ASSERT_TRUE(file->ReadLine(line));
     EXPECT_EQ(line, "дом, дом");
   }
   WriteBytes("b.txt", "ab\r\ncd\r\n");  // a first line shorter than the mark
-  auto file = lexpand::SkipBom("b.txt");
+  auto file = lexpand::OpenSortedWorkFile("b.txt");
   ASSERT_TRUE(file->ReadLine(line));
   EXPECT_EQ(line, "");
   ASSERT_TRUE(file->ReadLine(line));
   EXPECT_EQ(line, "cd");
-  EXPECT_THROW(lexpand::SkipBom("absent.txt"), platform::IoError);
+  EXPECT_THROW(lexpand::OpenSortedWorkFile("absent.txt"), platform::IoError);
 }
 
 struct GroupCase {
@@ -151,7 +151,7 @@ TEST_F(FormsListBuilder, WriteFormsListGroupsTheSortedLines) {
   };
   for (const auto& c : cases) {
     WriteBytes("workfile2.txt", Utf8File(c.sorted));
-    auto sorted = lexpand::SkipBom("workfile2.txt");
+    auto sorted = lexpand::OpenSortedWorkFile("workfile2.txt");
     lexpand::WriteFormsList(*sorted, "forms.txt");
     EXPECT_EQ(ReadBytes("forms.txt"), Utf8File(c.forms)) << c.what;
   }
@@ -213,7 +213,7 @@ TEST_F(FormsListBuilder, WriteFormsListOfALongFileGivesWhatTheStepsGive) {
     }
   }
   WriteBytes("workfile2.txt", Utf8File(sorted));
-  auto file = lexpand::SkipBom("workfile2.txt");
+  auto file = lexpand::OpenSortedWorkFile("workfile2.txt");
   lexpand::WriteFormsList(*file, "forms.txt");
   EXPECT_TRUE(ReadBytes("forms.txt") == FormsListStepByStep(sorted));
 }
@@ -230,14 +230,14 @@ TEST_F(FormsListBuilder, WriteFormsListDropsARepeatAcrossTheBorderOfTwoBatches) 
     sorted.push_back(line);
   }
   WriteBytes("workfile2.txt", Utf8File(sorted));
-  auto file = lexpand::SkipBom("workfile2.txt");
+  auto file = lexpand::OpenSortedWorkFile("workfile2.txt");
   lexpand::WriteFormsList(*file, "forms.txt");
   EXPECT_TRUE(ReadBytes("forms.txt") == FormsListStepByStep(sorted));
 }
 
 TEST_F(FormsListBuilder, WriteFormsListNamesTheFileItCannotCreate) {
   WriteBytes("workfile2.txt", Utf8File({"дом, дом"}));
-  auto sorted = lexpand::SkipBom("workfile2.txt");
+  auto sorted = lexpand::OpenSortedWorkFile("workfile2.txt");
   try {
     lexpand::WriteFormsList(*sorted, Path("no/such/forms.txt"));
     FAIL() << "no error";

@@ -71,6 +71,22 @@ TEST_F(RunConversion, AsksInOrderAndWritesAllFiles) {
                                                "workfile2.txt", "yo.txt"}));
 }
 
+TEST_F(RunConversion, KeepsTheWorkFilesWhereItIsTold) {
+  fs::create_directory("work");
+  RecordedMessages messages;
+  ScriptedDialogs dialogs({"kelmora.txt", "forms.txt", "yo.txt"});
+  EXPECT_TRUE(lexpand::RunConversion(dialogs, lexpand::WorkFiles{"work/expanded.txt", "work/sorted.txt"}));
+  EXPECT_EQ(ReadBytes("work/expanded.txt"),
+            Utf8File({"ёлка, ёлка", "ёлки, ёлка", "елка, елка", "елки, елка", "дом, дом",
+                      "дома, дом", "дома, дом"}));
+  EXPECT_EQ(ReadBytes("work/sorted.txt"),
+            Utf8File({"дом, дом", "дома, дом", "дома, дом", "елка, елка", "ёлка, ёлка",
+                      "елки, елка", "ёлки, ёлка"}));
+  EXPECT_EQ(ReadBytes("forms.txt"), kForms);
+  EXPECT_EQ(ReadBytes("yo.txt"), kYo);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"forms.txt", "kelmora.txt", "work", "yo.txt"}));
+}
+
 TEST_F(RunConversion, SameNameForBothOutputsLeavesTheYoList) {
   ScriptedDialogs dialogs({"kelmora.txt", "out.txt", "out.txt"});
   RecordedMessages messages;
