@@ -130,7 +130,7 @@ BENCHMARK(BM_WriteFormsList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CollectYoLines(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) benchmark::DoNotOptimize(lexpand::CollectYoLinesUtf8("forms.txt").size());
+  for (auto _ : state) benchmark::DoNotOptimize(lexpand::CollectYoLines("forms.txt").size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.formsListBytes));
 }
 BENCHMARK(BM_CollectYoLines)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,4 +1,5 @@
 #include "lexpand/LineSort.h"
+#include "lexpand/LineSortKey.h"
 
 #include <algorithm>
 #include <array>
@@ -218,7 +219,7 @@ void RankTails(std::vector<KeyShare>& shares, unsigned threads) {
 }  // namespace
 
 void AppendLineSortKey(collation::KeyBuilder& builder, std::u16string_view line, std::string& key) {
-  // Fields as CompareLines splits them: at every ", ".
+  // Fields as the order of work lines splits them: at every ", ".
   for (;;) {
     const std::size_t at = line.find(u", ");
     builder.AppendKey(line.substr(0, at), key);

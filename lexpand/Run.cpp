@@ -23,7 +23,7 @@ bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles) {
   if (!formsList) return false;
   WriteFormsList(*sortedFile, *formsList);
   // Read completely before the next file is written, which may be the same file.
-  const std::vector<std::string> yoLines = CollectYoLinesUtf8(*formsList);
+  const std::vector<std::string> yoLines = CollectYoLines(*formsList);
 
   const auto yoList = dialogs.AskSaveFile(u"File to save form & lemmas data for words containing “ё”");
   if (!yoList) return false;

@@ -12,11 +12,11 @@
 #include "platform/Errors.h"
 #include "platform/StringList.h"
 #include "platform/Utf.h"
-#include "tests/lexpand/TestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
-using lexpand_test::WriteBytes;
+using test_support::WriteBytes;
 
 struct LoadCase {
   const char* what;
@@ -24,7 +24,7 @@ struct LoadCase {
   std::vector<std::u16string> lines;
 };
 
-class LoadLineStore : public lexpand_test::InScratchDir {};
+class LoadLineStore : public test_support::InScratchFolder {};
 
 TEST_F(LoadLineStore, ReadsTheEncodingFromTheMarkAndBreaksAtAnyLineEnd) {
   const std::vector<LoadCase> cases = {
