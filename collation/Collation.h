@@ -32,8 +32,8 @@ void StopCollation();
 // up to U+0020 are ignored. An out-of-range s is reported and taken as kFull.
 int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s);
 
-// text without its trailing code units up to U+0020: the part of an operand that Compare
-// and the sort keys look at (up to its first U+0000, if it holds one).
+// text without its trailing code units up to U+0020: an operand as Compare and the sort
+// keys take it (ICU then reads it only up to its first U+0000, if it holds one).
 std::u16string_view TrimOperand(std::u16string_view text);
 
 // Builds ICU sort keys whose byte order gives the same sign as Compare at one

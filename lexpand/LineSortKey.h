@@ -1,10 +1,7 @@
 #pragma once
 // The byte key of one work line, by which the sort orders the lines (see LineSort.h).
-// Internal to the sort; its tests check it against the order it stands for.
-//
-// To save memory and time, the sort itself stores only the key of a line's first field
-// and, in place of the rest, the rank of the rest's key among those of all the lines;
-// neighbouring lines with the same rest (the forms of one lemma) share one key of it.
+// Internal to the sort (which stores the key of a line's rest only once for neighbouring
+// lines that share it, see LineSort.cpp); its tests check it against the order it stands for.
 #include <string>
 #include <string_view>
 

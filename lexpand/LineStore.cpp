@@ -104,8 +104,6 @@ void LineStore::Add(std::u16string_view line) {
   starts_.push_back(owned_.size());
 }
 
-std::u16string LineStore::Text(std::size_t i) const { return platform::Utf8ToUtf16(Utf8(i)); }
-
 LineStore LoadLineStore(const std::string& path) {
 #ifdef __GLIBC__
   // The allocator keeps the memory that the stage before freed; it goes back to the

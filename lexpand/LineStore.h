@@ -10,13 +10,13 @@
 
 namespace lexpand {
 
+// A store is filled by LoadLineStore, or line by line.
 class LineStore {
  public:
   // Adds one line of file bytes as a decoded and saved line would be: each invalid
   // UTF-8 sequence becomes U+FFFD (platform::AsValidUtf8).
   void AddUtf8(std::string_view bytes);
   void Add(std::u16string_view line);
-  void Reserve(std::size_t bytes) { owned_.reserve(bytes); }
 
   std::size_t size() const { return starts_.size() - 1; }
   std::string_view Utf8(std::size_t i) const {
@@ -24,7 +24,6 @@ class LineStore {
     const std::size_t end = starts_[i + 1] - (gaps_.empty() ? 0 : gaps_[i]);
     return std::string_view(Bytes() + begin, end - begin);
   }
-  std::u16string Text(std::size_t i) const;
   // Hints for a pass that visits the lines out of order: bring the place of line i, or
   // (once that is there) its bytes, into the cache ahead of use.
   void PrefetchIndex(std::size_t i) const {
@@ -40,6 +39,7 @@ class LineStore {
     std::size_t size;
     void operator()(char* base) const;
   };
+  void Reserve(std::size_t bytes) { owned_.reserve(bytes); }
   const char* Bytes() const { return mapped_ ? mapped_.get() : owned_.data(); }
   void MakeOwned();  // before a line is added to a loaded store
 

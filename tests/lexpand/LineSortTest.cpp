@@ -176,8 +176,8 @@ TEST(SortedOrder, ParallelSortMatchesOneThreadAndCompareLines) {
   ASSERT_EQ(single.size(), copies.size());
   std::vector<std::u16string> a, b;
   for (std::size_t i = 0; i < single.size(); ++i) {
-    a.push_back(lines.Text(single[i]));
-    b.push_back(lines.Text(parallel[i]));
+    a.push_back(platform::Utf8ToUtf16(lines.Utf8(single[i])));
+    b.push_back(platform::Utf8ToUtf16(lines.Utf8(parallel[i])));
   }
   EXPECT_EQ(a, b);
   // Every line is there once.
@@ -236,7 +236,7 @@ TEST(SortedOrder, IsTheOrderOfWholeLineKeysWhenNeighboursShareTheirRest) {
     const auto order = lexpand::SortedOrder(lines, threads);
     ASSERT_EQ(order.size(), copies.size());
     std::vector<std::u16string> got;
-    for (const auto i : order) got.push_back(lines.Text(i));
+    for (const auto i : order) got.push_back(platform::Utf8ToUtf16(lines.Utf8(i)));
     EXPECT_TRUE(got == expected) << threads << " threads";
   }
 }

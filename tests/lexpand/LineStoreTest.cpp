@@ -44,7 +44,7 @@ TEST_F(LoadLineStore, ReadsTheEncodingFromTheMarkAndBreaksAtAnyLineEnd) {
     WriteBytes("list.txt", c.bytes);
     const lexpand::LineStore store = lexpand::LoadLineStore("list.txt");
     std::vector<std::u16string> got;
-    for (std::size_t i = 0; i < store.size(); ++i) got.push_back(store.Text(i));
+    for (std::size_t i = 0; i < store.size(); ++i) got.push_back(platform::Utf8ToUtf16(store.Utf8(i)));
     EXPECT_EQ(got, c.lines) << c.what;
   }
 }
@@ -88,7 +88,7 @@ TEST_F(LoadLineStore, AgreesWithTheStringList) {
       std::vector<std::u16string> got;
       bool valid = true;
       for (std::size_t i = 0; i < store.size(); ++i) {
-        got.push_back(store.Text(i));
+        got.push_back(platform::Utf8ToUtf16(store.Utf8(i)));
         valid = valid && platform::IsValidUtf8(store.Utf8(i));
       }
       ASSERT_TRUE(got == expected) << size << " bytes, round " << round;
