@@ -38,8 +38,9 @@ namespace {
 // space that the rules moved among them included; digits, "&" and letters never are.
 // Variable characters are ignored at kCase, kAccents and kLetters and count only at kFull
 // (the quaternary level), where at a place otherwise equal a variable character sorts
-// before any other. So "кто-то" equals "ктото", and a stress mark (the dictionary's
-// apostrophe after the stressed vowel, "е'лка") takes no part, except in the finest order.
+// before any other. So, except in the finest order, "кто-то" equals "ктото" and a stress
+// mark (the dictionary's apostrophe after the stressed vowel, "е'лка") takes no part: the
+// homographs of a word are found by its letters alone.
 //
 // Everything else is the root order: the Cyrillic alphabet in its order, "ё" as "е" with
 // a secondary (accent) difference, a capital as its small letter with a tertiary (case)
