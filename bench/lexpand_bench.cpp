@@ -16,10 +16,15 @@
 #include "lexpand/LineSort.h"
 #include "lexpand/LineStore.h"
 #include "lexpand/FormsList.h"
+#include "lexpand/Run.h"
 #include "lexpand/YoLines.h"
 #include "platform/Messages.h"
+#include "platform/Utf.h"
 
 namespace {
+
+// The work files of a conversion, where a run keeps them: in the (temporary) working folder.
+const lexpand::WorkFiles kWorkFiles;
 
 std::string MakeDictionary() {
   static const char* const kLetters[] = {"а", "б", "в", "г", "д", "е", "ё", "ж", "з", "и", "к", "л",
@@ -61,35 +66,35 @@ class Workshop {
     const std::string dictionary = MakeDictionary();
     std::ofstream("dict.txt", std::ios::binary) << dictionary;
     dictionaryBytes = dictionary.size();
-    lexpand::ExpandDictionary("dict.txt");
-    lexpand::SortWorkFile();
-    auto sorted = lexpand::SkipBom(lexpand::kSortedWorkFile);
+    lexpand::ExpandDictionary("dict.txt", kWorkFiles.expanded);
+    lexpand::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted);
+    auto sorted = lexpand::OpenSortedWorkFile(kWorkFiles.sorted);
     lexpand::WriteFormsList(*sorted, "forms.txt");
-    workFileBytes = std::filesystem::file_size(lexpand::kExpandedWorkFile);
+    workFileBytes = std::filesystem::file_size(kWorkFiles.expanded);
     formsListBytes = std::filesystem::file_size("forms.txt");
   }
 };
 
 void BM_ExpandDictionary(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) lexpand::ExpandDictionary("dict.txt");
+  for (auto _ : state) lexpand::ExpandDictionary("dict.txt", kWorkFiles.expanded);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.dictionaryBytes));
 }
 BENCHMARK(BM_ExpandDictionary)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLineStore(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) benchmark::DoNotOptimize(lexpand::LoadLineStore(lexpand::kExpandedWorkFile).size());
+  for (auto _ : state) benchmark::DoNotOptimize(lexpand::LoadLineStore(kWorkFiles.expanded).size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
 }
 BENCHMARK(BM_LoadLineStore)->Unit(benchmark::kMillisecond);
 
 void BM_IsValidUtf8(benchmark::State& state) {
   auto& w = Workshop::Get();
-  const lexpand::LineStore lines = lexpand::LoadLineStore(lexpand::kExpandedWorkFile);
+  const lexpand::LineStore lines = lexpand::LoadLineStore(kWorkFiles.expanded);
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) (text += lines.Utf8(i)) += "\r\n";
-  for (auto _ : state) benchmark::DoNotOptimize(lexpand::IsValidUtf8(text));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::IsValidUtf8(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   (void)w;
 }
@@ -98,7 +103,7 @@ BENCHMARK(BM_IsValidUtf8)->Unit(benchmark::kMillisecond);
 // Keys and the sort of the work lines, on up to state.range(0) threads (0: all cores).
 void BM_SortedOrder(benchmark::State& state) {
   auto& w = Workshop::Get();
-  const lexpand::LineStore lines = lexpand::LoadLineStore(lexpand::kExpandedWorkFile);
+  const lexpand::LineStore lines = lexpand::LoadLineStore(kWorkFiles.expanded);
   for (auto _ : state)
     benchmark::DoNotOptimize(lexpand::SortedOrder(lines, static_cast<unsigned>(state.range(0))).data());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
@@ -108,7 +113,7 @@ BENCHMARK(BM_SortedOrder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRea
 // The whole sort stage: load, sort, write.
 void BM_SortWorkFile(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) lexpand::SortWorkFile();
+  for (auto _ : state) lexpand::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
 }
 BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -116,7 +121,7 @@ BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WriteFormsList(benchmark::State& state) {
   auto& w = Workshop::Get();
   for (auto _ : state) {
-    auto sorted = lexpand::SkipBom(lexpand::kSortedWorkFile);
+    auto sorted = lexpand::OpenSortedWorkFile(kWorkFiles.sorted);
     lexpand::WriteFormsList(*sorted, "forms_again.txt");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
@@ -125,7 +130,7 @@ BENCHMARK(BM_WriteFormsList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CollectYoLines(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) benchmark::DoNotOptimize(lexpand::CollectYoLinesUtf8("forms.txt").size());
+  for (auto _ : state) benchmark::DoNotOptimize(lexpand::CollectYoLines("forms.txt").size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.formsListBytes));
 }
 BENCHMARK(BM_CollectYoLines)->Unit(benchmark::kMillisecond)->UseRealTime();

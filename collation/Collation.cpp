@@ -1,34 +1,62 @@
 #include "collation/Collation.h"
 
 #include <unicode/uclean.h>
+#include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "collation/IcuHeap.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 
 namespace collation {
-
-const char CollationRules[] = "&'\\u0039'<'\\u0026' \\u0026ss\\u003d\\u00df &'\\u20b5'<'\\u0020'";
-
 namespace {
 
+// The tailoring, over ICU's root collation; no locale is named, so that both programs
+// order alike wherever they run. The rules are written with \u escapes (58 ASCII
+// characters); unescaped they read "&'9'<'&' &ss=ß &'₵'<' '" (₵ is U+20B5 CEDI SIGN):
+//
+//   &'9'<'&'  The ampersand gets a primary weight of its own, one step after the digit 9:
+//             it sorts after every digit and before every letter, and it is no longer
+//             punctuation, so it counts at every sensitivity ("дом&" never equals "дом").
+//   &ss=ß     ß is identical to ss at every level, the finest included: the two
+//             spellings are one word to both programs.
+//   &'₵'<' '  The space leaves the head of the spaces and punctuation and comes one step
+//             after ₵. It is still ignored wherever punctuation is (see the variable top
+//             below); where punctuation counts, at kFull, a blank sorts after every
+//             punctuation mark and symbol up to ₵: "кто-то" comes before "кто то".
+//
+// The collators then shift the variable characters (alternate handling "shifted"), with
+// the variable top at ₵. ICU moves the top to the end of ₵'s group, so the variable
+// characters are the spaces, the punctuation, the symbols and the currency signs, the
+// space that the rules moved among them included; digits, "&" and letters never are.
+// Variable characters are ignored at kCase, kAccents and kLetters and count only at kFull
+// (the quaternary level), where at a place otherwise equal a variable character sorts
+// before any other. So, except in the finest order, "кто-то" equals "ктото" and a stress
+// mark (the dictionary's apostrophe after the stressed vowel, "е'лка") takes no part: the
+// homographs of a word are found by its letters alone.
+//
+// Everything else is the root order: the Cyrillic alphabet in its order, "ё" as "е" with
+// a secondary (accent) difference, a capital as its small letter with a tertiary (case)
+// one. That is why "е" equals "ё" at kLetters but not from kAccents on: the ё-form list
+// is built, and matched against a text's words, on exactly that difference.
+constexpr char kRules[] = "&'\\u0039'<'\\u0026' \\u0026ss\\u003d\\u00df &'\\u20b5'<'\\u0020'";
 constexpr int kRuleBufferSize = 100;
 const UChar kVariableTop[] = {0x20B5};
 
-// Slots for the collators of levels 1 to 4.
+// The collators of levels 1 to 4, one per sensitivity, built once by StartCollation and
+// closed by StopCollation. Level 1 (ICU's primary strength) serves kLetters, ..., level 4
+// (quaternary) serves kFull.
 UCollator* Collators[4] = {nullptr, nullptr, nullptr, nullptr};
 
 void Show(const std::string& text) { platform::ShowMessage(platform::U16(text)); }
 
-// Level 1 serves sensitivity 3, ..., level 4 serves sensitivity 0.
 int LevelFor(Sensitivity s) { return 4 - static_cast<int32_t>(s); }
 
 bool IsValid(Sensitivity s) {
@@ -43,6 +71,48 @@ Sensitivity CheckedSensitivity(Sensitivity s) {
     return Sensitivity::kFull;
   }
   return s;
+}
+
+// Fills an empty slot with the tailored collator of level 1 to 4; a filled slot is left
+// alone. Failures are reported and leave the slot as ICU left it.
+void CreateCollator(UCollator*& slot, int level) {
+  if (slot != nullptr) return;
+  UErrorCode status = U_ZERO_ERROR;
+  UChar rules[kRuleBufferSize];
+  u_unescape(kRules, rules, kRuleBufferSize);
+  slot = ucol_openRules(rules, -1, UCOL_OFF, UCOL_TERTIARY, nullptr, &status);
+  if (status > U_ZERO_ERROR) {
+    Show("Collator creation failed: " + std::to_string(static_cast<int>(status)));
+    return;
+  }
+  if (status == U_USING_DEFAULT_WARNING) Show("Warning, U_USING_DEFAULT_WARNING for ");
+  if (status == U_USING_FALLBACK_WARNING) Show("Warning, U_USING_FALLBACK_ERROR for ");
+  ucol_setAttribute(slot, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
+  static const UColAttributeValue kStrengths[] = {UCOL_PRIMARY, UCOL_SECONDARY, UCOL_TERTIARY,
+                                                  UCOL_QUATERNARY};
+  ucol_setAttribute(slot, UCOL_STRENGTH, kStrengths[level - 1], &status);
+  if (status > U_ZERO_ERROR)
+    Show("Collator attribute setting failed.: " + std::to_string(static_cast<int>(status)));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  ucol_setVariableTop(slot, kVariableTop, 1, &status);
+#pragma GCC diagnostic pop
+}
+
+// The collator that serves sensitivity s; throws if it was not created.
+const UCollator* CollatorFor(Sensitivity s) {
+  const UCollator* collator = IsValid(s) ? Collators[LevelFor(s) - 1] : nullptr;
+  if (collator == nullptr)
+    throw platform::RunError("No collator for comparison sensitivity " +
+                             std::to_string(static_cast<int32_t>(s)) +
+                             ": the collation service did not start");
+  return collator;
+}
+
+// A trimmed operand as ICU reads it: up to its first U+0000, where ICU's strings end.
+std::u16string_view OperandForIcu(std::u16string_view trimmed) {
+  const auto nul = trimmed.find(u'\0');
+  return nul == std::u16string_view::npos ? trimmed : trimmed.substr(0, nul);
 }
 
 // The collator's sort key of text into small (a buffer on the caller's stack) or, for a
@@ -81,53 +151,9 @@ int CompareByKeys(const UCollator* collator, std::u16string_view a, std::u16stri
 
 }  // namespace
 
-namespace {
-// No block can be larger than half the address space; a request beyond it fails at once,
-// as an exhausted heap does (some allocators abort instead of returning null for it).
-constexpr size_t kLargestBlock = static_cast<size_t>(PTRDIFF_MAX);
-}  // namespace
-
-void* U_CALLCONV IcuAlloc(const void*, size_t size) {
-  if (size == 0 || size > kLargestBlock) return nullptr;
-  return std::malloc(size);
-}
-
-void* U_CALLCONV IcuRealloc(const void*, void* block, size_t size) {
-  if (size == 0) {
-    std::free(block);
-    return nullptr;
-  }
-  if (size > kLargestBlock) return nullptr;  // the block stays as it was
-  return std::realloc(block, size);
-}
-
-void U_CALLCONV IcuFree(const void*, void* block) { std::free(block); }
-
-void CreateCollator(UCollator*& slot, int level) {
-  if (slot != nullptr) return;
-  UErrorCode status = U_ZERO_ERROR;
-  UChar rules[kRuleBufferSize];
-  u_unescape(CollationRules, rules, kRuleBufferSize);
-  slot = ucol_openRules(rules, -1, UCOL_OFF, UCOL_TERTIARY, nullptr, &status);
-  if (status > U_ZERO_ERROR) {
-    Show("Collator creation failed: " + std::to_string(static_cast<int>(status)));
-    return;
-  }
-  if (status == U_USING_DEFAULT_WARNING) Show("Warning, U_USING_DEFAULT_WARNING for ");
-  if (status == U_USING_FALLBACK_WARNING) Show("Warning, U_USING_FALLBACK_ERROR for ");
-  ucol_setAttribute(slot, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
-  static const UColAttributeValue kStrengths[] = {UCOL_PRIMARY, UCOL_SECONDARY, UCOL_TERTIARY,
-                                                  UCOL_QUATERNARY};
-  ucol_setAttribute(slot, UCOL_STRENGTH, kStrengths[level - 1], &status);
-  if (status > U_ZERO_ERROR)
-    Show("Collator attribute setting failed.: " + std::to_string(static_cast<int>(status)));
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  ucol_setVariableTop(slot, kVariableTop, 1, &status);
-#pragma GCC diagnostic pop
-}
-
 void StartCollation() {
+  // The statuses of these two steps are not looked at: an ICU that did not start shows
+  // up as a collator that could not be created.
   UErrorCode status = U_ZERO_ERROR;
   u_setMemoryFunctions(nullptr, IcuAlloc, IcuRealloc, IcuFree, &status);
   status = U_ZERO_ERROR;
@@ -145,24 +171,10 @@ void StopCollation() {
   u_cleanup();
 }
 
-const UCollator* CollatorFor(Sensitivity s) {
-  const UCollator* collator = IsValid(s) ? Collators[LevelFor(s) - 1] : nullptr;
-  if (collator == nullptr)
-    throw platform::RunError("No collator for comparison sensitivity " +
-                             std::to_string(static_cast<int32_t>(s)) +
-                             ": the collation service did not start");
-  return collator;
-}
-
 std::u16string_view TrimOperand(std::u16string_view text) {
   std::size_t n = text.size();
   while (n > 0 && text[n - 1] <= u'\x20') --n;
   return text.substr(0, n);
-}
-
-std::u16string_view OperandForIcu(std::u16string_view trimmed) {
-  const auto nul = trimmed.find(u'\0');
-  return nul == std::u16string_view::npos ? trimmed : trimmed.substr(0, nul);
 }
 
 int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s) {

@@ -1,12 +1,12 @@
 #pragma once
-// The collation service shared by both programs: four ICU collators built from one set
-// of tailoring rules, differing only in strength, and the one comparison of words.
-#include <unicode/ucol.h>
-
-#include <cstddef>
+// The collation service shared by both programs: the one comparison of words, and the sort
+// keys that agree with it. Both programs must order words alike, since yofind merges its
+// word list with the ё-form list that lexpand sorted.
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+struct UCollator;
 
 namespace collation {
 
@@ -21,28 +21,20 @@ enum class Sensitivity : int32_t {
 inline constexpr Sensitivity kEverySensitivity[] = {Sensitivity::kFull, Sensitivity::kCase,
                                                     Sensitivity::kAccents, Sensitivity::kLetters};
 
-// The tailoring rules as written, with \u escapes (58 ASCII characters).
-extern const char CollationRules[];
-
-// Hands ICU the program's heap functions, initialises ICU and builds the four collators.
+// Hands ICU the program's heap functions, initialises ICU and builds the collators, once
+// per process, before the first comparison. A collator that cannot be built is reported in
+// a message box; starting again changes nothing.
 void StartCollation();
 // ICU's clean-up at exit; no comparison may follow.
 void StopCollation();
 
 // -1, 0 or 1: a sorts before, equal to, after b at sensitivity s. Trailing code units
-// up to U+0020 are ignored. An out-of-range s is reported and taken as 0.
+// up to U+0020 are ignored. An out-of-range s is reported and taken as kFull.
 int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s);
 
-// Fills an empty slot with a collator of level 1 to 4 (ICU strength level - 1).
-void CreateCollator(UCollator*& slot, int level);
-
-// The heap functions given to ICU (u_setMemoryFunctions).
-void* U_CALLCONV IcuAlloc(const void* context, size_t size);
-void* U_CALLCONV IcuRealloc(const void* context, void* block, size_t size);
-void U_CALLCONV IcuFree(const void* context, void* block);
-
-// The collator that serves sensitivity s; throws if it was not created.
-const UCollator* CollatorFor(Sensitivity s);
+// text without its trailing code units up to U+0020: an operand as Compare and the sort
+// keys take it (ICU then reads it only up to its first U+0000, if it holds one).
+std::u16string_view TrimOperand(std::u16string_view text);
 
 // Builds ICU sort keys whose byte order gives the same sign as Compare at one
 // sensitivity. Each builder owns its own clone of the collator, so one builder per thread
@@ -61,10 +53,5 @@ class KeyBuilder {
  private:
   UCollator* collator_ = nullptr;
 };
-
-// What Compare hands to ICU: the operand without its trailing code units up to U+0020,
-// and cut at its first U+0000 (ICU reads an operand up to its terminating zero).
-std::u16string_view TrimOperand(std::u16string_view text);
-std::u16string_view OperandForIcu(std::u16string_view trimmed);
 
 }  // namespace collation

@@ -18,7 +18,7 @@ ConverterWindow* TheWindow = nullptr;
 
 namespace {
 
-const char16_t kLabel1Caption[] =
+const char16_t kDescription[] =
     u"Program to read Kelmora's \"lemmas and forms\" file, kelmora.txt; and to output (1) a "
     u"file of forms and lemmas, kelmora_forms.txt; and (2) as for (1) except containing only "
     u"forms with the letter ё, kelmora_forms_e.txt.";
@@ -29,23 +29,24 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   platform::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, 292);
 
-  Label1 = new QLabel(QString::fromUtf16(kLabel1Caption), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(64, 40, 441, 41);
-  Label1->setWordWrap(true);
-  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label1->setTextFormat(Qt::PlainText);
-  platform::qt::FitToText(*Label1);
+  descriptionLabel_ = new QLabel(QString::fromUtf16(kDescription), this);
+  descriptionLabel_->setObjectName(QStringLiteral("Label1"));
+  descriptionLabel_->setGeometry(64, 40, 441, 41);
+  descriptionLabel_->setWordWrap(true);
+  descriptionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  descriptionLabel_->setTextFormat(Qt::PlainText);
+  platform::qt::FitToText(*descriptionLabel_);
 
   GoButton = platform::qt::MakeButton(this, "GoButton", QStringLiteral("Go"), 248, 104);
   QuitButton = platform::qt::MakeButton(this, "QuitButton", QStringLiteral("Quit"), 248, 152);
   QuitButton->setEnabled(false);
   setTabOrder(GoButton, QuitButton);
 
-  OpenDialog1 = platform::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
-  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-  SaveDialog1 = platform::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
-  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+  // One save dialog serves both outputs, so the second opens with the forms list's name.
+  dictionaryDialog_ = platform::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
+  dictionaryDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+  outputDialog_ = platform::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
+  outputDialog_->setObjectName(QStringLiteral("SaveDialog1"));
 
   connect(GoButton, &QPushButton::clicked, this, &ConverterWindow::GoButtonClick);
   connect(QuitButton, &QPushButton::clicked, this, &ConverterWindow::QuitButtonClick);
@@ -74,11 +75,11 @@ void ConverterWindow::closeEvent(QCloseEvent* event) {
 }
 
 std::optional<std::string> ConverterWindow::AskOpenFile(const std::u16string& title) {
-  return platform::qt::AskFileName(*OpenDialog1, title);
+  return platform::qt::AskFileName(*dictionaryDialog_, title);
 }
 
 std::optional<std::string> ConverterWindow::AskSaveFile(const std::u16string& title) {
-  return platform::qt::AskFileName(*SaveDialog1, title);
+  return platform::qt::AskFileName(*outputDialog_, title);
 }
 
 int RunWindowApp(int& argc, char** argv) {

@@ -20,11 +20,8 @@ class ConverterWindow : public QWidget, public platform::FileDialogs {
   explicit ConverterWindow(QWidget* parent = nullptr);
   ~ConverterWindow() override;
 
-  QLabel* Label1;
-  QPushButton* GoButton;
-  QPushButton* QuitButton;
-  QFileDialog* OpenDialog1;
-  QFileDialog* SaveDialog1;
+  QPushButton* GoButton;    // "Go": starts the one conversion of this start of the program
+  QPushButton* QuitButton;  // "Quit", enabled as "Finished" once the conversion is done
 
   // One conversion: "Go" is disabled for good, the run asks for the files and calls the
   // stages; at its end "Quit" becomes "Finished". An error that ends the run is shown in the
@@ -39,6 +36,11 @@ class ConverterWindow : public QWidget, public platform::FileDialogs {
  protected:
   // Closing the window ends the program, whatever the state.
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QLabel* descriptionLabel_;       // what the program reads and writes
+  QFileDialog* dictionaryDialog_;  // asks for the dictionary
+  QFileDialog* outputDialog_;      // asks for the forms list, then for the ё-form list
 };
 
 // The window while the program runs; null before and after.

@@ -1,6 +1,9 @@
 #include "lexpand/Expand.h"
 
-#include "lexpand/LineStore.h"
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -8,26 +11,6 @@
 
 namespace lexpand {
 namespace {
-
-// Shared shape of TakeLemma and TakeField; found reports whether the separator was there.
-bool TakeUpTo(char16_t separator, std::u16string_view line, std::size_t& pos,
-              std::u16string& piece) {
-  const std::size_t start = pos == 0 ? 0 : pos - 1;  // 0-based index of pos
-  piece.clear();
-  if (start >= line.size()) {
-    pos = line.size() + 1;
-    return false;
-  }
-  const std::size_t at = line.find(separator, start);
-  if (at == std::u16string_view::npos) {
-    piece.assign(line.substr(start));
-    pos = line.size() + 1;
-    return false;
-  }
-  piece.assign(line.substr(start, at - start));
-  pos = at + 2;  // 1-based position just after the separator
-  return true;
-}
 
 // The expansion works on the line's UTF-8 bytes, once they are valid: "#", "," and "-"
 // are ASCII, so the line is cut exactly where its decoded text would be, and a suffix of
@@ -41,8 +24,10 @@ std::string_view ChopLetters(std::string_view text, std::size_t count) {
   return text.substr(0, text.size() - 2 * count);
 }
 
-// As TakeUpTo on the decoded line, with pos counting bytes from 0.
-bool TakeBytesUpTo(char separator, std::string_view line, std::size_t& pos, std::string_view& piece) {
+// The piece of line from byte pos up to the next separator, or to the end of the line
+// (empty when pos is past it); pos moves just past that separator, or to the end. Tells
+// whether the separator was there. Nothing is trimmed.
+bool TakeUpTo(char separator, std::string_view line, std::size_t& pos, std::string_view& piece) {
   if (pos >= line.size()) {
     piece = std::string_view();
     pos = line.size();
@@ -67,9 +52,9 @@ class EntryExpander {
   // line: valid UTF-8.
   void Expand(std::string_view line) {
     std::size_t pos = 0;
-    if (!TakeBytesUpTo('#', line, pos, lemma_)) return;  // no lemma: nothing to expand
+    if (!TakeUpTo('#', line, pos, lemma_)) return;  // no lemma: nothing to expand
     while (pos < line.size()) {
-      TakeBytesUpTo(',', line, pos, form_);
+      TakeUpTo(',', line, pos, form_);
       HandleForm(line, pos);
     }
   }
@@ -89,7 +74,25 @@ class EntryExpander {
     Write(form_);
   }
 
-  // The ending is form_ without its hyphen; only five lemma patterns know a stem for it.
+  // A form given as an ending ("-ку") is joined to a stem that the converter knows only
+  // for a few lemmas; the tests are made on the lemma, in this order, and the first that
+  // holds applies. An apostrophe after a vowel is the dictionary's stress mark; the texts
+  // written here carry it as the dictionary would.
+  //   ends in "толочь"     истолочь and its kin give their endings after "тол": the stem
+  //                        is the lemma less "очь" (-ку: истолку, -чёшь: истолчёшь).
+  //   ends in "толочься"   the same for the reflexive verbs, less "очься" (-кусь: истолкусь).
+  //   is "искренний"       its short forms follow the stressed stem "и'скре"
+  //                        (-нен: и'скренен, -нна: и'скренна).
+  //   ends in "ехаться"    съехаться and its kin list their two imperatives as endings,
+  //                        the second as "-ся". Both are written whole from the stem
+  //                        before "ехаться", stressed: съе'дься, then, for the "-ся",
+  //                        съе'дьтесь. The text of the first ending is not used; the form
+  //                        after it is taken here, and anything but "-ся" is reported.
+  //   is "развесёлый"      every ending stands for its one short form, written whole:
+  //                        развесела' (the same line may come more than once; the forms
+  //                        list keeps one).
+  //   any other lemma      no stem is known: the line keeps lemma, "*" and the form with its
+  //                        hyphen ("мыть*-ся"), for an editor to see in the lists.
   void HandleEnding(std::string_view line, std::size_t& pos) {
     const std::string_view lemma = lemma_;
     const std::string_view ending = form_.substr(1);
@@ -102,8 +105,8 @@ class EntryExpander {
     } else if (EndsWith(lemma, "ехаться")) {
       const std::string_view stem = ChopLetters(lemma, 7);
       Write(stem, "е'дься");
-      // The imperative plural must come next; it is consumed here either way.
-      TakeBytesUpTo(',', line, pos, form_);
+      // The second imperative must come next; it is taken here either way.
+      TakeUpTo(',', line, pos, form_);
       if (form_ == "-ся")
         Write(stem, "е'дьтесь");
       else
@@ -112,7 +115,6 @@ class EntryExpander {
     } else if (lemma == "развесёлый") {
       Write("развесела'");
     } else {
-      // No rule covers this ending: keep it visible as lemma*ending.
       Write(lemma, "*", form_);
     }
   }
@@ -135,24 +137,16 @@ class EntryExpander {
 
 }  // namespace
 
-void TakeLemma(std::u16string_view line, std::size_t& pos, std::u16string& lemma) {
-  if (!TakeUpTo(u'#', line, pos, lemma)) lemma.clear();
-}
-
-void TakeField(std::u16string_view line, std::size_t& pos, std::u16string& field) {
-  TakeUpTo(u',', line, pos, field);
-}
-
-void ExpandDictionary(const std::string& path) {
+void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath) {
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
-  platform::ByteLineReader dictionary(path, platform::LineRules::Dictionary);
-  platform::Utf8LineWriter workFile(kExpandedWorkFile, platform::WriteMode::Replace);
+  platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary);
+  platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
   workFile.WriteBehind();
   EntryExpander expander(workFile);
   std::string_view bytes;
   std::string repaired;
   // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
-  while (dictionary.ReadLineView(bytes)) expander.Expand(AsValidUtf8(bytes, repaired));
+  while (dictionary.ReadLineView(bytes)) expander.Expand(platform::AsValidUtf8(bytes, repaired));
   dictionary.Close();
   workFile.Commit();
 }

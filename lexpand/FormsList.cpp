@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "lexpand/Expand.h"
 #include "lexpand/LineSort.h"
 #include "lexpand/LineStore.h"
 #include "platform/Parallel.h"
@@ -14,15 +13,6 @@
 
 namespace lexpand {
 namespace {
-
-// Splits off the first ", "-separated field of rest; tells whether a separator was found.
-std::u16string_view SplitField(std::u16string_view& rest, bool& separated) {
-  const std::size_t at = rest.find(u", ");
-  separated = at != std::u16string_view::npos;
-  const std::u16string_view field = rest.substr(0, at);
-  rest = separated ? rest.substr(at + 2) : std::u16string_view();
-  return field;
-}
 
 // Without the leading and trailing bytes up to 0x20 (in UTF-8, the code points up to U+0020).
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
@@ -73,8 +63,9 @@ struct FormsListState {
   std::string lastForm;  // the form of the forms line being written; empty before the first
 };
 
-// The form of a line (valid UTF-8): its first field, trimmed; start moves past it.
-std::string_view FormOf(std::string_view line, std::size_t& start) {
+// The form of a work line (valid UTF-8): its first field, up to the first ",", trimmed;
+// start moves past it, to the line's further fields.
+std::string_view FormOfWorkLine(std::string_view line, std::size_t& start) {
   start = 0;
   return TrimBlanks(NextField(line, start));
 }
@@ -92,10 +83,10 @@ void GroupLines(const RawLines& batch, std::size_t begin, std::size_t end, const
     const bool repeated = i > 0 ? raw == batch[i - 1] : state.havePrevious && raw == state.previous;
     if (repeated) continue;  // a repeated work line
     // Fields end at "," and are trimmed of code units up to U+0020: all ASCII, so the
-    // line is cut as UTF-8, once it is valid, exactly as TakeField cuts its decoded text.
-    const std::string_view line = AsValidUtf8(raw, repaired);
+    // line is cut as UTF-8, once it is valid, exactly where its decoded text would be.
+    const std::string_view line = platform::AsValidUtf8(raw, repaired);
     std::size_t start = 0;
-    const std::string_view form = FormOf(line, start);
+    const std::string_view form = FormOfWorkLine(line, start);
     // A form made only of blanks names no word: its lemmas are dropped, and the forms
     // line being gathered goes on after it.
     if (form.empty()) continue;
@@ -118,7 +109,7 @@ std::string LastFormBefore(const RawLines& batch, std::size_t i, const FormsList
   std::string repaired;
   while (i-- > 0) {
     std::size_t start = 0;
-    const std::string_view form = FormOf(AsValidUtf8(batch[i], repaired), start);
+    const std::string_view form = FormOfWorkLine(platform::AsValidUtf8(batch[i], repaired), start);
     if (!form.empty()) return std::string(form);
   }
   return state.lastForm;
@@ -143,31 +134,14 @@ void GroupBatch(const RawLines& batch, FormsListState& state, std::vector<std::s
 
 }  // namespace
 
-int CompareLines(std::u16string_view a, std::u16string_view b, collation::Sensitivity s) {
-  for (;;) {
-    bool separatedA = false;
-    bool separatedB = false;
-    const std::u16string_view fieldA = SplitField(a, separatedA);
-    const std::u16string_view fieldB = SplitField(b, separatedB);
-    const int r = collation::Compare(fieldA, fieldB, s);
-    if (r == 0 && ((separatedA && a.empty()) || (separatedB && b.empty()))) return 0;
-    if (r != 0) return r;
-    if (a.empty() && b.empty()) return 0;
-  }
-}
-
-int CompareListLines(const std::vector<std::u16string>& list, std::size_t i, std::size_t j) {
-  return CompareLines(list.at(i), list.at(j), collation::Sensitivity::kFull);
-}
-
-void SortWorkFile() {
-  const LineStore lines = LoadLineStore(kExpandedWorkFile);
+void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath) {
+  const LineStore lines = LoadLineStore(expandedPath);
   platform::ShowMessage(u"About to sort " + platform::U16(std::to_string(lines.size())));
-  // CompareLines is no strict weak order, so the lines are sorted by keys that agree
-  // with every non-zero result of it (see LineSort.h).
+  // The order of work lines is no strict weak order (see LineSort.h), so the lines are
+  // sorted by keys that agree with it wherever it tells two lines apart.
   const std::vector<std::uint32_t> order = SortedOrder(lines);
   platform::ShowMessage(u"Sorting done");
-  platform::Utf8LineWriter out(kSortedWorkFile, platform::WriteMode::Replace);
+  platform::Utf8LineWriter out(sortedPath, platform::WriteMode::Replace);
   out.WriteBehind();
   // The lines are gathered from all over the store: each is asked for a little ahead.
   constexpr std::size_t kAhead = 16;
@@ -179,7 +153,7 @@ void SortWorkFile() {
   out.Commit();
 }
 
-std::unique_ptr<platform::ByteLineReader> SkipBom(const std::string& path) {
+std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& path) {
   auto file = std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Dictionary);
   file->SkipBytes(3);
   return file;

@@ -1,4 +1,5 @@
 #include "lexpand/LineSort.h"
+#include "lexpand/LineSortKey.h"
 
 #include <algorithm>
 #include <array>
@@ -131,14 +132,14 @@ void KeyShare::Build(const LineStore& lines, std::size_t begin, std::size_t end,
     const std::size_t at = line.find(", ");
     const std::string_view tail = at == std::string_view::npos ? std::string_view() : line.substr(at + 2);
     text.clear();
-    AppendValidUtf8AsUtf16(line.substr(0, at), text);
+    platform::AppendValidUtf8AsUtf16(line.substr(0, at), text);
     key.clear();
     builder.AppendKey(text, key);
     // Meanwhile the rank bytes hold the number of the line's tail in tails, plus 1.
     if (!tail.empty() && (tails.empty() || tail != previousTail)) {
       std::string tailKey;
       text.clear();
-      AppendValidUtf8AsUtf16(tail, text);
+      platform::AppendValidUtf8AsUtf16(tail, text);
       AppendLineSortKey(builder, text, tailKey);
       tails.push_back(MakeEntry(arena.Store(tailKey), CheckedLength(tailKey.size()), 0));
       previousTail = tail;
@@ -218,7 +219,7 @@ void RankTails(std::vector<KeyShare>& shares, unsigned threads) {
 }  // namespace
 
 void AppendLineSortKey(collation::KeyBuilder& builder, std::u16string_view line, std::string& key) {
-  // Fields as CompareLines splits them: at every ", ".
+  // Fields as the order of work lines splits them: at every ", ".
   for (;;) {
     const std::size_t at = line.find(u", ");
     builder.AppendKey(line.substr(0, at), key);

@@ -13,10 +13,6 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "platform/Parallel.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
@@ -27,8 +23,6 @@ namespace {
 
 // Below this many bytes per thread, starting a thread costs more than it saves.
 constexpr std::size_t kMinBytesPerThread = 1 << 22;
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Reads what is left of an open file; closes it.
 std::string ReadToEnd(int fd, const std::string& path) {
@@ -86,137 +80,7 @@ void ForEachTextLine(std::string_view text, const OnLine& line) {
 
 }  // namespace
 
-namespace {
-
-// The length of the well-formed sequence at p[i], or 0 if there is none: no overlong
-// forms, no surrogates, nothing above U+10FFFF.
-std::size_t SequenceAt(const unsigned char* p, std::size_t i, std::size_t n) {
-  const unsigned char c = p[i];
-  if (c < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (n - i < length) return 0;
-  if (p[i + 1] < low || p[i + 1] > high) return 0;
-  for (std::size_t k = 2; k < length; ++k)
-    if (!IsContinuation(p[i + k])) return 0;
-  return length;
-}
-
-#ifdef __SSE2__
-// Sixteen bytes of ASCII and two-byte sequences (the Cyrillic letters among them), which
-// is nearly all of a Russian word list, checked at once: every byte from 0x80 up is a lead
-// byte C2..DF followed by one continuation byte, or that continuation byte. pending tells
-// whether the block before ended in a lead byte; it is updated.
-bool IsAsciiOrTwoByteBlock(const unsigned char* p, unsigned& pending) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-  if (high == 0 && pending == 0) return true;
-  // As signed bytes: continuation bytes are -128..-65, lead bytes C2..DF are -62..-33.
-  const unsigned continuation =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
-  const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
-  if ((lead | continuation) != high) return false;
-  if (continuation != (((lead << 1) | pending) & 0xFFFF)) return false;
-  pending = lead >> 15;
-  return true;
-}
-#endif
-
-}  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;  // where the next sequence begins
-  while (i < n) {
-#ifdef __SSE2__
-    // Blocks at once while they are simple; p[i - pending] is a lead byte whose
-    // continuation is the first byte of the next block.
-    unsigned pending = 0;
-    std::size_t block = i;
-    while (n - block >= 16 && IsAsciiOrTwoByteBlock(p + block, pending)) block += 16;
-    i = block - pending;
-    if (i >= n) break;
-#endif
-    // Sequence by sequence through the block that was not simple, or the tail.
-    const std::size_t stop = std::min(n, i + 16);
-    while (i < stop) {
-      const std::size_t length = SequenceAt(p, i, n);
-      if (length == 0) return false;
-      i += length;
-    }
-  }
-  return true;
-}
-
-bool IsValidUtf8InParallel(std::string_view bytes) {
-  const unsigned parts = platform::ThreadsFor(bytes.size(), kMinBytesPerThread);
-  if (parts <= 1) return IsValidUtf8(bytes);
-  // Pieces begin where a sequence may begin, so the text is valid exactly when each piece
-  // is. After three continuation bytes in a row the next cannot continue a valid sequence.
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::vector<std::size_t> bounds(parts + 1, bytes.size());
-  bounds[0] = 0;
-  for (unsigned k = 1; k < parts; ++k) {
-    std::size_t at = std::max(bounds[k - 1], bytes.size() * k / parts);
-    for (int step = 0; step < 3 && at < bytes.size() && IsContinuation(p[at]); ++step) ++at;
-    bounds[k] = at;
-  }
-  std::vector<char> valid(parts, 0);
-  platform::RunInParallel(parts, [&](unsigned k) {
-    valid[k] = IsValidUtf8(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]));
-  });
-  return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
-}
-
-void AppendValidUtf8AsUtf16(std::string_view text, std::u16string& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  const std::size_t start = out.size();
-  out.resize(start + n);  // never more units than bytes
-  char16_t* to = out.data() + start;
-  for (std::size_t i = 0; i < n;) {
-    const unsigned c = p[i];
-    if (c < 0x80) {
-      *to++ = static_cast<char16_t>(c);
-      i += 1;
-    } else if (c < 0xE0) {
-      *to++ = static_cast<char16_t>((c & 0x1F) << 6 | (p[i + 1] & 0x3F));
-      i += 2;
-    } else if (c < 0xF0) {
-      *to++ = static_cast<char16_t>((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
-      i += 3;
-    } else {
-      const unsigned code = (c & 0x07) << 18 | (p[i + 1] & 0x3F) << 12 | (p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
-      *to++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      *to++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-      i += 4;
-    }
-  }
-  out.resize(static_cast<std::size_t>(to - out.data()));
-}
-
-std::string_view AsValidUtf8(std::string_view bytes, std::string& scratch) {
-  if (IsValidUtf8(bytes)) return bytes;
-  scratch = platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes));
-  return scratch;
-}
-
-void Unmapper::operator()(char* base) const { ::munmap(base, size); }
+void LineStore::Unmapper::operator()(char* base) const { ::munmap(base, size); }
 
 void LineStore::MakeOwned() {
   if (!mapped_ && gaps_.empty()) return;
@@ -230,7 +94,7 @@ void LineStore::MakeOwned() {
 
 void LineStore::AddUtf8(std::string_view bytes) {
   MakeOwned();
-  owned_.append(AsValidUtf8(bytes, repaired_));
+  owned_.append(platform::AsValidUtf8(bytes, repaired_));
   starts_.push_back(owned_.size());
 }
 
@@ -239,8 +103,6 @@ void LineStore::Add(std::u16string_view line) {
   platform::AppendUtf16AsUtf8(line, owned_);
   starts_.push_back(owned_.size());
 }
-
-std::u16string LineStore::Text(std::size_t i) const { return platform::Utf8ToUtf16(Utf8(i)); }
 
 LineStore LoadLineStore(const std::string& path) {
 #ifdef __GLIBC__
@@ -264,7 +126,7 @@ LineStore LoadLineStore(const std::string& path) {
     const auto size = static_cast<std::size_t>(st.st_size);
     void* base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (base != MAP_FAILED) {
-      lines.mapped_ = std::unique_ptr<char, Unmapper>(static_cast<char*>(base), Unmapper{size});
+      lines.mapped_ = std::unique_ptr<char, LineStore::Unmapper>(static_cast<char*>(base), LineStore::Unmapper{size});
       data = std::string_view(lines.mapped_.get(), size);
       ::close(fd);
     }
@@ -283,7 +145,7 @@ LineStore LoadLineStore(const std::string& path) {
   // A UTF-8 mark is skipped, and CR LF, CR or LF ends a line.
   const std::size_t skip = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   const std::string_view text = data.substr(skip);
-  if (!IsValidUtf8InParallel(text)) {
+  if (!platform::IsValidUtf8InParallel(text)) {
     // Repairs may lengthen lines: they are copied one by one into a buffer of their own.
     LineStore repaired;
     repaired.Reserve(text.size());

@@ -10,19 +10,13 @@
 
 namespace lexpand {
 
-// Releases a file mapping of size bytes.
-struct Unmapper {
-  std::size_t size = 0;
-  void operator()(char* base) const;
-};
-
+// A store is filled by LoadLineStore, or line by line.
 class LineStore {
  public:
   // Adds one line of file bytes as a decoded and saved line would be: each invalid
-  // UTF-8 sequence becomes U+FFFD.
+  // UTF-8 sequence becomes U+FFFD (platform::AsValidUtf8).
   void AddUtf8(std::string_view bytes);
   void Add(std::u16string_view line);
-  void Reserve(std::size_t bytes) { owned_.reserve(bytes); }
 
   std::size_t size() const { return starts_.size() - 1; }
   std::string_view Utf8(std::size_t i) const {
@@ -30,7 +24,6 @@ class LineStore {
     const std::size_t end = starts_[i + 1] - (gaps_.empty() ? 0 : gaps_[i]);
     return std::string_view(Bytes() + begin, end - begin);
   }
-  std::u16string Text(std::size_t i) const;
   // Hints for a pass that visits the lines out of order: bring the place of line i, or
   // (once that is there) its bytes, into the cache ahead of use.
   void PrefetchIndex(std::size_t i) const {
@@ -41,6 +34,12 @@ class LineStore {
 
  private:
   friend LineStore LoadLineStore(const std::string& path);
+  // Releases a file mapping of size bytes.
+  struct Unmapper {
+    std::size_t size;
+    void operator()(char* base) const;
+  };
+  void Reserve(std::size_t bytes) { owned_.reserve(bytes); }
   const char* Bytes() const { return mapped_ ? mapped_.get() : owned_.data(); }
   void MakeOwned();  // before a line is added to a loaded store
 
@@ -53,19 +52,6 @@ class LineStore {
   std::vector<unsigned char> gaps_;
   std::string repaired_;  // scratch for AddUtf8
 };
-
-// True when bytes are well-formed UTF-8, which decoding and encoding again leaves unchanged.
-bool IsValidUtf8(std::string_view bytes);
-// The same answer, with large texts checked in pieces on several threads.
-bool IsValidUtf8InParallel(std::string_view bytes);
-
-// Appends text, which must be well-formed UTF-8 (as a store's lines are), as UTF-16: the
-// same as platform::AppendUtf8AsUtf16, without its checks.
-void AppendValidUtf8AsUtf16(std::string_view text, std::u16string& out);
-
-// bytes as decoding and encoding again gives them: bytes itself when valid, otherwise a
-// copy in scratch with each invalid sequence replaced by U+FFFD.
-std::string_view AsValidUtf8(std::string_view bytes, std::string& scratch);
 
 // Loads a text file into a store as a string list loads it: the encoding comes from the
 // byte-order mark (UTF-8 when there is none), the mark is not part of the first line, and

@@ -9,21 +9,21 @@
 
 namespace lexpand {
 
-bool RunConversion(platform::FileDialogs& dialogs) {
+bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles) {
   // A cancelled dialog ends the run before anything is written in its name.
   const auto dictionary = dialogs.AskOpenFile(u"File containing lemma & forms data");
   if (!dictionary) return false;
   if (!platform::FileExists(*dictionary)) throw platform::RunError("File does not exist.");
 
-  ExpandDictionary(*dictionary);
-  SortWorkFile();
-  const auto sortedFile = SkipBom(kSortedWorkFile);
+  ExpandDictionary(*dictionary, workFiles.expanded);
+  SortWorkFile(workFiles.expanded, workFiles.sorted);
+  const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);
 
   const auto formsList = dialogs.AskSaveFile(u"File to save form & lemmas data");
   if (!formsList) return false;
   WriteFormsList(*sortedFile, *formsList);
   // Read completely before the next file is written, which may be the same file.
-  const std::vector<std::string> yoLines = CollectYoLinesUtf8(*formsList);
+  const std::vector<std::string> yoLines = CollectYoLines(*formsList);
 
   const auto yoList = dialogs.AskSaveFile(u"File to save form & lemmas data for words containing “ё”");
   if (!yoList) return false;

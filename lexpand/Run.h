@@ -1,13 +1,26 @@
 #pragma once
 // One conversion from the dictionary to the forms list and the ё-form list.
+#include <string>
+
 #include "platform/Dialogs.h"
 
 namespace lexpand {
 
-// One conversion: GoButtonClick's steps 2 to 10 (the caller disables Go before and sets
-// the buttons after). Returns true when finished; false when the user cancelled a dialog
-// (the run ends, state Stopped, and no file the user did not choose in that dialog is written over).
+// Where a conversion keeps its two work files, which stay there after the run: the work
+// lines as the dictionary gives them ("form, lemma"), and the same lines sorted. By
+// default both lie in the current folder under the names they have always had.
+struct WorkFiles {
+  std::string expanded = "workfile1.txt";
+  std::string sorted = "workfile2.txt";
+};
+
+// One conversion, after the caller has disabled "Go": asks for the dictionary (an error if
+// it does not exist), expands it into workFiles.expanded, sorts that into workFiles.sorted,
+// asks where the forms list goes and writes it, collects the ё lines from it, asks where
+// the ё-form list goes and writes it. Returns true when finished, and the caller shows it;
+// false when the user cancelled a dialog: the run ends there, and no file is written in
+// the name of the cancelled dialog or of one still to come.
 // Errors (platform::RunError and kin) escape to the caller, which shows them.
-bool RunConversion(platform::FileDialogs& dialogs);
+bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles = WorkFiles());
 
 }  // namespace lexpand

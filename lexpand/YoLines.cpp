@@ -13,9 +13,9 @@ namespace {
 // Below this many lines per thread, starting a thread costs more than it saves.
 constexpr std::size_t kMinLinesPerThread = 1 << 14;
 
-// The text before the first ", "; a line without one has an empty form. The store holds
-// valid UTF-8, where ", " and "ё" are found byte for byte.
-std::string_view FormOf(std::string_view line) {
+// The form of a forms line: the text before its first ", "; a line without one has an
+// empty form. The store holds valid UTF-8, where ", " and "ё" are found byte for byte.
+std::string_view FormOfFormsLine(std::string_view line) {
   const std::size_t at = line.find(", ");
   return at == std::string_view::npos ? std::string_view() : line.substr(0, at);
 }
@@ -31,7 +31,7 @@ class HomographFinder {
     const std::size_t n = lines_.size();
     for (std::size_t i = begin; i < end; ++i) {
       const std::string_view line = lines_.Utf8(i);
-      const std::string_view form = FormOf(line);
+      const std::string_view form = FormOfFormsLine(line);
       if (form.find("ё") == std::string_view::npos) continue;
       KeyOf(form, yoKey_);
       std::string yoLine(line);
@@ -45,13 +45,13 @@ class HomographFinder {
  private:
   void KeyOf(std::string_view form, std::string& key) {
     text_.clear();
-    AppendValidUtf8AsUtf16(form, text_);
+    platform::AppendValidUtf8AsUtf16(form, text_);
     key.clear();
     builder_.AppendKey(text_, key);
   }
 
   bool IsHomograph(std::size_t j) {
-    KeyOf(FormOf(lines_.Utf8(j)), key_);
+    KeyOf(FormOfFormsLine(lines_.Utf8(j)), key_);
     return key_ == yoKey_;
   }
 
@@ -69,7 +69,7 @@ class HomographFinder {
 
 }  // namespace
 
-std::vector<std::string> CollectYoLinesUtf8(const std::string& path) {
+std::vector<std::string> CollectYoLines(const std::string& path) {
   // The whole list is held once, as UTF-8 in one buffer.
   const LineStore lines = LoadLineStore(path);
   const std::size_t n = lines.size();
@@ -82,12 +82,6 @@ std::vector<std::string> CollectYoLinesUtf8(const std::string& path) {
   for (unsigned k = 1; k < threads; ++k)
     result.insert(result.end(), std::make_move_iterator(shares[k].begin()),
                   std::make_move_iterator(shares[k].end()));
-  return result;
-}
-
-std::vector<std::u16string> CollectYoLines(const std::string& path) {
-  std::vector<std::u16string> result;
-  for (const auto& line : CollectYoLinesUtf8(path)) result.push_back(platform::Utf8ToUtf16(line));
   return result;
 }
 

@@ -1,13 +1,15 @@
-// The collation service: the comparison table, trimming, range checks, long operands,
-// and agreement of sort keys with the comparison.
+// The collation service: the comparison table and the tailoring, trimming, range checks,
+// long operands, a second start, ICU's heap functions, and agreement of sort keys with the
+// comparison.
 #include <gtest/gtest.h>
-#include <unicode/ucol.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "collation/Collation.h"
+#include "collation/IcuHeap.h"
 #include "tests/support/RecordedMessages.h"
 
 namespace {
@@ -75,25 +77,53 @@ TEST(Compare, ComparesLongOperandsWhole) {
   EXPECT_EQ(collation::Compare(stem, stem + u"а", collation::Sensitivity::kFull), -1);
 }
 
-TEST(CreateCollator, LeavesAFilledSlotAlone) {
-  RecordedMessages messages;
-  UCollator* slot = const_cast<UCollator*>(collation::CollatorFor(collation::Sensitivity::kFull));
-  UCollator* const before = slot;
-  collation::CreateCollator(slot, 1);
-  EXPECT_EQ(slot, before);
-  EXPECT_TRUE(messages.Texts().empty());
+// What each tailoring rule and the shifted variable characters do, at every sensitivity.
+TEST(Compare, FollowsTheTailoring) {
+  const std::vector<CompareCase> cases = {
+      // "&" one step after "9": after the digits, before the letters, and never ignored.
+      {u"0", u"&", {-1, -1, -1, -1}},
+      {u"&", u"a", {-1, -1, -1, -1}},
+      {u"а&б", u"аб", {-1, -1, -1, -1}},
+      // "ß" is "ss" at every level.
+      {u"Straße", u"Strasse", {0, 0, 0, 0}},
+      // The space, moved after "₵", sorts after the other punctuation where punctuation
+      // counts, and is ignored like it elsewhere.
+      {u"кто то", u"кто-то", {1, 0, 0, 0}},
+      {u"кто то", u"кто'то", {1, 0, 0, 0}},
+      {u"кто то", u"кто то", {1, 0, 0, 0}},
+      {u"кто то", u"кто₵то", {1, 0, 0, 0}},
+      {u"кто то", u"ктото", {-1, 0, 0, 0}},
+      // Variable up to the end of the group of "₵": punctuation, symbols, currency signs.
+      {u"е'лка", u"елка", {-1, 0, 0, 0}},
+      {u"дом+", u"дом", {1, 0, 0, 0}},
+      {u"дом₵", u"дом", {1, 0, 0, 0}},
+      {u"дом₿", u"дом", {1, 0, 0, 0}},
+      {u"дом9", u"дом", {1, 1, 1, 1}},
+  };
+  for (const auto& c : cases)
+    for (const collation::Sensitivity s : collation::kEverySensitivity)
+      EXPECT_EQ(collation::Compare(c.a, c.b, s), c.expected[static_cast<int>(s)])
+          << "sensitivity " << static_cast<int>(s) << " case " << &c - cases.data();
 }
 
-TEST(CreateCollator, BuildsTheTailoredCollatorAtTheLevelsStrength) {
+// The collators are built once: starting the service again keeps them and shows nothing.
+TEST(StartCollation, StartingAgainChangesNothingAndShowsNothing) {
+  const std::u16string words[] = {u"ёлка", u"Елка", u"кто-то", u"&"};
+  std::string before, after;
+  for (const collation::Sensitivity s : collation::kEverySensitivity) {
+    collation::KeyBuilder keys(s);
+    for (const auto& word : words) keys.AppendKey(word, before);
+  }
   RecordedMessages messages;
-  UCollator* slot = nullptr;
-  collation::CreateCollator(slot, 2);
-  ASSERT_NE(slot, nullptr);
-  EXPECT_EQ(ucol_getStrength(slot), UCOL_SECONDARY);
-  UErrorCode status = U_ZERO_ERROR;
-  EXPECT_EQ(ucol_getAttribute(slot, UCOL_ALTERNATE_HANDLING, &status), UCOL_SHIFTED);
+  collation::StartCollation();
   EXPECT_TRUE(messages.Texts().empty());
-  ucol_close(slot);
+  for (const collation::Sensitivity s : collation::kEverySensitivity) {
+    collation::KeyBuilder keys(s);
+    for (const auto& word : words) keys.AppendKey(word, after);
+  }
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(collation::Compare(u"ёлка", u"елка", collation::Sensitivity::kLetters), 0);
+  EXPECT_EQ(collation::Compare(u"ёлка", u"елка", collation::Sensitivity::kAccents), 1);
 }
 
 TEST(HeapFunctions, FollowTheAllocatorContract) {

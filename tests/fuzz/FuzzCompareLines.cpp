@@ -1,14 +1,14 @@
-// Two arbitrary work lines: wherever CompareLines gives a non-zero result, the byte order
-// of their sort keys (the keys the forms list is sorted by) has the same sign; and
-// CompareLines is antisymmetric.
+// Two arbitrary work lines: wherever the order of work lines (CompareLines, the reference
+// comparison) tells them apart, the byte order of their sort keys (the keys the work file
+// is sorted by) has the same sign; and that order is antisymmetric.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "collation/Collation.h"
-#include "lexpand/LineSort.h"
-#include "lexpand/FormsList.h"
+#include "lexpand/LineSortKey.h"
+#include "tests/lexpand/LineOrder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static collation::KeyBuilder* builder = [] {
@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t cut = all.find(u'\uFFFF');
   const std::u16string a = all.substr(0, cut);
   const std::u16string b = cut == std::u16string::npos ? std::u16string() : all.substr(cut + 1);
-  const int r = lexpand::CompareLines(a, b, collation::Sensitivity::kFull);
+  const int r = lexpand_test::CompareLines(a, b, collation::Sensitivity::kFull);
   if (r < -1 || r > 1) std::abort();
-  if (lexpand::CompareLines(b, a, collation::Sensitivity::kFull) != -r) std::abort();
+  if (lexpand_test::CompareLines(b, a, collation::Sensitivity::kFull) != -r) std::abort();
   if (r == 0) return 0;
   std::string ka, kb;
   lexpand::AppendLineSortKey(*builder, a, ka);

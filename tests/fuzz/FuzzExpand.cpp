@@ -1,8 +1,6 @@
 // Arbitrary bytes as a dictionary through ExpandDictionary, in a scratch folder: no crash,
 // and the work file holds exactly the work lines and messages that a plain recount of the
 // dictionary's lines and fields predicts, each line with its ", ".
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -91,22 +89,20 @@ std::string ReadAll(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     platform::SetMessageBackend([](const std::u16string&) { ++Messages; });
-    // The work file has a fixed name in the current folder.
-    const std::string& dictionary = fuzz::ScratchPath("dictionary.txt");
-    if (::chdir(dictionary.substr(0, dictionary.rfind('/')).c_str()) != 0) std::abort();
     return true;
   }();
   (void)ready;
   const std::string dictionary = fuzz::ScratchPath("dictionary.txt");
+  const std::string workFile = fuzz::ScratchPath("workfile1.txt");
   fuzz::WriteFile(dictionary, data, size);
   Messages = 0;
-  lexpand::ExpandDictionary(dictionary);
+  lexpand::ExpandDictionary(dictionary, workFile);
 
   std::size_t expectedLines = 0, expectedMessages = 0;
   for (const std::string& bytes : DictionaryLines(std::string_view(reinterpret_cast<const char*>(data), size)))
     Recount(platform::Utf8ToUtf16(bytes), expectedLines, expectedMessages);
 
-  const std::string work = ReadAll(lexpand::kExpandedWorkFile);
+  const std::string work = ReadAll(workFile);
   if (work.compare(0, 3, "\xEF\xBB\xBF") != 0) std::abort();
   std::size_t lines = 0;
   std::size_t start = 3;

@@ -7,8 +7,9 @@
 
 #include "collation/Collation.h"
 #include "lexpand/LineSort.h"
+#include "lexpand/LineSortKey.h"
 #include "lexpand/LineStore.h"
-#include "lexpand/FormsList.h"
+#include "tests/lexpand/LineOrder.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(FuzzRegression, LineKeysAgreeWithCompareLinesOnAMarkAfterAVariable) {
   std::string ka, kb;
   lexpand::AppendLineSortKey(builder, a, ka);
   lexpand::AppendLineSortKey(builder, b, kb);
-  EXPECT_EQ(lexpand::CompareLines(a, b, collation::Sensitivity::kFull), 1);
+  EXPECT_EQ(lexpand_test::CompareLines(a, b, collation::Sensitivity::kFull), 1);
   EXPECT_EQ(Sign(ka, kb), 1);
 }
 

@@ -1,5 +1,5 @@
-// Dictionary expansion: the field takers, the ending table, the two warnings and the
-// byte rules of the dictionary file.
+// Dictionary expansion: the cutting of each line into lemma and forms, the ending table,
+// the two warnings and the byte rules of the dictionary file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,59 +8,23 @@
 
 #include "lexpand/Expand.h"
 #include "platform/Errors.h"
-#include "platform/Utf.h"
-#include "tests/lexpand/TestSupport.h"
+#include "tests/lexpand/LexpandTestSupport.h"
+#include "tests/support/RecordedMessages.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
-using lexpand_test::ReadBytes;
-using lexpand_test::RecordedMessages;
 using lexpand_test::Utf8File;
-using lexpand_test::WriteBytes;
+using test_support::ReadBytes;
+using test_support::RecordedMessages;
+using test_support::WriteBytes;
 
-struct TakeCase {
-  bool lemma;  // TakeLemma, else TakeField
-  std::u16string line;
-  std::size_t pos;
-  std::u16string expected;
-  std::size_t expectedPos;
-};
-
-TEST(TakeLemmaAndField, CutAtTheirSeparator) {
-  const std::vector<TakeCase> cases = {
-      {true, u"дом#дом,дома", 1, u"дом", 5},
-      {true, u"#дом", 1, u"", 2},
-      {true, u"дом", 1, u"", 4},           // no "#": no lemma, pos past the end
-      {true, u"", 1, u"", 1},
-      {true, u"а#б#в", 3, u"б", 5},       // searched from pos
-      {true, u"а#б", 4, u"", 4},
-      {false, u"дом,дома", 1, u"дом", 5},
-      {false, u"дом,дома", 5, u"дома", 9}, // the rest of the line
-      {false, u"дом,", 5, u"", 5},         // pos past the end: empty
-      {false, u"а,,б", 3, u"", 4},
-      {false, u"а, б", 3, u" б", 5},      // nothing trimmed
-      {false, u"а#б", 1, u"а#б", 4},
-      {false, u"абв", 9, u"", 4},
-      {false, u"а,б", 0, u"а", 3},        // pos 0 counts as 1
-  };
-  for (const auto& c : cases) {
-    std::size_t pos = c.pos;
-    std::u16string piece = u"stale";
-    if (c.lemma)
-      lexpand::TakeLemma(c.line, pos, piece);
-    else
-      lexpand::TakeField(c.line, pos, piece);
-    EXPECT_EQ(piece, c.expected) << "case " << &c - cases.data();
-    EXPECT_EQ(pos, c.expectedPos) << "case " << &c - cases.data();
-  }
-}
-
-class ExpandDictionary : public lexpand_test::InScratchDir {
+class ExpandDictionary : public test_support::InScratchFolder {
  protected:
-  // Expands a dictionary of these bytes; returns workfile1.txt.
+  // Expands a dictionary of these bytes; returns the work file.
   std::string Expand(const std::string& dictionary) {
     WriteBytes(Path("dict.txt"), dictionary);
-    lexpand::ExpandDictionary(Path("dict.txt"));
+    lexpand::ExpandDictionary(Path("dict.txt"), Path("workfile1.txt"));
     return ReadBytes(Path("workfile1.txt"));
   }
 };
@@ -78,6 +42,7 @@ TEST_F(ExpandDictionary, WritesTheWorkLinesOfEachRule) {
   const std::vector<ExpandCase> cases = {
       {"full forms", "дом#дом,дома,дому\r\n", {"дом, дом", "дома, дом", "дому, дом"}, {}},
       {"no # and empty lines", "просто текст\r\n\r\n\nдом#дом\r\n", {"дом, дом"}, {}},
+      {"nothing after #", "дом#\r\n", {}, {}},
       {"empty lemma", "#а,б\r\n", {"а, ", "б, "}, {}},
       {"second # is part of a form", "а#б#в\r\n", {"б#в, а"}, {}},
       {"final comma", "кот#кот,\r\n", {"кот, кот"}, {}},
@@ -150,7 +115,7 @@ TEST_F(ExpandDictionary, ReplacesAnExistingWorkFile) {
 
 TEST_F(ExpandDictionary, MissingDictionaryFailsBeforeTheWorkFileIsCreated) {
   try {
-    lexpand::ExpandDictionary(Path("absent.txt"));
+    lexpand::ExpandDictionary(Path("absent.txt"), Path("workfile1.txt"));
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
     EXPECT_EQ(std::string(error.what()),

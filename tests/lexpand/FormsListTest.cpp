@@ -1,71 +1,28 @@
-// The forms list builder: line comparison, the sort of the work file with its messages,
-// the byte-order-mark skip and the grouping into forms lines.
+// The forms list builder: the sort of the work file with its messages, the opening of the
+// sorted file past its byte-order mark and the grouping into forms lines.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "lexpand/Expand.h"
 #include "lexpand/FormsList.h"
 #include "platform/Errors.h"
 #include "platform/Utf.h"
-#include "tests/lexpand/TestSupport.h"
+#include "tests/lexpand/LexpandTestSupport.h"
+#include "tests/support/RecordedMessages.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
-using lexpand_test::ReadBytes;
-using lexpand_test::RecordedMessages;
 using lexpand_test::Utf8File;
-using lexpand_test::WriteBytes;
+using test_support::ReadBytes;
+using test_support::RecordedMessages;
+using test_support::WriteBytes;
 
-struct LinesCase {
-  std::u16string a, b;
-  int s;
-  int expected;
-};
-
-TEST(CompareLines, ComparesFieldByField) {
-  const std::vector<LinesCase> cases = {
-      {u"дом, дом", u"дома, дом", 0, -1},
-      {u"дома, дом", u"дом, дом", 0, 1},
-      {u"дом, дом", u"дом, дом", 0, 0},
-      {u"стали, сталь", u"стали, стать", 0, -1},   // first fields equal: the second decides
-      {u"дом , дом", u"дом, дом", 0, 0},           // trailing blanks of a field do not count
-      {u"а", u"а, б", 0, -1},                      // out of fields: an empty field
-      {u"а, б", u"а", 0, 1},
-      {u"а, б, в", u"а, б", 0, 1},                 // a lemma holding ", " adds a field
-      {u"а, ", u"а, б", 0, 0},                     // a line ending in ", " ...
-      {u"а, б", u"а, ", 0, 0},
-      {u"а, ", u"а, а", 0, 0},
-      {u"а, ", u"а", 0, 0},
-      {u"а, ", u"б", 0, -1},                       // ... only agrees up to there
-      {u"", u"", 0, 0},
-      {u"", u"а", 0, -1},
-      {u"кто-то, x", u"ктото, x", 0, -1},
-      {u"кто-то, x", u"ктото, x", 1, 0},
-      {u"ёлка, ёлка", u"елка, елка", 3, 0},
-      {u"ёлка, ёлка", u"елка, елка", 2, 1},
-      {u"Ёж, ёж", u"ёж, ёж", 1, 1},
-      {u"Ёж, ёж", u"ёж, ёж", 2, 0},
-      {u"дом,кот", u"дом, кот", 0, 1},             // "," alone does not separate fields
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(lexpand::CompareLines(c.a, c.b, static_cast<collation::Sensitivity>(c.s)), c.expected) << "case " << &c - cases.data();
-}
-
-TEST(CompareListLines, ComparesItemsAtTheFinestSensitivity) {
-  const std::vector<std::u16string> list = {u"ёлка, ёлка", u"елка, елка", u"Елка, елка"};
-  EXPECT_EQ(lexpand::CompareListLines(list, 0, 1), 1);
-  EXPECT_EQ(lexpand::CompareListLines(list, 1, 2), -1);
-  EXPECT_EQ(lexpand::CompareListLines(list, 2, 2), 0);
-  EXPECT_THROW(lexpand::CompareListLines(list, 0, 3), std::out_of_range);
-}
-
-class FormsListBuilder : public lexpand_test::InScratchDir {};
+class FormsListBuilder : public test_support::InScratchFolder {};
 
 TEST_F(FormsListBuilder, SortWorkFileShowsCountThenDoneAndSavesTheSortedLines) {
   // Lines broken by CR LF, a lone CR and LF, the last one without its end.
@@ -79,7 +36,7 @@ TEST_F(FormsListBuilder, SortWorkFileShowsCountThenDoneAndSavesTheSortedLines) {
   const auto previous = platform::SetMessageBackend([&](const std::u16string& text) {
     shown.push_back({lexpand_test::Utf8(text), std::filesystem::exists("workfile2.txt")});
   });
-  lexpand::SortWorkFile();
+  lexpand::SortWorkFile("workfile1.txt", "workfile2.txt");
   platform::SetMessageBackend(previous);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text, "About to sort 5");
@@ -93,32 +50,32 @@ TEST_F(FormsListBuilder, SortWorkFileOfAnEmptyWorkFile) {
   WriteBytes("workfile1.txt", "\xEF\xBB\xBF");
   WriteBytes("workfile2.txt", "stale");
   RecordedMessages messages;
-  lexpand::SortWorkFile();
+  lexpand::SortWorkFile("workfile1.txt", "workfile2.txt");
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"About to sort 0", "Sorting done"}));
   EXPECT_EQ(ReadBytes("workfile2.txt"), "\xEF\xBB\xBF");
 }
 
 TEST_F(FormsListBuilder, SortWorkFileWithoutWorkFileFails) {
   RecordedMessages messages;
-  EXPECT_THROW(lexpand::SortWorkFile(), platform::IoError);
+  EXPECT_THROW(lexpand::SortWorkFile("workfile1.txt", "workfile2.txt"), platform::IoError);
   EXPECT_TRUE(messages.Texts().empty());
 }
 
-TEST_F(FormsListBuilder, SkipBomReadsPastThreeBytesOrToTheLineEnd) {
+TEST_F(FormsListBuilder, OpenSortedWorkFileReadsPastThreeBytesOrToTheLineEnd) {
   WriteBytes("a.txt", "\xEF\xBB\xBF" "дом, дом\r\nкот, кот\r\n");
   std::string line;
   {
-    auto file = lexpand::SkipBom("a.txt");
+    auto file = lexpand::OpenSortedWorkFile("a.txt");
     ASSERT_TRUE(file->ReadLine(line));
     EXPECT_EQ(line, "дом, дом");
   }
   WriteBytes("b.txt", "ab\r\ncd\r\n");  // a first line shorter than the mark
-  auto file = lexpand::SkipBom("b.txt");
+  auto file = lexpand::OpenSortedWorkFile("b.txt");
   ASSERT_TRUE(file->ReadLine(line));
   EXPECT_EQ(line, "");
   ASSERT_TRUE(file->ReadLine(line));
   EXPECT_EQ(line, "cd");
-  EXPECT_THROW(lexpand::SkipBom("absent.txt"), platform::IoError);
+  EXPECT_THROW(lexpand::OpenSortedWorkFile("absent.txt"), platform::IoError);
 }
 
 struct GroupCase {
@@ -151,44 +108,48 @@ TEST_F(FormsListBuilder, WriteFormsListGroupsTheSortedLines) {
   };
   for (const auto& c : cases) {
     WriteBytes("workfile2.txt", Utf8File(c.sorted));
-    auto sorted = lexpand::SkipBom("workfile2.txt");
+    auto sorted = lexpand::OpenSortedWorkFile("workfile2.txt");
     lexpand::WriteFormsList(*sorted, "forms.txt");
     EXPECT_EQ(ReadBytes("forms.txt"), Utf8File(c.forms)) << c.what;
   }
   // Each list replaced the one before, and no temporary file is left behind.
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"forms.txt", "workfile2.txt"}));
+  EXPECT_EQ(lexpand_test::NamesIn(Root()), (std::vector<std::string>{"forms.txt", "workfile2.txt"}));
 }
 
-// The steps as written, on the decoded lines, with TakeField and trimming of code units up
-// to U+0020; a blank form's lemmas are dropped.
-std::string FormsListStepByStep(const std::vector<std::string>& sorted) {
+// The grouping restated plainly, one decoded line at a time: a line equal to the one
+// before is skipped; fields end at "," (the text after a final "," is no field) and are
+// trimmed of code units up to U+0020; a blank form's lemmas are dropped; a change of form
+// starts a new forms line.
+std::string FormsListLineByLine(const std::vector<std::string>& sorted) {
   const auto trim = [](std::u16string text) {
     while (!text.empty() && text.front() <= u' ') text.erase(0, 1);
     while (!text.empty() && text.back() <= u' ') text.pop_back();
     return text;
   };
+  const auto fields = [](const std::u16string& line) {
+    std::vector<std::u16string> pieces{u""};
+    for (const char16_t c : line) {
+      if (c == u',')
+        pieces.emplace_back();
+      else
+        pieces.back() += c;
+    }
+    if (pieces.size() > 1 && line.back() == u',') pieces.pop_back();
+    return pieces;
+  };
   std::string file = "\xEF\xBB\xBF";
-  std::u16string pending, lastForm, field;
+  std::u16string pending, lastForm;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     if (i > 0 && sorted[i] == sorted[i - 1]) continue;
-    const std::u16string line = platform::Utf8ToUtf16(sorted[i]);
-    std::size_t pos = 1;
-    lexpand::TakeField(line, pos, field);
-    const std::u16string key = trim(field);
+    const std::vector<std::u16string> line = fields(platform::Utf8ToUtf16(sorted[i]));
+    const std::u16string key = trim(line[0]);
     if (key.empty()) continue;
     if (key != lastForm) {
       if (!lastForm.empty()) file += platform::Utf16ToUtf8(pending) + "\r\n";
       pending = key;
       lastForm = key;
     }
-    while (pos <= line.size()) {
-      lexpand::TakeField(line, pos, field);
-      pending += u", " + trim(field);
-    }
+    for (std::size_t f = 1; f < line.size(); ++f) pending += u", " + trim(line[f]);
   }
   if (!pending.empty()) file += platform::Utf16ToUtf8(pending) + "\r\n";
   return file;
@@ -196,7 +157,7 @@ std::string FormsListStepByStep(const std::vector<std::string>& sorted) {
 
 // A work file of several reading batches, each cut into pieces for several threads, with
 // runs of one form, repeats, blank forms and stray bytes across every border.
-TEST_F(FormsListBuilder, WriteFormsListOfALongFileGivesWhatTheStepsGive) {
+TEST_F(FormsListBuilder, WriteFormsListOfALongFileGroupsAsLineByLine) {
   const std::string kForms[] = {"дом", "дом ", " \tдом", "дома", "  ", "", "д\xFFм", "д\xFEм", "ёж", "\x01"};
   const std::string kLemmas[] = {"дом", "дом ", "кот,кошка", "", " , ", "ж\xC3", "ёж"};
   std::mt19937 random(37);
@@ -213,9 +174,9 @@ TEST_F(FormsListBuilder, WriteFormsListOfALongFileGivesWhatTheStepsGive) {
     }
   }
   WriteBytes("workfile2.txt", Utf8File(sorted));
-  auto file = lexpand::SkipBom("workfile2.txt");
+  auto file = lexpand::OpenSortedWorkFile("workfile2.txt");
   lexpand::WriteFormsList(*file, "forms.txt");
-  EXPECT_TRUE(ReadBytes("forms.txt") == FormsListStepByStep(sorted));
+  EXPECT_TRUE(ReadBytes("forms.txt") == FormsListLineByLine(sorted));
 }
 
 // Every line twice, and all of one length, 29 bytes: the batches of 8 MiB of lines hold an
@@ -230,14 +191,14 @@ TEST_F(FormsListBuilder, WriteFormsListDropsARepeatAcrossTheBorderOfTwoBatches) 
     sorted.push_back(line);
   }
   WriteBytes("workfile2.txt", Utf8File(sorted));
-  auto file = lexpand::SkipBom("workfile2.txt");
+  auto file = lexpand::OpenSortedWorkFile("workfile2.txt");
   lexpand::WriteFormsList(*file, "forms.txt");
-  EXPECT_TRUE(ReadBytes("forms.txt") == FormsListStepByStep(sorted));
+  EXPECT_TRUE(ReadBytes("forms.txt") == FormsListLineByLine(sorted));
 }
 
 TEST_F(FormsListBuilder, WriteFormsListNamesTheFileItCannotCreate) {
   WriteBytes("workfile2.txt", Utf8File({"дом, дом"}));
-  auto sorted = lexpand::SkipBom("workfile2.txt");
+  auto sorted = lexpand::OpenSortedWorkFile("workfile2.txt");
   try {
     lexpand::WriteFormsList(*sorted, Path("no/such/forms.txt"));
     FAIL() << "no error";

@@ -1,5 +1,6 @@
-// The sort of work lines: its keys agree with CompareLines wherever CompareLines is not 0,
-// and the parallel sort gives the same order as a single thread.
+// The sort of work lines: the order of work lines case by case, the agreement of the sort
+// keys with it wherever it tells lines apart, and the parallel sort giving the same order
+// as a single thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,9 @@
 #include <vector>
 
 #include "lexpand/LineSort.h"
-#include "lexpand/FormsList.h"
+#include "lexpand/LineSortKey.h"
 #include "platform/Utf.h"
+#include "tests/lexpand/LineOrder.h"
 
 namespace {
 
@@ -74,6 +76,51 @@ int KeyOrder(const std::string& a, const std::string& b) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+struct LinesCase {
+  std::u16string a, b;
+  int s;
+  int expected;
+};
+
+// The order of work lines, case by case: the reference comparison gives it, and wherever
+// it tells two lines apart at kFull, their sort keys agree with it.
+TEST(LineOrder, ComparesFieldByField) {
+  const std::vector<LinesCase> cases = {
+      {u"дом, дом", u"дома, дом", 0, -1},
+      {u"дома, дом", u"дом, дом", 0, 1},
+      {u"дом, дом", u"дом, дом", 0, 0},
+      {u"стали, сталь", u"стали, стать", 0, -1},   // first fields equal: the second decides
+      {u"дом , дом", u"дом, дом", 0, 0},           // trailing blanks of a field do not count
+      {u"а", u"а, б", 0, -1},                      // out of fields: an empty field
+      {u"а, б", u"а", 0, 1},
+      {u"а, б, в", u"а, б", 0, 1},                 // a lemma holding ", " adds a field
+      {u"а, ", u"а, б", 0, 0},                     // a line ending in ", " ...
+      {u"а, б", u"а, ", 0, 0},
+      {u"а, ", u"а, а", 0, 0},
+      {u"а, ", u"а", 0, 0},
+      {u"а, ", u"б", 0, -1},                       // ... only agrees up to there
+      {u"", u"", 0, 0},
+      {u"", u"а", 0, -1},
+      {u"кто-то, x", u"ктото, x", 0, -1},
+      {u"кто-то, x", u"ктото, x", 1, 0},
+      {u"ёлка, ёлка", u"елка, елка", 3, 0},
+      {u"ёлка, ёлка", u"елка, елка", 2, 1},
+      {u"Ёж, ёж", u"ёж, ёж", 1, 1},
+      {u"Ёж, ёж", u"ёж, ёж", 2, 0},
+      {u"дом,кот", u"дом, кот", 0, 1},             // "," alone does not separate fields
+  };
+  collation::KeyBuilder builder(collation::Sensitivity::kFull);
+  for (const auto& c : cases) {
+    const auto s = static_cast<collation::Sensitivity>(c.s);
+    EXPECT_EQ(lexpand_test::CompareLines(c.a, c.b, s), c.expected) << "case " << &c - cases.data();
+    if (s != collation::Sensitivity::kFull || c.expected == 0) continue;
+    std::string ka, kb;
+    lexpand::AppendLineSortKey(builder, c.a, ka);
+    lexpand::AppendLineSortKey(builder, c.b, kb);
+    EXPECT_EQ(KeyOrder(ka, kb), c.expected) << "keys, case " << &c - cases.data();
+  }
+}
+
 TEST(LineSortKeys, AgreeWithCompareLinesWhereverItIsNotZero) {
   LineGenerator generate(20240611);
   std::vector<std::u16string> lines;
@@ -89,7 +136,7 @@ TEST(LineSortKeys, AgreeWithCompareLinesWhereverItIsNotZero) {
   int equalButDifferent = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     for (std::size_t j = 0; j < lines.size(); ++j) {
-      const int c = lexpand::CompareLines(lines[i], lines[j], collation::Sensitivity::kFull);
+      const int c = lexpand_test::CompareLines(lines[i], lines[j], collation::Sensitivity::kFull);
       if (c == 0) {
         if (lines[i] != lines[j]) ++equalButDifferent;
         continue;
@@ -129,8 +176,8 @@ TEST(SortedOrder, ParallelSortMatchesOneThreadAndCompareLines) {
   ASSERT_EQ(single.size(), copies.size());
   std::vector<std::u16string> a, b;
   for (std::size_t i = 0; i < single.size(); ++i) {
-    a.push_back(lines.Text(single[i]));
-    b.push_back(lines.Text(parallel[i]));
+    a.push_back(platform::Utf8ToUtf16(lines.Utf8(single[i])));
+    b.push_back(platform::Utf8ToUtf16(lines.Utf8(parallel[i])));
   }
   EXPECT_EQ(a, b);
   // Every line is there once.
@@ -143,7 +190,7 @@ TEST(SortedOrder, ParallelSortMatchesOneThreadAndCompareLines) {
   for (int n = 0; n < 200000; ++n) {
     std::size_t i = index(random), j = index(random);
     if (i > j) std::swap(i, j);
-    ASSERT_LE(lexpand::CompareLines(b[i], b[j], collation::Sensitivity::kFull), 0) << i << " before " << j;
+    ASSERT_LE(lexpand_test::CompareLines(b[i], b[j], collation::Sensitivity::kFull), 0) << i << " before " << j;
     if (b[i] == b[j]) {
       ASSERT_EQ(b[i], b[(i + j) / 2]) << "identical lines " << i << ", " << j << " apart";
     }
@@ -189,7 +236,7 @@ TEST(SortedOrder, IsTheOrderOfWholeLineKeysWhenNeighboursShareTheirRest) {
     const auto order = lexpand::SortedOrder(lines, threads);
     ASSERT_EQ(order.size(), copies.size());
     std::vector<std::u16string> got;
-    for (const auto i : order) got.push_back(lines.Text(i));
+    for (const auto i : order) got.push_back(platform::Utf8ToUtf16(lines.Utf8(i)));
     EXPECT_TRUE(got == expected) << threads << " threads";
   }
 }

@@ -2,7 +2,6 @@
 // missing dictionary, cancelled dialogs and errors that end the run.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,17 +9,19 @@
 
 #include "lexpand/Run.h"
 #include "platform/Errors.h"
-#include "tests/lexpand/TestSupport.h"
+#include "tests/lexpand/LexpandTestSupport.h"
+#include "tests/support/RecordedMessages.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using lexpand_test::ReadBytes;
-using lexpand_test::RecordedMessages;
 using lexpand_test::ScriptedDialogs;
 using lexpand_test::Utf8File;
-using lexpand_test::WriteBytes;
+using test_support::ReadBytes;
+using test_support::RecordedMessages;
+using test_support::WriteBytes;
 
 const std::string kOpenTitle = "open: File containing lemma & forms data";
 const std::string kFormsTitle = "save: File to save form & lemmas data";
@@ -36,18 +37,13 @@ const std::string kForms = Utf8File({"дом, дом", "дома, дом", "ел
                                      "елки, елка", "ёлки, ёлка"});
 const std::string kYo = Utf8File({"ёлка, ёлка — елка, елка", "ёлки, ёлка — елки, елка"});
 
-class RunConversion : public lexpand_test::InScratchDir {
+class RunConversion : public test_support::InScratchFolder {
  protected:
   void SetUp() override {
-    InScratchDir::SetUp();
+    InScratchFolder::SetUp();
     WriteBytes("kelmora.txt", kDictionary);
   }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return lexpand_test::NamesIn(Root()); }
 };
 
 TEST_F(RunConversion, AsksInOrderAndWritesAllFiles) {
@@ -69,6 +65,22 @@ TEST_F(RunConversion, AsksInOrderAndWritesAllFiles) {
   EXPECT_EQ(ReadBytes("yo.txt"), kYo);
   EXPECT_EQ(Names(), (std::vector<std::string>{"forms.txt", "kelmora.txt", "workfile1.txt",
                                                "workfile2.txt", "yo.txt"}));
+}
+
+TEST_F(RunConversion, KeepsTheWorkFilesWhereItIsTold) {
+  fs::create_directory("work");
+  RecordedMessages messages;
+  ScriptedDialogs dialogs({"kelmora.txt", "forms.txt", "yo.txt"});
+  EXPECT_TRUE(lexpand::RunConversion(dialogs, lexpand::WorkFiles{"work/expanded.txt", "work/sorted.txt"}));
+  EXPECT_EQ(ReadBytes("work/expanded.txt"),
+            Utf8File({"ёлка, ёлка", "ёлки, ёлка", "елка, елка", "елки, елка", "дом, дом",
+                      "дома, дом", "дома, дом"}));
+  EXPECT_EQ(ReadBytes("work/sorted.txt"),
+            Utf8File({"дом, дом", "дома, дом", "дома, дом", "елка, елка", "ёлка, ёлка",
+                      "елки, елка", "ёлки, ёлка"}));
+  EXPECT_EQ(ReadBytes("forms.txt"), kForms);
+  EXPECT_EQ(ReadBytes("yo.txt"), kYo);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"forms.txt", "kelmora.txt", "work", "yo.txt"}));
 }
 
 TEST_F(RunConversion, SameNameForBothOutputsLeavesTheYoList) {

@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "lexpand/Run.h"
-#include "tests/lexpand/TestSupport.h"
+#include "tests/lexpand/LexpandTestSupport.h"
+#include "tests/support/RecordedMessages.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
-using lexpand_test::ReadBytes;
+using test_support::ReadBytes;
 
-class Samples : public lexpand_test::InScratchDir {};
+class Samples : public test_support::InScratchFolder {};
 
 TEST_F(Samples, KelmoraConvertsToTheCheckedFiles) {
   const std::string source = YO_SOURCE_DIR;
-  lexpand_test::RecordedMessages messages;
+  test_support::RecordedMessages messages;
   lexpand_test::ScriptedDialogs dialogs(
       {source + "/samples/kelmora.txt", "kelmora_forms.txt", "kelmora_forms_e.txt"});
   ASSERT_TRUE(lexpand::RunConversion(dialogs));

@@ -8,12 +8,13 @@
 #include "collation/Collation.h"
 #include "lexpand/YoLines.h"
 #include "platform/Errors.h"
-#include "tests/lexpand/TestSupport.h"
+#include "tests/lexpand/LexpandTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 using lexpand_test::Utf8File;
-using lexpand_test::WriteBytes;
+using test_support::WriteBytes;
 
 struct YoCase {
   const char* what;
@@ -21,7 +22,7 @@ struct YoCase {
   std::vector<std::string> yoLines;
 };
 
-class CollectYoLines : public lexpand_test::InScratchDir {};
+class CollectYoLines : public test_support::InScratchFolder {};
 
 TEST_F(CollectYoLines, PicksTheYoFormsWithTheirHomographs) {
   const std::vector<YoCase> cases = {
@@ -43,14 +44,13 @@ TEST_F(CollectYoLines, PicksTheYoFormsWithTheirHomographs) {
   };
   for (const auto& c : cases) {
     WriteBytes("forms.txt", Utf8File(c.formsList));
-    std::vector<std::string> got;
-    for (const auto& line : lexpand::CollectYoLines("forms.txt")) got.push_back(lexpand_test::Utf8(line));
-    EXPECT_EQ(got, c.yoLines) << c.what;
+    EXPECT_EQ(lexpand::CollectYoLines("forms.txt"), c.yoLines) << c.what;
   }
 }
 
-// The steps as written, one Compare per neighbour, on the decoded lines.
-std::vector<std::u16string> YoLinesStepByStep(const std::vector<std::u16string>& lines) {
+// The collection restated plainly, on the decoded lines: one walk up and one down from
+// each ё form, one Compare per neighbour.
+std::vector<std::u16string> YoLinesOneByOne(const std::vector<std::u16string>& lines) {
   const auto formOf = [](const std::u16string& line) {
     const std::size_t at = line.find(u", ");
     return at == std::u16string::npos ? std::u16string() : line.substr(0, at);
@@ -70,8 +70,8 @@ std::vector<std::u16string> YoLinesStepByStep(const std::vector<std::u16string>&
 }
 
 // A list long enough to be searched on several threads, with runs of homographs across
-// the borders of their shares, gives what the steps give.
-TEST_F(CollectYoLines, ALongListGivesWhatTheStepsGive) {
+// the borders of their shares, gives what the plain walks give.
+TEST_F(CollectYoLines, ALongListGivesWhatThePlainWalksGive) {
   const std::u16string kForms[] = {u"ёлка", u"елка", u"Ёлка", u"ЕЛКА", u"е'лка", u"ёлка'", u"ёж", u"еж",
                                    u"ёж-", u"дом", u"ёё", u"ее", u"её"};
   std::mt19937 random(31);
@@ -88,7 +88,8 @@ TEST_F(CollectYoLines, ALongListGivesWhatTheStepsGive) {
   }
   for (const auto& line : lines) file.push_back(lexpand_test::Utf8(line));
   WriteBytes("forms.txt", Utf8File(file));
-  const std::vector<std::u16string> expected = YoLinesStepByStep(lines);
+  std::vector<std::string> expected;
+  for (const auto& line : YoLinesOneByOne(lines)) expected.push_back(lexpand_test::Utf8(line));
   EXPECT_GT(expected.size(), 20000u);
   EXPECT_TRUE(lexpand::CollectYoLines("forms.txt") == expected);
 }

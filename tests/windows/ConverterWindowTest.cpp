@@ -34,8 +34,16 @@ TEST_F(LexpandWindow, HasTheControlsOfItsDesignInReadyState) {
   EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
   EXPECT_EQ(form.font().pixelSize(), 11);
 
-  ExpectLabelGeometry(*form.Label1, QRect(64, 40, 441, 41));
-  EXPECT_EQ(form.Label1->text(),
+  // The window's parts, found by their object names.
+  const auto* description = form.findChild<QLabel*>(QStringLiteral("Label1"));
+  auto* dictionaryDialog = form.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+  auto* outputDialog = form.findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+  ASSERT_NE(description, nullptr);
+  ASSERT_NE(dictionaryDialog, nullptr);
+  ASSERT_NE(outputDialog, nullptr);
+
+  ExpectLabelGeometry(*description, QRect(64, 40, 441, 41));
+  EXPECT_EQ(description->text(),
             QStringLiteral("Program to read Kelmora's \"lemmas and forms\" file, kelmora.txt; "
                            "and to output (1) a file of forms and lemmas, kelmora_forms.txt; "
                            "and (2) as for (1) except containing only forms with the letter ё, "
@@ -51,9 +59,9 @@ TEST_F(LexpandWindow, HasTheControlsOfItsDesignInReadyState) {
   EXPECT_EQ(NextTabStop(form.GoButton), form.QuitButton);
   form.QuitButton->setEnabled(false);
 
-  EXPECT_EQ(form.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
-  EXPECT_EQ(form.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
-  for (QFileDialog* dialog : {form.OpenDialog1, form.SaveDialog1}) {
+  EXPECT_EQ(dictionaryDialog->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(outputDialog->acceptMode(), QFileDialog::AcceptSave);
+  for (QFileDialog* dialog : {dictionaryDialog, outputDialog}) {
     EXPECT_EQ(dialog->defaultSuffix(), QString());
     EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
   }
