@@ -12,8 +12,7 @@
 #include "platform/qt/FormLook.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
-#include "yofind/Run.h"
-#include "yofind/WordList.h"
+#include "yofind/Check.h"
 
 namespace yofind {
 
@@ -72,36 +71,39 @@ CheckerWindow::~CheckerWindow() {
   if (TheWindow == this) TheWindow = nullptr;
 }
 
-void CheckerWindow::FormActivate() { yofind::SplitAtHyphen = SplitCheckBox->isChecked(); }
+void CheckerWindow::WindowActivate() { splitAtHyphen_ = SplitCheckBox->isChecked(); }
 
-void CheckerWindow::SplitCheckBoxClick() { yofind::SplitAtHyphen = SplitCheckBox->isChecked(); }
+void CheckerWindow::SplitCheckBoxClick() { splitAtHyphen_ = SplitCheckBox->isChecked(); }
 
 void CheckerWindow::QuitButtonClick() { QCoreApplication::quit(); }
 
 void CheckerWindow::GoButtonClick() {
   QuitButton->setEnabled(false);
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
-  Running = true;
-  const platform::qt::RunResult result =
-      platform::qt::GuardedRun([this] { return RunCheck(*this); });
-  Running = false;
+  running_ = true;
+  const platform::qt::RunResult result = platform::qt::GuardedRun([this] {
+    CheckOptions options;
+    options.splitAtHyphen = &splitAtHyphen_;
+    return Check(options).Run(*this);
+  });
+  running_ = false;
   if (result.end == platform::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("Finished"));
     QuitButton->setEnabled(true);
   }
   if (platform::qt::EndProgramIfAsked(result)) return;
-  if (ClosedDuringRun) QCoreApplication::quit();
+  if (closedDuringRun_) QCoreApplication::quit();
 }
 
 bool CheckerWindow::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) FormActivate();
+  if (event->type() == QEvent::WindowActivate) WindowActivate();
   return QWidget::event(event);
 }
 
 void CheckerWindow::closeEvent(QCloseEvent* event) {
   event->accept();
-  if (Running)
-    ClosedDuringRun = true;  // GoButtonClick ends the program when the run is over
+  if (running_)
+    closedDuringRun_ = true;  // GoButtonClick ends the program when the run is over
   else
     QCoreApplication::quit();
 }

@@ -14,7 +14,6 @@
 #include "platform/Utf.h"
 #include "platform/qt/MessageBoxes.h"
 #include "yofind/CheckerWindow.h"
-#include "yofind/WordList.h"
 
 namespace windows_test {
 namespace {
@@ -76,13 +75,13 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
 }
 
 TEST_F(YofindWindow, TheSettingFollowsTheCheckBoxWhenItIsClearedAndTicked) {
-  yofind::SplitAtHyphen = true;
+  form.SplitAtHyphen() = true;
   QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
   EXPECT_FALSE(form.SplitCheckBox->isChecked());
-  EXPECT_FALSE(yofind::SplitAtHyphen);
+  EXPECT_FALSE(form.SplitAtHyphen());
   QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
   EXPECT_TRUE(form.SplitCheckBox->isChecked());
-  EXPECT_TRUE(yofind::SplitAtHyphen);
+  EXPECT_TRUE(form.SplitAtHyphen());
 }
 
 TEST_F(YofindWindow, EveryActivationOfTheWindowSetsTheSettingFromTheCheckBox) {
@@ -90,18 +89,18 @@ TEST_F(YofindWindow, EveryActivationOfTheWindowSetsTheSettingFromTheCheckBox) {
   other.show();
   other.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-  yofind::SplitAtHyphen = false;
+  form.SplitAtHyphen() = false;
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  EXPECT_TRUE(yofind::SplitAtHyphen);
+  EXPECT_TRUE(form.SplitAtHyphen());
 
   form.SplitCheckBox->setChecked(false);  // no click: only an activation brings it over
-  EXPECT_TRUE(yofind::SplitAtHyphen);
+  EXPECT_TRUE(form.SplitAtHyphen());
   other.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  EXPECT_FALSE(yofind::SplitAtHyphen);
+  EXPECT_FALSE(form.SplitAtHyphen());
 }
 
 TEST_F(YofindWindow, ASuccessfulRunWritesTheHitsFileNextToTheTextAndEndsFinished) {
@@ -189,7 +188,7 @@ TEST_F(YofindWindow, ClosedDuringTheCollectPassTheRunGoesOnAndThenTheProgramEnds
   EXPECT_TRUE(runStillGoing) << "the events were handled only after the run";
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(form.SplitCheckBox->isChecked());
-  EXPECT_FALSE(yofind::SplitAtHyphen);
+  EXPECT_FALSE(form.SplitAtHyphen());
   ExpectFinished(form);
   EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
   EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
