@@ -1,15 +1,21 @@
 // One check: the base name, the open dialog and its cancellation, the order of the stages,
-// what each refusal leaves behind, and the check that finds no word.
+// what each refusal leaves behind, the check that finds no word, and checks that run one
+// after the other or at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Messages.h"
 #include "platform/StringList.h"
 #include "YofindTestSupport.h"
 #include "yofind/Check.h"
@@ -225,6 +231,84 @@ TEST_F(CheckTest, AHaltOfTheTokenizerEndsTheRunWithoutHits) {
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error: line break within lemma.  Halting."});
   EXPECT_FALSE(Exists(Path("story_hits.txt")));
   EXPECT_FALSE(Exists("workfile0.txt"));
+}
+
+// Two checks that differ in every option, text and ё-form list, each with its own work and
+// temporary folder: one after the other and on two threads at once, each gives exactly
+// the hits file it gives alone.
+TEST_F(CheckTest, TwoChecksInOneProcessSeeNothingOfEachOther) {
+  struct Case {
+    std::string folder;
+    bool split;
+    std::string textLine;
+    std::vector<std::string> yoLines;
+    std::vector<std::string> hits;  // after the header and the empty line
+  };
+  // Enough lines that the two checks overlap in every pass when they run at once.
+  constexpr int kLines = 20000;
+  const std::string n = std::to_string(kLines);
+  const std::vector<Case> cases = {
+      {"split", true, "Все-таки ее ждали.\n", {"всё, весь", "её, она"},
+       {ListLine("Все", n) + ": всё, весь", ListLine("ее", n) + ": её, она"}},
+      {"whole", false, "<N x>\nвсе-таки [ее] елка\n", {"всё-таки, всё-таки", "ёлка, ёлка"},
+       {ListLine("все-таки", n) + ": всё-таки, всё-таки", ListLine("елка", n) + ": ёлка, ёлка"}},
+  };
+  std::vector<std::atomic<bool>> splits(cases.size());
+  std::vector<yofind::CheckOptions> options(cases.size());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    std::filesystem::create_directory(Path(c.folder));
+    std::string text;
+    for (int line = 0; line < kLines; ++line) text += c.textLine;
+    Write(c.folder + "/text.txt", text);
+    Write(c.folder + "/forms.txt", FileOfLines(c.yoLines));
+    splits[k] = c.split;
+    options[k].splitAtHyphen = &splits[k];
+    options[k].yoListPath = Path(c.folder + "/forms.txt");
+    options[k].workFolder = Path(c.folder);
+    options[k].tempFolder = Path(c.folder + "/tmp");
+  }
+  std::mutex mutex;
+  std::vector<std::string> shown, errors;
+  const auto previous = platform::SetMessageBackend([&](const std::u16string& text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    shown.push_back(Utf8(text));
+  });
+  const auto runCheck = [&](std::size_t k) {
+    try {
+      FakeDialogs dialogs(Path(cases[k].folder + "/text.txt"));
+      if (!yofind::Check(options[k]).Run(dialogs)) throw std::runtime_error("not finished");
+    } catch (const std::exception& error) {
+      std::lock_guard<std::mutex> lock(mutex);
+      errors.push_back(cases[k].folder + ": " + error.what());
+    }
+  };
+  const auto expectHitsAsAlone = [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.folder);
+      std::vector<std::string> lines = {"Words in " + Path(c.folder + "/text") + " with near-homographs in “ё”", ""};
+      lines.insert(lines.end(), c.hits.begin(), c.hits.end());
+      EXPECT_EQ(ReadBytes(Path(c.folder + "/text_hits.txt")), FileOfLines(lines));
+      EXPECT_EQ(Listing(Path(c.folder)), (std::vector<std::string>{"forms.txt", "text.txt", "text_hits.txt", "tmp"}));
+      EXPECT_TRUE(Listing(Path(c.folder + "/tmp")).empty());
+      std::filesystem::remove(Path(c.folder + "/text_hits.txt"));
+    }
+  };
+
+  for (std::size_t k = 0; k < cases.size(); ++k) runCheck(k);
+  expectHitsAsAlone();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::thread other(runCheck, 1);
+    runCheck(0);
+    other.join();
+    expectHitsAsAlone();
+  }
+  platform::SetMessageBackend(previous);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  // Nothing in the working folder of the process.
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "split", "tmp", "whole"}));
 }
 
 }  // namespace
