@@ -26,10 +26,7 @@ class CheckerWindow : public QWidget, public platform::FileDialogs {
 
   QPushButton* GoButton;
   QPushButton* QuitButton;
-  QFileDialog* OpenDialog1;
-  QLabel* Label1;
   QCheckBox* SplitCheckBox;
-  QLabel* Label2;
 
   // The setting the check reads at every token: whether words are split at hyphens. It
   // follows the check box at every activation of the window and after every click on the
@@ -58,6 +55,11 @@ class CheckerWindow : public QWidget, public platform::FileDialogs {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Their Qt object names are the ones the window has always had: "OpenDialog1",
+  // "Label1" and "Label2".
+  QFileDialog* textDialog_;       // asks for the text to check
+  QLabel* descriptionLabel_;      // what the program does
+  QLabel* splitHintLabel_;        // what the check box does
   std::atomic<bool> splitAtHyphen_{false};
   bool running_ = false;
   bool closedDuringRun_ = false;

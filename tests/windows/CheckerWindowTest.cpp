@@ -51,11 +51,18 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
   EXPECT_EQ(form.QuitButton->geometry(), QRect(224, 208, 75, 25));
   EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Quit"));
   EXPECT_TRUE(form.QuitButton->isEnabled());
-  EXPECT_EQ(form.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
-  EXPECT_EQ(form.OpenDialog1->defaultSuffix(), QString());
+  // The other components are found by the names they have always had.
+  const auto* textDialog = form.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+  const auto* description = form.findChild<QLabel*>(QStringLiteral("Label1"));
+  const auto* splitHint = form.findChild<QLabel*>(QStringLiteral("Label2"));
+  ASSERT_NE(textDialog, nullptr);
+  ASSERT_NE(description, nullptr);
+  ASSERT_NE(splitHint, nullptr);
+  EXPECT_EQ(textDialog->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(textDialog->defaultSuffix(), QString());
 
-  ExpectLabelGeometry(*form.Label1, QRect(78, 40, 393, 39));
-  EXPECT_EQ(form.Label1->text(),
+  ExpectLabelGeometry(*description, QRect(78, 40, 393, 39));
+  EXPECT_EQ(description->text(),
             QStringLiteral("Program to read a Russian text and find wordforms containing the "
                            "letter \"e\", for which kelmora_forms_e has a matching word with "
                            "\"ё\".   If the text is in xxxx.txt , the output will be in "
@@ -63,8 +70,8 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
   ExpectCheckBoxGeometry(*form.SplitCheckBox, QRect(200, 85, 129, 20));
   EXPECT_EQ(form.SplitCheckBox->text(), QStringLiteral("  Split word at hyphen"));
   EXPECT_TRUE(form.SplitCheckBox->isChecked());
-  ExpectLabelGeometry(*form.Label2, QRect(80, 111, 391, 39));
-  EXPECT_EQ(form.Label2->text(),
+  ExpectLabelGeometry(*splitHint, QRect(80, 111, 391, 39));
+  EXPECT_EQ(splitHint->text(),
             QStringLiteral("If this box is checked, a word containing a hyphen will be treated "
                            "as separate words.  Recommended to leave checked, unless the text "
                            "already has such words split (either by a space or by a plus sign, "
