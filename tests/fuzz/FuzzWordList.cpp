@@ -3,8 +3,6 @@
 // the tokenizer (ProgramHalt) is an expected end. Checks: every temporary line is 32
 // columns wide and holds a word with "е"; the counts add up to the occurrences; the word
 // list is in the order of sensitivity 0.
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -22,8 +20,6 @@
 
 namespace {
 
-constexpr char kWordList[] = "workfile0.txt";
-
 bool HasSmallIe(const std::u16string& text) { return text.find(u'\u0435') != std::u16string::npos; }
 
 void CheckTempLines(const std::string& path, int64_t count) {
@@ -36,11 +32,11 @@ void CheckTempLines(const std::string& path, int64_t count) {
   }
 }
 
-void CheckWordList(const std::vector<std::u16string>& counted, int64_t count) {
+void CheckWordList(const std::string& wordList, const std::vector<std::u16string>& counted, int64_t count) {
   int64_t total = 0;
   for (const auto& entry : counted) total += std::stoll(std::string(entry.begin(), entry.begin() + 8));
   if (total != count) std::abort();
-  const std::vector<std::u16string> lines = platform::LoadStringList(kWordList);
+  const std::vector<std::u16string> lines = platform::LoadStringList(wordList);
   if (lines.size() != counted.size()) std::abort();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].size() != 40) std::abort();
@@ -56,8 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     fuzz::SilenceMessages();
     collation::StartCollation();
-    const std::string& text = fuzz::ScratchPath("text.txt");
-    if (::chdir(text.substr(0, text.rfind('/')).c_str()) != 0) std::abort();
     return true;
   }();
   (void)ready;
@@ -69,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile(text, data + 1, size - 1);
   const std::string tempFolder = yofind::PrivateFolderIn(text.substr(0, text.rfind('/') + 1));
   const std::string tempPath = tempFolder + yofind::kTempWordFileName;
-  platform::DeleteFileIgnoringErrors(kWordList);
+  const std::string wordList = fuzz::ScratchPath("workfile0.txt");
+  platform::DeleteFileIgnoringErrors(wordList);
   int64_t count = 0;
   try {
     count = yofind::CollectWords(text, tempFolder, yofind::kTempWordFileName, options);
@@ -80,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (count == 0) return 0;
   yofind::SortTempFile(tempPath);
   const std::vector<std::u16string> counted = yofind::CountWords(tempPath, count);
-  yofind::WriteWordList(counted, kWordList);
-  CheckWordList(counted, count);
+  yofind::WriteWordList(counted, wordList);
+  CheckWordList(wordList, counted, count);
   return 0;
 }
