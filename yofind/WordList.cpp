@@ -225,7 +225,8 @@ bool MaskMatches(std::u16string_view subject, std::u16string_view mask) {
 
 bool IsRetained(std::u16string_view word, std::u16string_view mask) {
   // The mask decides which words of the text are listed: the default "*е*" keeps every
-  // word with "е" in its lower-case form: only such a word can be a ё form written with "е".
+  // word with "е" in its lower-case form, since only such a word can be a ё form written
+  // with "е".
   // Under the default mask the lower-case form is not needed: "е" and "Е" lower-case to
   // "е" whatever stands around them, and no other code point gives an "е" (the tests
   // check both against ICU), so the mask matches exactly when the word has one of them.
@@ -273,6 +274,7 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
     }
     std::replace(token.begin(), token.end(), kDotPlus, u'+');
     textlib::SplitToken(token, lemma, extra);
+    // The setting is read afresh at every token: a click during the pass applies from here.
     const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
     KeepWordOrPieces(token, split, out);
     platform::ProcessPendingEvents();
@@ -376,6 +378,8 @@ WordListBuilder::WordListBuilder(CheckOptions options) : options_(std::move(opti
 
 bool WordListBuilder::Build(const std::string& textPath, const std::string& wordListPath) {
   const std::string tempFolder = TempFolderOf(options_);
+  // The name in the work folder, not in the temporary folder, as the program has always
+  // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
   const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
   if (count == 0) {
