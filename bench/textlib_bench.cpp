@@ -108,11 +108,10 @@ void BM_ReadLines(benchmark::State& state) {
   std::u16string line;
   int64_t lines = 0;
   for (auto _ : state) {
-    textlib::SetUpCharClasses();
-    textlib::OpenSource(file.Path());
-    textlib::ResetTokenizer();
-    while (textlib::NextTextLine(line)) ++lines;
-    textlib::CloseSource();
+    textlib::TextReader reader(file.Path());
+    int32_t bracketDepth = 0;
+    while (reader.NextTextLine(line, bracketDepth)) ++lines;
+    reader.Close();
   }
   benchmark::DoNotOptimize(lines);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
@@ -125,11 +124,9 @@ void BM_Tokenize(benchmark::State& state) {
   std::u16string token;
   int64_t tokens = 0;
   for (auto _ : state) {
-    textlib::SetUpCharClasses();
-    textlib::OpenSource(file.Path());
-    textlib::ResetTokenizer();
-    for (textlib::NextToken(token); !token.empty(); textlib::NextToken(token)) ++tokens;
-    textlib::CloseSource();
+    textlib::Tokenizer tokenizer(file.Path());
+    for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) ++tokens;
+    tokenizer.Close();
   }
   state.counters["tokens/run"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
@@ -142,14 +139,12 @@ void BM_TokenizeAndSplit(benchmark::State& state) {
   std::u16string token, lemma, extra;
   int64_t words = 0;
   for (auto _ : state) {
-    textlib::SetUpCharClasses();
-    textlib::OpenSource(file.Path());
-    textlib::ResetTokenizer();
-    for (textlib::NextToken(token); !token.empty(); textlib::NextToken(token)) {
+    textlib::Tokenizer tokenizer(file.Path());
+    for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) {
       textlib::SplitToken(token, lemma, extra);
       words += !token.empty();
     }
-    textlib::CloseSource();
+    tokenizer.Close();
   }
   benchmark::DoNotOptimize(words);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));

@@ -3,50 +3,60 @@
 // one finished text line at a time. Empty lines are passed over, lines starting with "<"
 // are reference lines (never tokenized), every other line is a text line. Lines end at
 // LF, CR LF or a lone CR; a leading UTF-8 byte-order mark is skipped; invalid UTF-8 reads
-// as U+FFFD. All messages are warnings shown through Report; reading then goes on.
+// as U+FFFD. All messages are warnings shown through platform::ShowMessage; reading then
+// goes on.
+//
+// A reference line is "<", a reference letter, then its value: from the third character
+// on, leading spaces skipped, up to but not including the first ">". The letter N starts a
+// new text of the file, and its value becomes the text's identifier (TextId); B, C, G, L,
+// M and U describe the text in other ways the checker does not use, so their value is read
+// and dropped. Any other letter is warned about.
+//
+// A text line is finished for the tokenizer: a "|" comment is cut off (and what stands
+// before it runs on into the next line); otherwise a space is appended unless the line
+// ends (trailing "}" ignored) in a hyphen that continues a word on the next line.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace textlib {
 
-// Lines read since OpenSource, of every kind.
-extern int64_t LineNumber;
-// Byte offset of the line read last, counted as if the file began with a 3-byte
-// byte-order mark and every line ended with CR LF.
-extern int64_t base_offset;
-// Value of the last reference line with letter N; empty after OpenSource.
-extern std::u16string TextId;
+class LineAhead;
 
-// Opens the file as the source of NextTextLine and resets the counters and TextId.
-// Throws platform::IoError when it cannot be opened; then nothing is changed.
-void OpenSource(const std::string& path);
-// Closes the source (an input/output error on closing goes to the caller).
-void CloseSource();
+class TextReader {
+ public:
+  // Opens the file. Throws platform::IoError when it cannot be opened.
+  explicit TextReader(const std::string& path);
+  ~TextReader();  // closes the file without reporting
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
 
-// The next finished text line (never empty) into `line`; false, with `line` empty, when
-// the source has no further text line, and on every call after that. At the end of the
-// file an open deletion or insertion is reported.
-bool NextTextLine(std::u16string& line);
+  // The next finished text line (never empty) into `line`; false, with `line` empty, when
+  // the file has no further text line, and on every call after that. bracketDepth is the
+  // caller's depth of open deletions and insertions: an N line reports one left open by
+  // the text before and sets it to 0 again; at the end of the file one left open is
+  // reported.
+  bool NextTextLine(std::u16string& line, int32_t& bracketDepth);
 
-// The outlet for every message of this module: a modal message box.
-void Report(const std::u16string& text);
+  // Closes the file (an input/output error on closing goes to the caller); NextTextLine
+  // gives no further line.
+  void Close();
 
-// The steps of NextTextLine, in their order.
+  // Lines read so far, of every kind.
+  int64_t LineNumber() const { return lineNumber_; }
+  // Byte offset of the line read last, counted as if the file began with a 3-byte
+  // byte-order mark and every line ended with CR LF.
+  int64_t LineOffset() const { return lineOffset_; }
+  // Value of the last reference line with letter N; empty before the first.
+  const std::u16string& TextId() const { return textId_; }
 
-// One raw line of the file into `line`, with U+0000 replaced by a space (one warning per
-// character); false when the file is at its end. Advances base_offset.
-bool ReadSourceLine(std::u16string& line);
-// Counts the line and sorts it: empty, reference line (handled here) or text line
-// (finished by FinishLine). True when it is a text line to be tokenized.
-bool ClassifyLine(std::u16string& line);
-// Handles a reference line: "<", the letter, the value up to ">".
-void ParseReference(const std::u16string& line);
-// The value of a reference line: from its third character on, leading spaces skipped,
-// up to but not including the first ">" (with a warning when there is none).
-std::u16string ReadReferenceValue(const std::u16string& line);
-// Prepares a text line for the tokenizer: a "|" comment is cut off (and the rest runs on
-// into the next line); otherwise a space is appended unless the line ends (trailing "}"
-// ignored) in a hyphen that continues a word on the next line.
-void FinishLine(std::u16string& line);
+ private:
+  std::unique_ptr<LineAhead> source_;  // reads and decodes the lines ahead, on a second thread
+  int64_t lineNumber_ = 0;
+  int64_t lineOffset_ = 3;
+  int64_t previousLineLength_ = 0;
+  std::u16string textId_;
+  bool exhausted_ = false;
+};
 
 }  // namespace textlib

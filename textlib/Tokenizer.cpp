@@ -1,8 +1,7 @@
 #include "textlib/Tokenizer.h"
 
-#include <array>
+#include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -11,228 +10,171 @@
 #include "textlib/TextReader.h"
 
 namespace textlib {
-
-std::u16string SeparatorChars;
-std::u16string SkipMarkChars;
-std::u16string HyphenChars;
-std::u16string OpeningPunctChars;
-std::u16string ClosingPunctChars;
-int32_t BracketDepth = 0;
-
 namespace {
 
-// One byte of flags per UTF-16 code unit, so that classing a character is one load.
-// The class bits mirror the five class texts and are rebuilt by SetUpCharClasses; the
-// other bits mark the characters with a fixed meaning in the mark-up.
-enum : uint8_t {
-  kSeparator = 1 << 0,
-  kSkipMark = 1 << 1,
-  kHyphen = 1 << 2,
-  kPunct = 1 << 3,
-  kBracket = 1 << 4,
-  kCaret = 1 << 5,
-  kLemmaOpen = 1 << 6,
-};
-constexpr uint8_t kClassBits = kSeparator | kSkipMark | kHyphen | kPunct;
-// A character without any of these bits is simply appended to the word being read
+// A character without any of these flags is simply appended to the word being read
 // ("-" is a plain word character inside a line).
-constexpr uint8_t kWordStopBits = kSeparator | kSkipMark | kPunct | kBracket | kCaret | kLemmaOpen;
-
-using KindTable = std::array<uint8_t, 0x10000>;
-
-constexpr KindTable FixedKinds() {
-  KindTable table{};
-  table[textlib::kDeletionOpen] = kBracket;
-  table[textlib::kDeletionClose] = kBracket;
-  table[textlib::kInsertionOpen] = kBracket;
-  table[textlib::kInsertionClose] = kBracket;
-  table[textlib::kCaret] = kCaret;
-  table[textlib::kLemmaOpen] = kLemmaOpen;
-  return table;
-}
-
-constinit KindTable Kinds = FixedKinds();
-
-// The members of the five classes. "\\" is in three classes; the separator test comes
-// first, so it acts as a separator.
-constexpr std::u16string_view kSeparatorMembers = u" +\u2014\u2022#\u00AC\\\u00A9\u00AE_";
-constexpr std::u16string_view kSkipMarkMembers = u"@\u2021\u2020";
-constexpr std::u16string_view kHyphenMembers = u"-";
-constexpr std::u16string_view kOpeningPunctMembers = u"(\"\u2018\u201C.\u201A\u201E\u00B9\u00B2\u00B3\\\u2045";
-constexpr std::u16string_view kClosingPunctMembers =
-    u"):;?!,\"\u2019\u201D.\u2026\u2018\u201C\u00B9\u00B2\u00B3\\\u2046";
-
-inline uint8_t KindOf(char16_t ch) { return Kinds[ch]; }
-
-void MarkClass(const std::u16string& members, uint8_t bit) {
-  for (const char16_t ch : members) Kinds[ch] |= bit;
-}
-
-// Tokenizer state: the line being cut and the position of the next character in it.
-std::u16string CurrentLine;
-std::u16string FetchedLine;  // receives the next line, so CurrentLine stays if there is none
-std::size_t LinePos = 0;     // 0-based index into CurrentLine
-bool EndOfSource = false;
-bool NonLexOpen = false;
+constexpr uint8_t kWordStopFlags =
+    kSeparatorFlag | kSkipMarkFlag | kPunctFlag | kBracketFlag | kCaretFlag | kLemmaOpenFlag;
 
 [[noreturn]] void Halt(const std::u16string& message) {
   platform::ShowMessage(message);
   throw platform::ProgramHalt(1);
 }
 
-void FetchLine() {
-  if (textlib::NextTextLine(FetchedLine)) {
-    CurrentLine.swap(FetchedLine);
-    LinePos = 0;
+}  // namespace
+
+// The tokenizer's state: the text line being cut and the position of the next character
+// in it, with the reader that gives the lines and the state of the mark-up.
+struct TokenizerState {
+  explicit TokenizerState(const std::string& path) : reader(path) {}
+  TextReader reader;
+  std::u16string currentLine;  // the text line being cut
+  std::u16string fetchedLine;  // receives the next line, so currentLine stays if there is none
+  std::size_t linePos = 0;     // index of the next character of currentLine
+  int32_t bracketDepth = 0;
+  bool endOfSource = false;
+  bool nonLexOpen = false;     // inside a "©" ... "®" span
+};
+
+namespace {
+
+// The steps of NextToken, local to this file so that they are inlined into it.
+
+void FetchLine(TokenizerState& t) {
+  if (t.reader.NextTextLine(t.fetchedLine, t.bracketDepth)) {
+    t.currentLine.swap(t.fetchedLine);
+    t.linePos = 0;
   } else {
-    EndOfSource = true;
+    t.endOfSource = true;
   }
 }
 
 // The current character, fetching a new line when the current one is used up;
 // false when the source has run out.
-inline bool TakeChar(char16_t& ch) {
-  while (LinePos >= CurrentLine.size()) {
-    FetchLine();
-    if (EndOfSource) return false;
+inline bool TakeChar(TokenizerState& t, char16_t& ch) {
+  while (t.linePos >= t.currentLine.size()) {
+    FetchLine(t);
+    if (t.endOfSource) return false;
   }
-  ch = CurrentLine[LinePos];
+  ch = t.currentLine[t.linePos];
   return true;
 }
 
 // Everything up to the bracket that closes the open deletion is dropped, across lines.
-void SkipDeletion() {
+void SkipDeletion(TokenizerState& t) {
   char16_t ch;
-  while (!EndOfSource && BracketDepth < 0) {
-    if (!TakeChar(ch)) return;
+  while (!t.endOfSource && t.bracketDepth < 0) {
+    if (!TakeChar(t, ch)) return;
     // The first character after a fetch is applied before the depth is tested again:
     // a reference line between the two lines may have reset the depth.
-    textlib::UpdateBracketDepth(ch, BracketDepth);
-    ++LinePos;
-    if (BracketDepth >= 0) return;
+    UpdateBracketDepth(ch, t.bracketDepth);
+    ++t.linePos;
+    if (t.bracketDepth >= 0) return;
     // Inside the line only a bracket can change the depth; pass over the rest at once.
-    const std::size_t size = CurrentLine.size();
-    while (LinePos < size && !(KindOf(CurrentLine[LinePos]) & kBracket)) ++LinePos;
+    const std::size_t size = t.currentLine.size();
+    while (t.linePos < size && !(FlagsOf(t.currentLine[t.linePos]) & kBracketFlag)) ++t.linePos;
   }
 }
 
-void SkipGap() {
+// Passes over separators, skip marks, brackets and deletions up to the start of a word.
+void SkipGap(TokenizerState& t) {
   char16_t ch;
-  while (!EndOfSource) {
-    if (!TakeChar(ch)) return;
-    const uint8_t kind = KindOf(ch);
-    if (kind & (kSeparator | kSkipMark)) {
-      if (!textlib::testnonlex(ch, NonLexOpen)) {
+  while (!t.endOfSource) {
+    if (!TakeChar(t, ch)) return;
+    const uint8_t flags = FlagsOf(ch);
+    if (flags & (kSeparatorFlag | kSkipMarkFlag)) {
+      if (!testnonlex(ch, t.nonLexOpen)) {
         platform::ShowMessage(u"Error in testnonlex: base_offset " +
-                              platform::U16(std::to_string(textlib::base_offset)));
+                              platform::U16(std::to_string(t.reader.LineOffset())));
       }
-      ++LinePos;
-    } else if ((kind & kBracket) && textlib::UpdateBracketDepth(ch, BracketDepth)) {
-      ++LinePos;
-      if (BracketDepth < 0) SkipDeletion();
+      ++t.linePos;
+    } else if ((flags & kBracketFlag) && UpdateBracketDepth(ch, t.bracketDepth)) {
+      ++t.linePos;
+      if (t.bracketDepth < 0) SkipDeletion(t);
     } else {
       return;  // a word starts here
     }
   }
 }
 
-// LinePos is at a caret: the code is the caret and the next character, or the caret,
+// At a caret: the code is the caret and the next character, or the caret,
 // a bracket (which still counts for the depth) and one more character.
-void SkipCaretCode() {
-  if (LinePos + 1 < CurrentLine.size()) {
-    const char16_t next = CurrentLine[LinePos + 1];
-    if (textlib::UpdateBracketDepth(next, BracketDepth)) {
-      if (BracketDepth < 0) Halt(u"Illegal input #^" + std::u16string(1, next) + u"#.  Halting.");
-      LinePos += 3;
+void SkipCaretCode(TokenizerState& t) {
+  if (t.linePos + 1 < t.currentLine.size()) {
+    const char16_t next = t.currentLine[t.linePos + 1];
+    if (UpdateBracketDepth(next, t.bracketDepth)) {
+      if (t.bracketDepth < 0) Halt(u"Illegal input #^" + std::u16string(1, next) + u"#.  Halting.");
+      t.linePos += 3;
       return;
     }
   }
-  LinePos += 2;
+  t.linePos += 2;
 }
 
-// LinePos is at "«": the annotation up to and including "»" on the same line is copied
+// At "«": the annotation up to and including "»" on the same line is copied
 // unchanged into the word.
-void ReadLemma(std::u16string& word) {
-  const std::size_t close = CurrentLine.find(textlib::kLemmaClose, LinePos + 1);
+void ReadLemma(TokenizerState& t, std::u16string& word) {
+  const std::size_t close = t.currentLine.find(kLemmaClose, t.linePos + 1);
   if (close == std::u16string::npos) {
-    word.append(CurrentLine, LinePos, std::u16string::npos);
-    LinePos = CurrentLine.size();
+    word.append(t.currentLine, t.linePos, std::u16string::npos);
+    t.linePos = t.currentLine.size();
     Halt(u"Error: line break within lemma.  Halting.");
   }
-  word.append(CurrentLine, LinePos, close + 1 - LinePos);
-  LinePos = close + 1;
+  word.append(t.currentLine, t.linePos, close + 1 - t.linePos);
+  t.linePos = close + 1;
 }
 
-void ReadWord(std::u16string& word) {
+void ReadWord(TokenizerState& t, std::u16string& word) {
   word.clear();
   char16_t ch;
-  while (!EndOfSource) {
-    if (!TakeChar(ch)) return;
-    const uint8_t kind = KindOf(ch);
-    if (!(kind & kWordStopBits)) {
+  while (!t.endOfSource) {
+    if (!TakeChar(t, ch)) return;
+    const uint8_t flags = FlagsOf(ch);
+    if (!(flags & kWordStopFlags)) {
       // A run of word characters is appended in one piece.
-      if (NonLexOpen && word.empty()) word.push_back(textlib::kNonLexMark);
-      const std::size_t size = CurrentLine.size();
-      std::size_t end = LinePos + 1;
-      while (end < size && !(KindOf(CurrentLine[end]) & kWordStopBits)) ++end;
-      word.append(CurrentLine, LinePos, end - LinePos);
-      LinePos = end;
-    } else if (kind & kSeparator) {
+      if (t.nonLexOpen && word.empty()) word.push_back(kNonLexMark);
+      const std::size_t size = t.currentLine.size();
+      std::size_t end = t.linePos + 1;
+      while (end < size && !(FlagsOf(t.currentLine[end]) & kWordStopFlags)) ++end;
+      word.append(t.currentLine, t.linePos, end - t.linePos);
+      t.linePos = end;
+    } else if (flags & kSeparatorFlag) {
       return;  // the separator is left for SkipGap
-    } else if ((kind & kBracket) && textlib::UpdateBracketDepth(ch, BracketDepth)) {
-      ++LinePos;
-      if (BracketDepth < 0) SkipDeletion();
-    } else if (textlib::IsCaret(ch)) {
-      SkipCaretCode();
-    } else if (ch == textlib::kLemmaOpen) {
-      ReadLemma(word);
+    } else if ((flags & kBracketFlag) && UpdateBracketDepth(ch, t.bracketDepth)) {
+      ++t.linePos;
+      if (t.bracketDepth < 0) SkipDeletion(t);
+    } else if (IsCaret(ch)) {
+      SkipCaretCode(t);
+    } else if (ch == kLemmaOpen) {
+      ReadLemma(t, word);
     } else {
-      ++LinePos;  // punctuation or a skip mark: dropped, the word goes on
+      ++t.linePos;  // punctuation or a skip mark: dropped, the word goes on
     }
   }
 }
 
 }  // namespace
 
-void SetUpCharClasses() {
-  SeparatorChars.assign(kSeparatorMembers);
-  SkipMarkChars.assign(kSkipMarkMembers);
-  // Not assign(): for a one-unit text it trips a false -Wrestrict warning of g++ 12.
-  HyphenChars = std::u16string(kHyphenMembers);
-  OpeningPunctChars.assign(kOpeningPunctMembers);
-  ClosingPunctChars.assign(kClosingPunctMembers);
+Tokenizer::Tokenizer(const std::string& path) : state_(std::make_unique<TokenizerState>(path)) {}
 
-  for (uint8_t& kind : Kinds) kind &= static_cast<uint8_t>(~kClassBits);
-  MarkClass(SeparatorChars, kSeparator);
-  MarkClass(SkipMarkChars, kSkipMark);
-  MarkClass(HyphenChars, kHyphen);
-  MarkClass(OpeningPunctChars, kPunct);
-  MarkClass(ClosingPunctChars, kPunct);
-}
+Tokenizer::~Tokenizer() = default;
 
-bool IsSeparatorChar(char16_t ch) { return KindOf(ch) & kSeparator; }
-bool IsSkipMarkChar(char16_t ch) { return KindOf(ch) & kSkipMark; }
-bool IsHyphenChar(char16_t ch) { return KindOf(ch) & kHyphen; }
-bool IsPunctChar(char16_t ch) { return KindOf(ch) & kPunct; }
+void Tokenizer::Close() { state_->reader.Close(); }
 
-void ResetTokenizer() {
-  CurrentLine.clear();
-  LinePos = 0;
-  BracketDepth = 0;
-  EndOfSource = false;
-  NonLexOpen = false;
-}
+int32_t Tokenizer::BracketDepth() const { return state_->bracketDepth; }
 
-void NextToken(std::u16string& token) {
+void Tokenizer::NextToken(std::u16string& token) {
+  TokenizerState& t = *state_;
   token.clear();
   do {
-    SkipGap();
-    if (EndOfSource) {
+    SkipGap(t);
+    if (t.endOfSource) {
       token.clear();
       return;
     }
-    ReadWord(token);
-  } while (token.empty() && !EndOfSource);
+    ReadWord(t, token);
+  } while (token.empty() && !t.endOfSource);
 }
 
 void SplitToken(std::u16string& token, std::u16string& lemma, std::u16string& extra) {
@@ -241,18 +183,18 @@ void SplitToken(std::u16string& token, std::u16string& lemma, std::u16string& ex
   if (token.empty()) return;
 
   const bool wrapped =
-      token.size() >= 2 && token.front() == textlib::kWrapOpen && token.back() == textlib::kWrapClose;
+      token.size() >= 2 && token.front() == kWrapOpen && token.back() == kWrapClose;
   if (wrapped) token = token.substr(1, token.size() - 2);
 
-  const std::size_t extraMark = token.find(textlib::kExtraMark);
+  const std::size_t extraMark = token.find(kExtraMark);
   if (extraMark != std::u16string::npos) {
     extra.assign(token, extraMark + 1, std::u16string::npos);
     token.resize(extraMark);
   }
 
-  const std::size_t lemmaOpen = token.find(textlib::kLemmaOpen);
+  const std::size_t lemmaOpen = token.find(kLemmaOpen);
   if (lemmaOpen != std::u16string::npos) {
-    if (token.back() == textlib::kLemmaClose) {
+    if (token.back() == kLemmaClose) {
       lemma.assign(token, lemmaOpen + 1, token.size() - 1 - (lemmaOpen + 1));
     } else {
       platform::ShowMessage(u"Warning - illformed token: #" + token + u"#");
@@ -261,8 +203,8 @@ void SplitToken(std::u16string& token, std::u16string& lemma, std::u16string& ex
   }
 
   if (wrapped) {
-    token = textlib::kWrapOpen + token + textlib::kWrapClose;
-    lemma = textlib::kWrapOpen + lemma + textlib::kWrapClose;
+    token = kWrapOpen + token + kWrapClose;
+    lemma = kWrapOpen + lemma + kWrapClose;
   }
 }
 

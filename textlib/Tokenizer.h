@@ -1,47 +1,44 @@
 #pragma once
-// The tokenizer: cuts the text lines of the text reader (MyTexts) into word tokens.
-// Punctuation is dropped inside and around words, deletions "[...]" are skipped (also
-// across lines), insertions "{...}" are read as text, caret codes are dropped, words
-// inside a "©" ... "®" span get a leading "~", and lemma annotations "«...»" are copied
-// into the token. SplitToken takes a token apart into word, lemma and extra part.
+// The tokenizer: cuts the text lines of its text reader into word tokens. Punctuation is
+// dropped inside and around words, deletions "[...]" are skipped (also across lines),
+// insertions "{...}" are read as text, caret codes are dropped, words inside a "©" ... "®"
+// span get a leading "~", and lemma annotations "«...»" are copied into the token (the
+// mark-up is explained in Chars.h). SplitToken takes a token apart into word, lemma and
+// extra part.
 //
-// Per run: SetUpCharClasses, textlib::OpenSource, ResetTokenizer, then NextToken and
-// SplitToken until NextToken gives the empty token, then textlib::CloseSource.
+// A tokenizer reads one text once: make it, call NextToken until it gives the empty
+// token, then Close. Tokenizers share nothing, so several may run at once.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace textlib {
 
-// The five character classes; a character belongs to a class when it occurs in its text.
-// SetUpCharClasses assigns them and builds the lookup the tokenizer and the reader use,
-// so they are read-only between two calls of SetUpCharClasses.
-extern std::u16string SeparatorChars;     // end a word; skipped between words
-extern std::u16string SkipMarkChars;      // dropped; the word goes on
-extern std::u16string HyphenChars;        // at a line end: the word runs on into the next line
-extern std::u16string OpeningPunctChars;  // dropped wherever they stand
-extern std::u16string ClosingPunctChars;  // dropped wherever they stand
+struct TokenizerState;  // defined with the tokenizer's steps
 
-// Deletion/insertion depth shared with the text reader: below 0 inside a deletion,
-// above 0 inside an insertion, 0 when no bracket is open.
-extern int32_t BracketDepth;
+class Tokenizer {
+ public:
+  // Opens the text at path. Throws platform::IoError when it cannot be opened.
+  explicit Tokenizer(const std::string& path);
+  ~Tokenizer();  // closes the text without reporting
+  Tokenizer(const Tokenizer&) = delete;
+  Tokenizer& operator=(const Tokenizer&) = delete;
 
-// Sets the five classes afresh (nothing accumulates) and rebuilds their lookup.
-// Called at the start of every run, before the text reader reads its first line.
-void SetUpCharClasses();
+  // The next token into `token`; the empty text once the text is exhausted, and on every
+  // later call. Halts the program (message, then platform::ProgramHalt(1)) on a "«" without
+  // "»" on its line and on a caret code "^[" that would open a deletion.
+  void NextToken(std::u16string& token);
 
-// Class membership through the lookup built by SetUpCharClasses.
-bool IsSeparatorChar(char16_t ch);
-bool IsSkipMarkChar(char16_t ch);
-bool IsHyphenChar(char16_t ch);
-bool IsPunctChar(char16_t ch);  // in OpeningPunctChars or ClosingPunctChars
+  // Closes the text (an input/output error on closing goes to the caller).
+  void Close();
 
-// Forgets the current line, closes every bracket and "©" span and clears the end flag.
-void ResetTokenizer();
+  // Deletion/insertion depth: below 0 inside a deletion, above 0 inside an insertion, 0
+  // when no bracket is open. The reader sets it to 0 at every new text of the file.
+  int32_t BracketDepth() const;
 
-// The next token into `token`; the empty text once the source is exhausted, and on every
-// later call. Halts the program (message, then platform::ProgramHalt(1)) on a "«" without
-// "»" on its line and on a caret code "^[" that would open a deletion.
-void NextToken(std::u16string& token);
+ private:
+  std::unique_ptr<TokenizerState> state_;  // the line being cut, the reader, the mark-up state
+};
 
 // Splits a token: "ª...º" wrapping is taken off and put back on word and lemma, the part
 // after the first "‰" becomes `extra`, and a final "«...»" becomes `lemma`. A "«" in a

@@ -1,5 +1,6 @@
 #include "yofind/Batch.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -15,8 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "platform/Version.h"
-#include "yofind/Run.h"
-#include "yofind/WordList.h"
+#include "yofind/Check.h"
 
 namespace yofind {
 namespace {
@@ -57,12 +57,15 @@ std::string AsDialogWouldGive(const std::string& path) {
   return path.empty() ? path : platform::AbsolutePath(path);
 }
 
+// Every text is checked with the same options, each by a check of its own.
 int CheckTexts(const Options& options) {
-  if (options.yoList) YoListPath = *options.yoList;
+  const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
+  CheckOptions checkOptions;
+  if (options.yoList) checkOptions.yoListPath = *options.yoList;
+  checkOptions.splitAtHyphen = &splitAtHyphen;
   for (const auto& text : options.texts) {
-    yofind::SplitAtHyphen = !options.keepHyphenated;
     GivenText dialog(AsDialogWouldGive(text));
-    RunCheck(dialog);
+    Check(checkOptions).Run(dialog);
   }
   return 0;
 }

@@ -12,8 +12,7 @@
 #include "platform/qt/FormLook.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
-#include "yofind/Run.h"
-#include "yofind/WordList.h"
+#include "yofind/Check.h"
 
 namespace yofind {
 
@@ -21,12 +20,12 @@ CheckerWindow* TheWindow = nullptr;
 
 namespace {
 
-const char16_t kLabel1Caption[] =
+const char16_t kDescription[] =
     u"Program to read a Russian text and find wordforms containing the letter \"e\", for which "
     u"kelmora_forms_e has a matching word with \"ё\".   If the text is in xxxx.txt , the output "
     u"will be in xxxx_hits.txt .";
 
-const char16_t kLabel2Caption[] =
+const char16_t kSplitHint[] =
     u"If this box is checked, a word containing a hyphen will be treated as separate words.  "
     u"Recommended to leave checked, unless the text already has such words split (either by a "
     u"space or by a plus sign, eg. по-+моему, что+-нибудь).";
@@ -51,15 +50,15 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
 
   GoButton = platform::qt::MakeButton(this, "GoButton", QStringLiteral("Go"), 224, 168);
   QuitButton = platform::qt::MakeButton(this, "QuitButton", QStringLiteral("Quit"), 224, 208);
-  OpenDialog1 = platform::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
-  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-  Label1 = MakeLabel(this, "Label1", kLabel1Caption, 78, 40, 393, 39);
+  textDialog_ = platform::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
+  textDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+  descriptionLabel_ = MakeLabel(this, "Label1", kDescription, 78, 40, 393, 39);
   SplitCheckBox = new QCheckBox(QStringLiteral("  Split word at hyphen"), this);
   SplitCheckBox->setObjectName(QStringLiteral("SplitCheckBox"));
   SplitCheckBox->setGeometry(200, 85, 129, 20);
   SplitCheckBox->setChecked(true);
   platform::qt::FitToText(*SplitCheckBox);
-  Label2 = MakeLabel(this, "Label2", kLabel2Caption, 80, 111, 391, 39);
+  splitHintLabel_ = MakeLabel(this, "Label2", kSplitHint, 80, 111, 391, 39);
   setTabOrder(GoButton, QuitButton);
   setTabOrder(QuitButton, SplitCheckBox);
 
@@ -72,42 +71,45 @@ CheckerWindow::~CheckerWindow() {
   if (TheWindow == this) TheWindow = nullptr;
 }
 
-void CheckerWindow::FormActivate() { yofind::SplitAtHyphen = SplitCheckBox->isChecked(); }
+void CheckerWindow::WindowActivate() { splitAtHyphen_ = SplitCheckBox->isChecked(); }
 
-void CheckerWindow::SplitCheckBoxClick() { yofind::SplitAtHyphen = SplitCheckBox->isChecked(); }
+void CheckerWindow::SplitCheckBoxClick() { splitAtHyphen_ = SplitCheckBox->isChecked(); }
 
 void CheckerWindow::QuitButtonClick() { QCoreApplication::quit(); }
 
 void CheckerWindow::GoButtonClick() {
   QuitButton->setEnabled(false);
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
-  Running = true;
-  const platform::qt::RunResult result =
-      platform::qt::GuardedRun([this] { return RunCheck(*this); });
-  Running = false;
+  running_ = true;
+  const platform::qt::RunResult result = platform::qt::GuardedRun([this] {
+    CheckOptions options;
+    options.splitAtHyphen = &splitAtHyphen_;
+    return Check(options).Run(*this);
+  });
+  running_ = false;
   if (result.end == platform::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("Finished"));
     QuitButton->setEnabled(true);
   }
   if (platform::qt::EndProgramIfAsked(result)) return;
-  if (ClosedDuringRun) QCoreApplication::quit();
+  if (closedDuringRun_) QCoreApplication::quit();
 }
 
 bool CheckerWindow::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) FormActivate();
+  if (event->type() == QEvent::WindowActivate) WindowActivate();
   return QWidget::event(event);
 }
 
 void CheckerWindow::closeEvent(QCloseEvent* event) {
   event->accept();
-  if (Running)
-    ClosedDuringRun = true;  // GoButtonClick ends the program when the run is over
+  if (running_)
+    closedDuringRun_ = true;  // GoButtonClick ends the program when the run is over
   else
     QCoreApplication::quit();
 }
 
 std::optional<std::string> CheckerWindow::AskOpenFile(const std::u16string& title) {
-  return platform::qt::AskFileName(*OpenDialog1, title);
+  return platform::qt::AskFileName(*textDialog_, title);
 }
 
 std::optional<std::string> CheckerWindow::AskSaveFile(const std::u16string&) {

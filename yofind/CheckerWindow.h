@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -25,18 +26,20 @@ class CheckerWindow : public QWidget, public platform::FileDialogs {
 
   QPushButton* GoButton;
   QPushButton* QuitButton;
-  QFileDialog* OpenDialog1;
-  QLabel* Label1;
   QCheckBox* SplitCheckBox;
-  QLabel* Label2;
 
-  // Every activation of the window: the builder's setting follows the check box.
-  void FormActivate();
+  // The setting the check reads at every token: whether words are split at hyphens. It
+  // follows the check box at every activation of the window and after every click on the
+  // box; false until the window is first activated.
+  std::atomic<bool>& SplitAtHyphen() { return splitAtHyphen_; }
+
+  // Every activation of the window: the setting follows the check box.
+  void WindowActivate();
   // After a click has toggled the check box: the setting follows it, from the next token on.
   void SplitCheckBoxClick();
   // Ends the program.
   void QuitButtonClick();
-  // One check: both buttons are disabled, the run asks for the text and writes the hits
+  // One check: both buttons are disabled, the check asks for the text and writes the hits
   // file; at its end "Quit" becomes "Finished". An error that ends the run is shown in the
   // error box and leaves both buttons disabled; after a refusal the program ends.
   void GoButtonClick();
@@ -52,8 +55,14 @@ class CheckerWindow : public QWidget, public platform::FileDialogs {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool Running = false;
-  bool ClosedDuringRun = false;
+  // Their Qt object names are the ones the window has always had: "OpenDialog1",
+  // "Label1" and "Label2".
+  QFileDialog* textDialog_;       // asks for the text to check
+  QLabel* descriptionLabel_;      // what the program does
+  QLabel* splitHintLabel_;        // what the check box does
+  std::atomic<bool> splitAtHyphen_{false};
+  bool running_ = false;
+  bool closedDuringRun_ = false;
 };
 
 // The window while the program runs; null before and after.

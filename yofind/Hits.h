@@ -4,49 +4,60 @@
 // hit line for each word that a ё form matches when "е" and "ё", case, stress marks and
 // punctuation are disregarded (sensitivity 3) but that is not yet written like it
 // (sensitivity 2), or whose ё line carries the homograph mark.
+//
+// The ё-form list, made by lexpand: one ё line per form with "ё", in collation order; the
+// line is the form, ", " and its lemmas, then " — " and each of its near-homographs the
+// same way. The hits file: the header, an empty line, then each hit as the whole
+// word-list line, ": " and the whole ё line; UTF-8 with the byte-order mark and CR LF
+// after every line.
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace yofind {
 
-// The ё-form list read by the matcher: "kelmora_forms_e.txt" in the working folder unless set.
-extern std::string YoListPath;
+class YoListPreload;
 
-// Every line of the ё-form list, held for one merge.
-extern std::vector<std::u16string> YoList;
-
-inline constexpr char kWordListName[] = "workfile0.txt";
-
-// Writes baseName + "_hits.txt" from the word list file "workfile0.txt" and the ё-form
-// list. Refuses (platform::EndProgramError) if the hits file exists, before writing or
-// when it appears while the file is written; raises every input/output error.
-void WriteHits(const std::string& baseName);
+// Writes baseName + "_hits.txt" from the word list file at wordListPath and the ё-form
+// list at yoListPath, taking over what preload read ahead if it read that path (either
+// way the preload is used up). Refuses (platform::EndProgramError) if the hits file
+// exists, before writing or when it appears while the file is written; raises every
+// input/output error.
+void WriteHits(const std::string& baseName, const std::string& wordListPath, const std::string& yoListPath,
+               YoListPreload* preload = nullptr);
 
 // The same for a text that gave no word: the hits file holds its header and the empty
 // line only. The ё-form list is still loaded, so a missing one is reported the same way.
-void WriteHitsWithoutWords(const std::string& baseName);
+void WriteHitsWithoutWords(const std::string& baseName, const std::string& yoListPath,
+                           YoListPreload* preload = nullptr);
 
-// Starts reading the ё-form list at YoListPath, and making the sort keys of its forms, in a
-// second thread, for the next WriteHits (or WriteHitsWithoutWords) of this run to take
-// over when it reads the same path. What the reading raises is raised there, as without
-// it. A pipe or a device is not read ahead.
-void PreloadYoList();
-// Waits for the preload, if any, and drops it.
-void DiscardPreloadedYoList();
+struct PreloadedYoList;  // defined with the merge
 
-// The merge over any word list file (the word-list lines of the word list builder).
-void WriteHitsFrom(const std::string& baseName, const std::string& wordListName);
+// The ё-form list read, and the sort keys of its forms made, in a second thread while the
+// word list is built, for the merge to take over. What the reading raises is kept and
+// raised by the merge, where it would have come without the second thread.
+class YoListPreload {
+ public:
+  // Starts reading the list at path. A pipe or a device is not read ahead: reading one
+  // could wait for ever after a run that ended early. A missing file or a folder is tried
+  // all the same, and its error kept for the merge.
+  explicit YoListPreload(const std::string& path);
+  ~YoListPreload();  // waits for the reading to end
+  YoListPreload(const YoListPreload&) = delete;
+  YoListPreload& operator=(const YoListPreload&) = delete;
+
+ private:
+  friend void WriteHits(const std::string&, const std::string&, const std::string&, YoListPreload*);
+  friend void WriteHitsWithoutWords(const std::string&, const std::string&, YoListPreload*);
+  std::unique_ptr<PreloadedYoList> loaded_;  // null when nothing is read ahead
+};
 
 // "Words in " + baseName + " with near-homographs in “ё”"; bytes of the path that are not
 // UTF-8 show as U+FFFD.
 std::u16string HitsHeader(const std::string& baseName);
 
-// The form of a ё line: the text before its first ",".
+// The form of a ё-form list line: the text before its first ",".
 std::u16string_view FormOfYoLine(std::u16string_view line);
-
-// The word of a word-list line: the text before its first " ".
-std::u16string_view WordOfListLine(std::u16string_view line);
 
 // A ё line marked as a homograph carries U+2013 EN DASH anywhere; its every match is a hit.
 bool HasHomographMark(std::u16string_view line);

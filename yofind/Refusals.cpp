@@ -4,10 +4,13 @@
 #include "platform/Files.h"
 
 namespace yofind {
+namespace {
 
 std::string NotOverwrittenMessage(const std::string& name) {
   return "File " + name + " already exists. Not overwritten.";
 }
+
+}  // namespace
 
 void RefuseIfExists(const std::string& name) {
   if (platform::FileExists(name)) throw platform::EndProgramError(NotOverwrittenMessage(name));

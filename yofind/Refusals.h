@@ -7,10 +7,8 @@
 
 namespace yofind {
 
-// "File " + name + " already exists. Not overwritten."
-std::string NotOverwrittenMessage(const std::string& name);
-
-// Raises the refusal (platform::EndProgramError) if a file of this name exists.
+// Raises the refusal (platform::EndProgramError) "File " + name + " already exists. Not
+// overwritten." if a file of this name exists.
 void RefuseIfExists(const std::string& name);
 
 // Commits a writer opened with WriteMode::CreateNewWhenDone. If the target appeared while

@@ -8,11 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
-#include <limits>
-#include <memory>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "collation/Collation.h"
 #include "platform/Errors.h"
@@ -20,20 +18,15 @@
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
+#include "platform/Parallel.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
-#include "textlib/TextReader.h"
 #include "textlib/Tokenizer.h"
 #include "yofind/Refusals.h"
 #include "yofind/TempFile.h"
+#include "yofind/WordListPasses.h"
 
 namespace yofind {
-
-bool SplitAtHyphen = false;
-std::string TempFolder;
-std::vector<std::u16string> CountedWords;
-std::u16string WordMask;
-
 namespace {
 
 constexpr char16_t kSmallIe = u'\u0435';    // е
@@ -41,12 +34,7 @@ constexpr char16_t kCapitalIe = u'\u0415';  // Е
 constexpr char16_t kHyphen = u'-';
 constexpr char16_t kDotPlus = u'\u2214';    // ∔, written by some corpora for "+"
 constexpr char16_t kLongWordMark = u'*';
-constexpr char16_t kNonLexicalMark = u'~';
-const std::u16string kDefaultMask = u"*\u0435*";
-
-// The collect pass's temporary word file and its number of lines.
-std::unique_ptr<yofind::PrivateFileWriter> TempWords;
-int64_t TempWordCount = 0;
+constexpr char16_t kNonLexicalMark = textlib::kNonLexMark;
 
 // U+0415 is the only code point besides U+0435 itself whose full lower case contains
 // U+0435 (the tests check this against ICU over every code point), so under the default
@@ -90,40 +78,17 @@ void ShowLongWordWarning(const std::u16string& shortened) {
                         platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened);
 }
 
-// Cuts the word at every "-" when SplitAtHyphen says so; every piece goes to KeepWord.
-void KeepWordOrPieces(std::u16string_view word) {
-  if (SplitAtHyphen) {
+// Cuts the word at every "-" when split is set; every piece goes to KeepWord.
+void KeepWordOrPieces(std::u16string_view word, bool split, TempWordFile& out) {
+  if (split) {
     std::size_t hyphen;
     while ((hyphen = word.find(kHyphen)) != std::u16string_view::npos) {
-      KeepWord(word.substr(0, hyphen));
+      out.KeepWord(word.substr(0, hyphen));
       word.remove_prefix(hyphen + 1);
     }
   }
-  KeepWord(word);
+  out.KeepWord(word);
 }
-
-// If the collect pass is left by an error: closes the text if it was opened and drops the
-// temporary word file's handle; the file itself stays behind.
-class CollectPassGuard {
- public:
-  ~CollectPassGuard() {
-    if (done_) return;
-    if (sourceOpen_) {
-      try {
-        textlib::CloseSource();
-      } catch (...) {
-        // The error that ended the pass is the one to report.
-      }
-    }
-    TempWords.reset();
-  }
-  void SourceOpened() { sourceOpen_ = true; }
-  void Done() { done_ = true; }
-
- private:
-  bool sourceOpen_ = false;
-  bool done_ = false;
-};
 
 // Hashes a line as a view, so that a line can be looked up without making a string of it.
 struct LineHash {
@@ -181,10 +146,11 @@ std::vector<uint64_t> CutsAfterLineEnds(const std::string& path, std::size_t par
 // pieces by a few threads at once, each counting its own piece; the counts are then added.
 LineCounts CountLines(const std::string& path) {
   constexpr uint64_t kBytesPerPart = uint64_t{16} << 20;  // smaller pieces are not worth a thread
+  constexpr unsigned kMostParts = 4;
   struct stat st {};
   const uint64_t size = ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  const std::size_t parts = static_cast<std::size_t>(std::clamp<uint64_t>(
-      std::min<uint64_t>(size / kBytesPerPart, std::thread::hardware_concurrency()), 1, 4));
+  const unsigned threads = std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t parts = platform::ThreadsFor(size, kBytesPerPart, threads);
   if (parts == 1) {
     LineCounts counts;
     platform::ByteLineReader reader(path, platform::LineRules::Text);
@@ -193,24 +159,19 @@ LineCounts CountLines(const std::string& path) {
   }
   const std::vector<uint64_t> cuts = CutsAfterLineEnds(path, parts);
   std::vector<LineCounts> counts(cuts.size() - 1);
-  std::vector<std::exception_ptr> errors(counts.size());
-  auto count = [&](std::size_t k) {
-    try {
-      platform::ByteLineReader reader(path, platform::LineRules::Text, cuts[k], cuts[k + 1]);
-      CountLinesOf(reader, counts[k]);
-    } catch (...) {
-      errors[k] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> workers;
-  for (std::size_t k = 1; k < counts.size(); ++k) workers.emplace_back(count, k);
-  count(0);
-  for (auto& worker : workers) worker.join();
-  for (const auto& error : errors)
-    if (error) std::rethrow_exception(error);
+  platform::RunInParallel(static_cast<unsigned>(counts.size()), [&](unsigned k) {
+    platform::ByteLineReader reader(path, platform::LineRules::Text, cuts[k], cuts[k + 1]);
+    CountLinesOf(reader, counts[k]);
+  });
   for (std::size_t k = 1; k < counts.size(); ++k)
     for (auto& [line, n] : counts[k]) counts[0][line] += n;
   return std::move(counts[0]);
+}
+
+// The check's temporary folder, ending with "/".
+std::string TempFolderOf(const CheckOptions& options) {
+  if (options.tempFolder.empty()) return PrivateFolderIn(SystemTempFolder());
+  return options.tempFolder.back() == '/' ? options.tempFolder : options.tempFolder + "/";
 }
 
 // One distinct line of the temporary word file, with its sort key and its occurrences.
@@ -223,8 +184,6 @@ struct SortEntry {
 };
 
 }  // namespace
-
-std::string TempFilePath(const std::string& name) { return TempFolder + name; }
 
 std::u16string LowerCase(std::u16string_view text) {
   // ICU takes int32_t lengths; a huge token is lower-cased in slices that keep every
@@ -264,56 +223,50 @@ bool MaskMatches(std::u16string_view subject, std::u16string_view mask) {
   return false;
 }
 
-void StartTempWordFile(const std::string& path) {
-  TempWords = std::make_unique<yofind::PrivateFileWriter>(path);
-  TempWordCount = 0;
-}
-
-int64_t FinishTempWordFile() {
-  if (TempWords) {
-    TempWords->Close();
-    TempWords.reset();
-  }
-  return TempWordCount;
-}
-
-bool IsRetained(std::u16string_view word) {
+bool IsRetained(std::u16string_view word, std::u16string_view mask) {
+  // The mask decides which words of the text are listed: the default "*е*" keeps every
+  // word with "е" in its lower-case form, since only such a word can be a ё form written
+  // with "е".
   // Under the default mask the lower-case form is not needed: "е" and "Е" lower-case to
   // "е" whatever stands around them, and no other code point gives an "е" (the tests
   // check both against ICU), so the mask matches exactly when the word has one of them.
-  if (WordMask == kDefaultMask) return HasIe(word);
-  return MaskMatches(LowerCase(word), WordMask);
+  if (mask == kDefaultWordMask) return HasIe(word);
+  return MaskMatches(LowerCase(word), mask);
 }
 
-void KeepWord(std::u16string_view word) {
+TempWordFile::TempWordFile(const std::string& path, std::u16string_view wordMask)
+    : writer_(path), wordMask_(wordMask) {}
+
+void TempWordFile::KeepWord(std::u16string_view word) {
   if (word.empty()) return;
-  if (!IsRetained(word)) return;
-  if (!TempWords) throw platform::RunError("No temporary word file is open for the word list");
+  if (!IsRetained(word, wordMask_)) return;
   if (word.size() > static_cast<std::size_t>(kWordColumns)) {
     std::u16string shortened(word.substr(0, kWordColumns - 1));
     shortened += kLongWordMark;
     ShowLongWordWarning(shortened);
-    TempWords->WriteLine(shortened);
+    writer_.WriteLine(shortened);
   } else {
-    TempWords->WritePaddedLine(word, kWordColumns);  // PadRight with " " to 32, no copy
+    writer_.WritePaddedLine(word, kWordColumns);  // PadRight with " " to 32, no copy
   }
-  ++TempWordCount;
+  ++count_;
 }
 
-void CollectWords(const std::string& textPath, const std::string& tempName, int64_t& count) {
-  textlib::SetUpCharClasses();
-  WordMask = kDefaultMask;
-  yofind::EnsurePrivateFolder(TempFolder);
-  StartTempWordFile(TempFilePath(tempName));
-  count = 0;
-  CollectPassGuard guard;
-  textlib::OpenSource(textPath);
-  guard.SourceOpened();
-  textlib::ResetTokenizer();
+int64_t TempWordFile::Close() {
+  writer_.Close();
+  return count_;
+}
+
+int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
+                     const CheckOptions& options) {
+  EnsurePrivateFolder(tempFolder);
+  TempWordFile out(tempFolder + tempName, options.wordMask);
+  // Left by an error, the tokenizer closes the text without reporting and the temporary
+  // word file's handle is dropped; the file itself stays behind.
+  textlib::Tokenizer tokenizer(textPath);
   std::u16string token, lemma, extra;
-  const bool defaultMask = WordMask == kDefaultMask;
+  const bool defaultMask = options.wordMask == kDefaultWordMask;
   for (;;) {
-    textlib::NextToken(token);
+    tokenizer.NextToken(token);
     if (token.empty()) break;
     if (defaultMask && !MayGiveWordOrMessage(token)) {
       platform::ProcessPendingEvents();
@@ -321,20 +274,16 @@ void CollectWords(const std::string& textPath, const std::string& tempName, int6
     }
     std::replace(token.begin(), token.end(), kDotPlus, u'+');
     textlib::SplitToken(token, lemma, extra);
-    KeepWordOrPieces(token);
+    // The setting is read afresh at every token: a click during the pass applies from here.
+    const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
+    KeepWordOrPieces(token, split, out);
     platform::ProcessPendingEvents();
   }
-  guard.Done();
-  textlib::CloseSource();
-  count = FinishTempWordFile();
+  tokenizer.Close();
+  return out.Close();
 }
 
-int CompareTempLines(const std::vector<std::u16string>& list, std::size_t i, std::size_t j) {
-  return collation::Compare(list.at(i), list.at(j), collation::Sensitivity::kFull);
-}
-
-void SortTempFile(const std::string& tempName) {
-  const std::string path = TempFilePath(tempName);
+void SortTempFile(const std::string& path) {
   // Identical lines are folded as they are loaded, so memory grows with the distinct
   // words, not with their occurrences; they are written back as often as they occurred.
   LineCounts occurrences = CountLines(path);
@@ -356,17 +305,17 @@ void SortTempFile(const std::string& tempName) {
     const std::string_view ka(keys.data() + a.keyStart, a.keyLength);
     const std::string_view kb(keys.data() + b.keyStart, b.keyLength);
     if (const int c = ka.compare(kb); c != 0) return c < 0;
-    const std::u16string_view wa = WordOfTempLine(a.text), wb = WordOfTempLine(b.text);
+    const std::u16string_view wa = WordOfTempWordLine(a.text), wb = WordOfTempWordLine(b.text);
     if (wa != wb) return wa < wb;
     return a.text < b.text;
   });
-  yofind::PrivateFileWriter writer(path);
+  PrivateFileWriter writer(path);
   for (const auto& entry : entries)
     for (uint64_t k = 0; k < entry.occurrences; ++k) writer.WriteUtf8Line(*entry.line);
   writer.Close();
 }
 
-std::u16string_view WordOfTempLine(std::u16string_view line) {
+std::u16string_view WordOfTempWordLine(std::u16string_view line) {
   return collation::TrimOperand(line.substr(0, kWordColumns));
 }
 
@@ -376,8 +325,8 @@ std::u16string CountEntry(int64_t run, std::u16string_view word) {
   return entry;
 }
 
-void CountWords(const std::string& tempName, int64_t count) {
-  const std::string path = TempFilePath(tempName);
+std::vector<std::u16string> CountWords(const std::string& path, int64_t count) {
+  std::vector<std::u16string> entries;
   platform::ByteLineReader reader(path, platform::LineRules::Text);
   std::string_view bytes;
   std::string previousBytes;
@@ -392,18 +341,19 @@ void CountWords(const std::string& tempName, int64_t count) {
     }
     previousBytes = bytes;
     const std::u16string line = platform::Utf8ToUtf16(bytes);
-    const std::u16string_view word = WordOfTempLine(line);
+    const std::u16string_view word = WordOfTempWordLine(line);
     if (run > 0 && word == previous) {
       ++run;
       continue;
     }
-    if (run > 0) CountedWords.push_back(CountEntry(run, previous));
+    if (run > 0) entries.push_back(CountEntry(run, previous));
     previous.assign(word);
     run = 1;
   }
-  if (run > 0) CountedWords.push_back(CountEntry(run, previous));
+  if (run > 0) entries.push_back(CountEntry(run, previous));
   reader.Close();
   platform::DeleteFileIgnoringErrors(path);
+  return entries;
 }
 
 std::u16string WordListLine(std::u16string_view entry) {
@@ -413,27 +363,34 @@ std::u16string WordListLine(std::u16string_view entry) {
   return line;
 }
 
-void WriteWordList(const std::string& wordListName) {
-  yofind::RefuseIfExists(wordListName);
-  platform::Utf8LineWriter writer(wordListName, platform::WriteMode::CreateNewWhenDone);
-  for (const auto& entry : CountedWords) writer.WriteLine(WordListLine(entry));
-  yofind::CommitNewFile(writer, wordListName);
+std::u16string_view WordOfWordListLine(std::u16string_view line) {
+  return line.substr(0, line.find(u' '));
 }
 
-bool BuildWordList(const std::string& textPath, const std::string& wordListName) {
-  TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
-  // The bare name in the working folder, as the program has always checked it.
-  yofind::RefuseIfExists(kTempWordFileName);
-  int64_t count = 0;
-  CollectWords(textPath, kTempWordFileName, count);
+void WriteWordList(const std::vector<std::u16string>& countedWords, const std::string& wordListPath) {
+  RefuseIfExists(wordListPath);
+  platform::Utf8LineWriter writer(wordListPath, platform::WriteMode::CreateNewWhenDone);
+  for (const auto& entry : countedWords) writer.WriteLine(WordListLine(entry));
+  CommitNewFile(writer, wordListPath);
+}
+
+WordListBuilder::WordListBuilder(CheckOptions options) : options_(std::move(options)) {}
+
+bool WordListBuilder::Build(const std::string& textPath, const std::string& wordListPath) {
+  const std::string tempFolder = TempFolderOf(options_);
+  // The name in the work folder, not in the temporary folder, as the program has always
+  // checked it.
+  RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
   }
-  SortTempFile(kTempWordFileName);
-  CountedWords.clear();
-  CountWords(kTempWordFileName, count);
-  WriteWordList(wordListName);
+  const std::string tempPath = tempFolder + kTempWordFileName;
+  SortTempFile(tempPath);
+  countedWords_.clear();
+  countedWords_ = CountWords(tempPath, count);
+  WriteWordList(countedWords_, wordListPath);
   return true;
 }
 

@@ -1,89 +1,49 @@
 #pragma once
 // The word list builder: turns a text into the word list file, every distinct written form
-// of a word with "е" (U+0435) in its lower-case form, once, with its number of occurrences,
-// in the collation order of sensitivity 0. Four passes, the first three over the temporary
-// word file "TEMPWORK.TMP": collect (one line per retained occurrence, in text order),
-// sort, count (runs of identical words), write.
-#include <cstddef>
-#include <cstdint>
+// of a word that the word mask keeps, once, with its number of occurrences, in the
+// collation order of sensitivity 0 (collation::Sensitivity::kFull).
+//
+// The word list file: UTF-8 with the byte-order mark, one line per word: the word filled
+// with spaces to 32 columns, then its count right-aligned in 8 columns; CR LF after every
+// line.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "yofind/CheckOptions.h"
+
 namespace yofind {
-
-// Whether a word containing "-" is cut into its pieces. The window keeps it equal to its
-// check box; false until the window is first activated. Read afresh at every token.
-extern bool SplitAtHyphen;
-
-// The folder of the temporary word file, ending with "/": this user's private folder
-// inside the system's temporary folder. Fetched again by every BuildWordList.
-extern std::string TempFolder;
-
-// The entries of the count pass, in sorted order: the count right-aligned in 8 columns,
-// then the word. Made by BuildWordList; kept until the program ends.
-extern std::vector<std::u16string> CountedWords;
-
-// The retention mask of the collect pass, "*е*".
-extern std::u16string WordMask;
 
 inline constexpr int kWordColumns = 32;
 inline constexpr int kCountColumns = 8;
+
+// The temporary word file of the builder's passes, in the check's temporary folder.
 inline constexpr char kTempWordFileName[] = "TEMPWORK.TMP";
 
-// Builds the word list file wordListName (relative to the working folder) from the text at
-// textPath. Returns true when the file was written; false when no word was retained (the
-// "Liosta Focal" message has then been shown and no word list file was written).
-// Raises the refusals (platform::EndProgramError) and every input/output error.
-bool BuildWordList(const std::string& textPath, const std::string& wordListName);
+class WordListBuilder {
+ public:
+  explicit WordListBuilder(CheckOptions options);
 
-// The collect pass: writes TempFolder + tempName, one line per retained occurrence;
-// count is the number of lines written.
-void CollectWords(const std::string& textPath, const std::string& tempName, int64_t& count);
+  // Builds the word list file at wordListPath from the text at textPath, in four passes:
+  // the words the mask keeps are collected into the temporary word file, one line per
+  // occurrence in text order; that file is sorted; runs of identical words are counted
+  // (and the file deleted); the counted words are written. Returns true when the file was
+  // written; false when no word was kept (the "Liosta Focal" message has then been shown
+  // and no word list file was written). Refuses (platform::EndProgramError) when a file
+  // "TEMPWORK.TMP" is in the work folder, before reading, and when the word list file
+  // exists, after counting; raises every input/output error.
+  bool Build(const std::string& textPath, const std::string& wordListPath);
 
-// Whether KeepWord retains word: its lower-case form matches WordMask.
-bool IsRetained(std::u16string_view word);
+  // The entries of the last count pass, in sorted order: the count right-aligned in 8
+  // columns (its last 8 digits), then the word. Kept until the next Build.
+  const std::vector<std::u16string>& CountedWords() const { return countedWords_; }
 
-// Retains word (writes its line to the open temporary word file) when its lower-case form
-// matches WordMask. A word over 32 characters is shortened to 31 and "*", with a warning.
-void KeepWord(std::u16string_view word);
+ private:
+  CheckOptions options_;
+  std::vector<std::u16string> countedWords_;
+};
 
-// Wildcard test: "*" in mask stands for any run of characters; a leading "~" of the
-// subject (the tokenizer's mark of a non-lexical word) is passed over.
-bool MaskMatches(std::u16string_view subject, std::u16string_view mask);
-
-// The sort pass over TempFolder + tempName, in the order of sensitivity 0.
-void SortTempFile(const std::string& tempName);
-
-// Compare at sensitivity 0 of lines i and j: the order SortTempFile establishes.
-int CompareTempLines(const std::vector<std::u16string>& list, std::size_t i, std::size_t j);
-
-// The count pass: fills CountedWords from the first count lines of the sorted temporary
-// word file, then deletes the file.
-void CountWords(const std::string& tempName, int64_t count);
-
-// Writes CountedWords as word-list lines to wordListName; refuses if it exists.
-void WriteWordList(const std::string& wordListName);
-
-// The collect pass's output, opened by CollectWords around its token loop (and by tests
-// that drive KeepWord directly): KeepWord writes there while it is open.
-void StartTempWordFile(const std::string& path);
-int64_t FinishTempWordFile();  // closes the file; the number of lines written
-
-// The path of a temporary work file: TempFolder + name.
-std::string TempFilePath(const std::string& name);
-
-// Lower case by ICU's full-text lower-casing (root locale).
-std::u16string LowerCase(std::u16string_view text);
-
-// A count-pass entry: run in decimal right-aligned to 8 columns (last 8 digits only), then word.
-std::u16string CountEntry(int64_t run, std::u16string_view word);
-
-// The word-list line of an entry: the word filled to 32 columns, then the 8-column count.
-std::u16string WordListLine(std::u16string_view entry);
-
-// The word of a temporary word file line: its first 32 characters without the trailing
-// characters U+0020 and below.
-std::u16string_view WordOfTempLine(std::u16string_view line);
+// The word of a word-list line: the text before its first " ".
+std::u16string_view WordOfWordListLine(std::u16string_view line);
 
 }  // namespace yofind

@@ -1,10 +1,9 @@
 // Arbitrary bytes as a text through the whole word-list path: the reader, the tokenizer,
-// SplitToken, KeepWord, then the sort and count passes and the word list file. A halt of
+// SplitToken, the collect pass, then the sort and count passes and the word list file. A halt of
 // the tokenizer (ProgramHalt) is an expected end. Checks: every temporary line is 32
 // columns wide and holds a word with "е"; the counts add up to the occurrences; the word
 // list is in the order of sensitivity 0.
-#include <unistd.h>
-
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,17 +14,16 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
-#include "yofind/WordList.h"
 #include "yofind/TempFile.h"
+#include "yofind/WordList.h"
+#include "yofind/WordListPasses.h"
 
 namespace {
 
-constexpr char kWordList[] = "workfile0.txt";
-
 bool HasSmallIe(const std::u16string& text) { return text.find(u'\u0435') != std::u16string::npos; }
 
-void CheckTempLines(int64_t count) {
-  const std::vector<std::u16string> lines = platform::LoadStringList(yofind::TempFilePath(yofind::kTempWordFileName));
+void CheckTempLines(const std::string& path, int64_t count) {
+  const std::vector<std::u16string> lines = platform::LoadStringList(path);
   if (static_cast<int64_t>(lines.size()) != count) std::abort();
   for (const auto& line : lines) {
     if (line.size() != 32) std::abort();
@@ -34,15 +32,17 @@ void CheckTempLines(int64_t count) {
   }
 }
 
-void CheckWordList(int64_t count) {
+void CheckWordList(const std::string& wordList, const std::vector<std::u16string>& counted, int64_t count) {
   int64_t total = 0;
-  for (const auto& entry : yofind::CountedWords) total += std::stoll(std::string(entry.begin(), entry.begin() + 8));
+  for (const auto& entry : counted) total += std::stoll(std::string(entry.begin(), entry.begin() + 8));
   if (total != count) std::abort();
-  const std::vector<std::u16string> lines = platform::LoadStringList(kWordList);
-  if (lines.size() != yofind::CountedWords.size()) std::abort();
+  const std::vector<std::u16string> lines = platform::LoadStringList(wordList);
+  if (lines.size() != counted.size()) std::abort();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].size() != 40) std::abort();
-    if (i > 0 && collation::Compare(lines[i - 1].substr(0, 32), lines[i].substr(0, 32), collation::Sensitivity::kFull) > 0) std::abort();
+    if (i > 0 && collation::Compare(yofind::WordOfWordListLine(lines[i - 1]), yofind::WordOfWordListLine(lines[i]),
+                                    collation::Sensitivity::kFull) > 0)
+      std::abort();
   }
 }
 
@@ -52,29 +52,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     fuzz::SilenceMessages();
     collation::StartCollation();
-    const std::string& text = fuzz::ScratchPath("text.txt");
-    if (::chdir(text.substr(0, text.rfind('/')).c_str()) != 0) std::abort();
     return true;
   }();
   (void)ready;
   if (size < 1) return 0;
-  yofind::SplitAtHyphen = data[0] & 1;
+  const std::atomic<bool> split{(data[0] & 1) != 0};
+  yofind::CheckOptions options;
+  options.splitAtHyphen = &split;
   const std::string text = fuzz::ScratchPath("text.txt");
   fuzz::WriteFile(text, data + 1, size - 1);
-  yofind::TempFolder = yofind::PrivateFolderIn(text.substr(0, text.rfind('/') + 1));
-  platform::DeleteFileIgnoringErrors(kWordList);
+  const std::string tempFolder = yofind::PrivateFolderIn(text.substr(0, text.rfind('/') + 1));
+  const std::string tempPath = tempFolder + yofind::kTempWordFileName;
+  const std::string wordList = fuzz::ScratchPath("workfile0.txt");
+  platform::DeleteFileIgnoringErrors(wordList);
   int64_t count = 0;
   try {
-    yofind::CollectWords(text, yofind::kTempWordFileName, count);
+    count = yofind::CollectWords(text, tempFolder, yofind::kTempWordFileName, options);
   } catch (const platform::ProgramHalt&) {
     return 0;  // "«" without "»", or "^[": the program would end here
   }
-  CheckTempLines(count);
+  CheckTempLines(tempPath, count);
   if (count == 0) return 0;
-  yofind::SortTempFile(yofind::kTempWordFileName);
-  yofind::CountedWords.clear();
-  yofind::CountWords(yofind::kTempWordFileName, count);
-  yofind::WriteWordList(kWordList);
-  CheckWordList(count);
+  yofind::SortTempFile(tempPath);
+  const std::vector<std::u16string> counted = yofind::CountWords(tempPath, count);
+  yofind::WriteWordList(counted, wordList);
+  CheckWordList(wordList, counted, count);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/StringList.h"
 #include "platform/Utf.h"
 #include "yofind/Hits.h"
+#include "yofind/WordList.h"
 
 namespace {
 
@@ -46,16 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string words = "\xEF\xBB\xBF";
   words.append(reinterpret_cast<const char*>(data + 2), wordPart);
   fuzz::WriteFile(wordList, reinterpret_cast<const uint8_t*>(words.data()), words.size());
-  yofind::YoListPath = fuzz::ScratchPath("yo.txt");
-  fuzz::WriteFile(yofind::YoListPath, data + 2 + wordPart, size - 2 - wordPart);
+  const std::string yoListPath = fuzz::ScratchPath("yo.txt");
+  fuzz::WriteFile(yoListPath, data + 2 + wordPart, size - 2 - wordPart);
   const std::string base = fuzz::ScratchPath("h");
   const std::string hitsName = base + "_hits.txt";
   platform::DeleteFileIgnoringErrors(hitsName);
 
-  yofind::WriteHitsFrom(base, wordList);
+  yofind::WriteHits(base, wordList, yoListPath);
 
   const std::vector<std::u16string> wordLines = platform::LoadStringList(wordList);
-  std::vector<std::u16string> yoLines = platform::LoadStringList(yofind::YoListPath);
+  std::vector<std::u16string> yoLines = platform::LoadStringList(yoListPath);
   for (auto& line : yoLines) line = AsSaved(line);
   const std::vector<std::u16string> hits = platform::LoadStringList(hitsName);
   if (hits.size() < 2 || hits[0] != yofind::HitsHeader(base) || !hits[1].empty()) std::abort();
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::u16string yoLine = hit.substr(line.size() + 2);
       bool known = false;
       for (const auto& candidate : yoLines) known = known || candidate == yoLine;
-      placed = known && IsMatch(yofind::WordOfListLine(line), yoLine);
+      placed = known && IsMatch(yofind::WordOfWordListLine(line), yoLine);
     }
     if (!placed) std::abort();
   }

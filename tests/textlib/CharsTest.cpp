@@ -6,7 +6,6 @@
 #include <string>
 
 #include "TextlibTestSupport.h"
-#include "textlib/Tokenizer.h"
 
 using textlib_test::Utf8;
 
@@ -39,16 +38,6 @@ TEST(Chars, PadRightAndPadLeftGiveExactlyTheWidth) {
     EXPECT_EQ(Utf8(textlib::PadRight(c.text, c.ch, c.width)), Utf8(c.right));
     EXPECT_EQ(Utf8(textlib::PadLeft(c.text, c.ch, c.width)), Utf8(c.left));
   }
-}
-
-TEST(Chars, InRangeIncludesBothEnds) {
-  EXPECT_TRUE(textlib::InRange(3, 3, 5));
-  EXPECT_TRUE(textlib::InRange(5, 3, 5));
-  EXPECT_TRUE(textlib::InRange(4, 3, 5));
-  EXPECT_FALSE(textlib::InRange(2, 3, 5));
-  EXPECT_FALSE(textlib::InRange(6, 3, 5));
-  EXPECT_FALSE(textlib::InRange(0, 1, 0));
-  EXPECT_TRUE(textlib::InRange(std::numeric_limits<long long>::max(), 0, std::numeric_limits<long long>::max()));
 }
 
 struct DepthCase {
@@ -117,49 +106,51 @@ TEST(Chars, CaretIsOnlyTheCircumflexAccent) {
   EXPECT_FALSE(textlib::IsCaret(u'~'));
 }
 
-TEST(CharClasses, SetUpGivesExactlyTheMembers) {
-  textlib::SetUpCharClasses();
-  EXPECT_EQ(Utf8(textlib::SeparatorChars), " +—•#¬\\©®_");
-  EXPECT_EQ(Utf8(textlib::SkipMarkChars), "@‡†");
-  EXPECT_EQ(Utf8(textlib::HyphenChars), "-");
-  EXPECT_EQ(Utf8(textlib::OpeningPunctChars), "(\"‘“.‚„¹²³\\⁅");
-  EXPECT_EQ(Utf8(textlib::ClosingPunctChars), "):;?!,\"’”.…‘“¹²³\\⁆");
-  EXPECT_EQ(textlib::SeparatorChars.size(), 10u);
-  EXPECT_EQ(textlib::OpeningPunctChars.size(), 12u);
-  EXPECT_EQ(textlib::ClosingPunctChars.size(), 18u);
+TEST(CharClasses, HaveExactlyTheirMembers) {
+  EXPECT_EQ(Utf8(textlib::kSeparatorChars), " +—•#¬\\©®_");
+  EXPECT_EQ(Utf8(textlib::kSkipMarkChars), "@‡†");
+  EXPECT_EQ(Utf8(textlib::kHyphenChars), "-");
+  EXPECT_EQ(Utf8(textlib::kOpeningPunctChars), "(\"‘“.‚„¹²³\\⁅");
+  EXPECT_EQ(Utf8(textlib::kClosingPunctChars), "):;?!,\"’”.…‘“¹²³\\⁆");
+  EXPECT_EQ(textlib::kSeparatorChars.size(), 10u);
+  EXPECT_EQ(textlib::kOpeningPunctChars.size(), 12u);
+  EXPECT_EQ(textlib::kClosingPunctChars.size(), 18u);
 }
 
+bool Has(uint8_t flags, unsigned flag) { return (flags & flag) != 0; }
+
 TEST(CharClasses, LookupAgreesWithTheClassTextsForEveryCodeUnit) {
-  textlib::SetUpCharClasses();
-  textlib::SetUpCharClasses();  // a second set-up must not add anything
-  const auto in = [](const std::u16string& members, char16_t ch) {
-    return members.find(ch) != std::u16string::npos;
+  const auto in = [](std::u16string_view members, char16_t ch) {
+    return members.find(ch) != std::u16string_view::npos;
   };
+  const std::u16string_view markUp = u"[]{}^\u00AB";
   int mismatches = 0;
   for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
     const auto ch = static_cast<char16_t>(unit);
-    const bool punct = in(textlib::OpeningPunctChars, ch) || in(textlib::ClosingPunctChars, ch);
-    if (textlib::IsSeparatorChar(ch) != in(textlib::SeparatorChars, ch) ||
-        textlib::IsSkipMarkChar(ch) != in(textlib::SkipMarkChars, ch) ||
-        textlib::IsHyphenChar(ch) != in(textlib::HyphenChars, ch) || textlib::IsPunctChar(ch) != punct) {
+    const uint8_t flags = textlib::FlagsOf(ch);
+    const bool punct = in(textlib::kOpeningPunctChars, ch) || in(textlib::kClosingPunctChars, ch);
+    if (Has(flags, textlib::kSeparatorFlag) != in(textlib::kSeparatorChars, ch) ||
+        Has(flags, textlib::kSkipMarkFlag) != in(textlib::kSkipMarkChars, ch) ||
+        Has(flags, textlib::kHyphenFlag) != in(textlib::kHyphenChars, ch) ||
+        textlib::IsHyphenChar(ch) != in(textlib::kHyphenChars, ch) || Has(flags, textlib::kPunctFlag) != punct ||
+        Has(flags, textlib::kBracketFlag | textlib::kCaretFlag | textlib::kLemmaOpenFlag) != in(markUp, ch)) {
       ADD_FAILURE() << "lookup differs from the class texts at U+" << std::hex << unit;
       if (++mismatches > 5) break;
     }
   }
+  EXPECT_EQ(textlib::FlagsOf(u'['), textlib::kBracketFlag);
+  EXPECT_EQ(textlib::FlagsOf(u'^'), textlib::kCaretFlag);
+  EXPECT_EQ(textlib::FlagsOf(u'\u00AB'), textlib::kLemmaOpenFlag);
 }
 
 TEST(CharClasses, WordCharactersAreInNoClass) {
-  textlib::SetUpCharClasses();
   for (const char16_t ch : std::u16string(u"\t\u00A0\u2013'09aZжЁ~\u00BB\u2030\u00AA\u00BA\u2214")) {
     SCOPED_TRACE(Utf8(std::u16string(1, ch)));
-    EXPECT_FALSE(textlib::IsSeparatorChar(ch));
-    EXPECT_FALSE(textlib::IsSkipMarkChar(ch));
-    EXPECT_FALSE(textlib::IsPunctChar(ch));
-    EXPECT_FALSE(textlib::IsHyphenChar(ch));
+    EXPECT_EQ(textlib::FlagsOf(ch), 0);
   }
-  EXPECT_TRUE(textlib::IsSeparatorChar(u'\u2014'));
-  EXPECT_TRUE(textlib::IsSeparatorChar(u'\\'));
-  EXPECT_TRUE(textlib::IsPunctChar(u'\\'));
+  EXPECT_TRUE(Has(textlib::FlagsOf(u'\u2014'), textlib::kSeparatorFlag));
+  EXPECT_TRUE(Has(textlib::FlagsOf(u'\\'), textlib::kSeparatorFlag));
+  EXPECT_TRUE(Has(textlib::FlagsOf(u'\\'), textlib::kPunctFlag));
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "TextlibTestSupport.h"
 #include "platform/LineReader.h"
 #include "platform/Utf.h"
+#include "tests/support/ScratchFolder.h"
 
-using textlib_test::TempFolder;
+using test_support::ScratchFolder;
 
 namespace {
 
@@ -70,7 +70,7 @@ std::string VariedText() {
 }
 
 TEST(LineAhead, GivesExactlyTheLinesOfOneThreadForAPlainFile) {
-  TempFolder folder;
+  ScratchFolder folder;
   const std::string path = folder.Write("t.txt", VariedText());
   const auto expected = ReferenceLines(path);
   ASSERT_GT(expected.size(), 20000u);
@@ -78,7 +78,7 @@ TEST(LineAhead, GivesExactlyTheLinesOfOneThreadForAPlainFile) {
 }
 
 TEST(LineAhead, EmptyAndOneLineFiles) {
-  TempFolder folder;
+  ScratchFolder folder;
   for (const std::string bytes : {"", "\xEF\xBB\xBF", "x", "\n", "a\r\nb\r\n"}) {
     const std::string path = folder.Write("t.txt", bytes);
     EXPECT_EQ(LinesAhead(path), ReferenceLines(path)) << bytes;
@@ -86,7 +86,7 @@ TEST(LineAhead, EmptyAndOneLineFiles) {
 }
 
 TEST(LineAhead, ReadsAPipeOnTheCallersThread) {
-  TempFolder folder;
+  ScratchFolder folder;
   const std::string text = VariedText();
   const std::string plain = folder.Write("t.txt", text);
   const std::string fifo = folder.Path("pipe");
@@ -107,7 +107,7 @@ TEST(LineAhead, ReadsAPipeOnTheCallersThread) {
 }
 
 TEST(LineAhead, ClosesEarlyWithoutReadingToTheEnd) {
-  TempFolder folder;
+  ScratchFolder folder;
   const std::string path = folder.Write("t.txt", VariedText() + VariedText() + VariedText());
   const auto expected = ReferenceLines(path);
   for (const std::size_t read : {std::size_t{0}, std::size_t{1}, std::size_t{5000}}) {

@@ -7,11 +7,10 @@
 
 #include "TextlibTestSupport.h"
 #include "platform/Errors.h"
-#include "textlib/Tokenizer.h"
 
 using textlib_test::ReadAllLines;
 using textlib_test::RecordedMessages;
-using textlib_test::TempFolder;
+using textlib_test::ScratchFolder;
 using textlib_test::Utf8;
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
@@ -83,8 +82,7 @@ struct FinishCase {
   std::u16string finished;
 };
 
-TEST(TextReader, FinishLineAppendsTheLineEndSpaceUnlessAWordRunsOn) {
-  textlib::SetUpCharClasses();
+TEST(TextReader, TheLineEndSpaceIsAppendedUnlessAWordRunsOn) {
   const FinishCase cases[] = {
       {u"при-", u"при-"},     {u"слово", u"слово "}, {u"а -", u"а - "},   {u"-", u"- "},
       {u"a-", u"a- "},        {u"ab-", u"ab-"},      {u"abc-}}", u"abc-}}"}, {u"}}-", u"}}-"},
@@ -93,9 +91,9 @@ TEST(TextReader, FinishLineAppendsTheLineEndSpaceUnlessAWordRunsOn) {
   };
   for (const FinishCase& c : cases) {
     SCOPED_TRACE(Utf8(c.line));
-    std::u16string line = c.line;
-    textlib::FinishLine(line);
-    EXPECT_EQ(Utf8(line), Utf8(c.finished));
+    // A line finished to nothing is passed over like an empty one.
+    const Lines expected = c.finished.empty() ? Lines{} : Lines{Utf8(c.finished)};
+    EXPECT_EQ(ReadAllLines(Utf8(c.line) + "\n").lines, expected);
   }
 }
 
@@ -125,106 +123,97 @@ TEST(TextReader, MessagesOfOneLineComeInReadingOrder) {
   EXPECT_EQ(run.messages, (Lines{kNul, "100000 líne léite go sea", UnknownLetter("z", 100000)}));
 }
 
-TEST(TextReader, BaseOffsetCountsBytesPlusTwoPerLine) {
-  TempFolder folder;
-  textlib::SetUpCharClasses();
+TEST(TextReader, LineOffsetCountsBytesPlusTwoPerLine) {
+  ScratchFolder folder;
   // Line ends of every kind; the offset counts each line as if it ended with CR LF.
-  textlib::OpenSource(folder.Write("t.txt", "\xEF\xBB\xBF" "ab\n\r\nда\rx"));
-  EXPECT_EQ(textlib::base_offset, 3);
-  EXPECT_EQ(textlib::LineNumber, 0);
+  textlib::TextReader reader(folder.Write("t.txt", "\xEF\xBB\xBF" "ab\n\r\nда\rx"));
+  int32_t depth = 0;
+  EXPECT_EQ(reader.LineOffset(), 3);
+  EXPECT_EQ(reader.LineNumber(), 0);
   std::u16string line;
-  ASSERT_TRUE(textlib::NextTextLine(line));
+  ASSERT_TRUE(reader.NextTextLine(line, depth));
   EXPECT_EQ(Utf8(line), "ab ");
-  EXPECT_EQ(textlib::base_offset, 3);
-  ASSERT_TRUE(textlib::NextTextLine(line));
+  EXPECT_EQ(reader.LineOffset(), 3);
+  ASSERT_TRUE(reader.NextTextLine(line, depth));
   EXPECT_EQ(Utf8(line), "да ");
-  EXPECT_EQ(textlib::base_offset, 3 + 4 + 2);
-  EXPECT_EQ(textlib::LineNumber, 3);
-  ASSERT_TRUE(textlib::NextTextLine(line));
-  EXPECT_EQ(textlib::base_offset, 3 + 4 + 2 + 6);
-  EXPECT_FALSE(textlib::NextTextLine(line));
-  EXPECT_EQ(textlib::LineNumber, 4);
-  textlib::CloseSource();
+  EXPECT_EQ(reader.LineOffset(), 3 + 4 + 2);
+  EXPECT_EQ(reader.LineNumber(), 3);
+  ASSERT_TRUE(reader.NextTextLine(line, depth));
+  EXPECT_EQ(reader.LineOffset(), 3 + 4 + 2 + 6);
+  EXPECT_FALSE(reader.NextTextLine(line, depth));
+  EXPECT_EQ(reader.LineNumber(), 4);
+  reader.Close();
 }
 
 TEST(TextReader, BracketCheckAtNLinesAndAtTheEnd) {
-  TempFolder folder;
+  ScratchFolder folder;
   RecordedMessages messages;
-  textlib::SetUpCharClasses();
-  textlib::OpenSource(folder.Write("t.txt", "<N first>\na\n<N second>\nb\n<B x>\nc\n"));
-  textlib::ResetTokenizer();
+  textlib::TextReader reader(folder.Write("t.txt", "<N first>\na\n<N second>\nb\n<B x>\nc\n"));
+  int32_t depth = 0;
   std::u16string line;
-  ASSERT_TRUE(textlib::NextTextLine(line));
+  ASSERT_TRUE(reader.NextTextLine(line, depth));
   EXPECT_EQ(Utf8(line), "a ");
-  textlib::BracketDepth = -1;  // as if the tokenizer had met an unclosed "["
-  ASSERT_TRUE(textlib::NextTextLine(line));
+  depth = -1;  // as if the tokenizer had met an unclosed "["
+  ASSERT_TRUE(reader.NextTextLine(line, depth));
   EXPECT_EQ(Utf8(line), "b ");
-  EXPECT_EQ(textlib::BracketDepth, 0);
-  EXPECT_EQ(Utf8(textlib::TextId), "second");
-  textlib::BracketDepth = 2;  // other reference lines leave the depth alone
-  ASSERT_TRUE(textlib::NextTextLine(line));
-  EXPECT_EQ(textlib::BracketDepth, 2);
-  EXPECT_FALSE(textlib::NextTextLine(line));
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(Utf8(reader.TextId()), "second");
+  depth = 2;  // other reference lines leave the depth alone
+  ASSERT_TRUE(reader.NextTextLine(line, depth));
+  EXPECT_EQ(depth, 2);
+  EXPECT_FALSE(reader.NextTextLine(line, depth));
   EXPECT_TRUE(line.empty());
-  EXPECT_EQ(textlib::BracketDepth, 2);  // reported, not changed
+  EXPECT_EQ(depth, 2);  // reported, not changed
   // Exhausted: keeps answering false, and the end is reported once.
-  EXPECT_FALSE(textlib::NextTextLine(line));
-  textlib::CloseSource();
+  EXPECT_FALSE(reader.NextTextLine(line, depth));
+  reader.Close();
   EXPECT_EQ(messages.Texts(), (Lines{BadBrackets(-1, "first"), BadBrackets(2, "second")}));
 }
 
 TEST(TextReader, BracketCheckAtTheEndWithoutAnyNLine) {
-  TempFolder folder;
+  ScratchFolder folder;
   RecordedMessages messages;
-  textlib::SetUpCharClasses();
-  textlib::OpenSource(folder.Write("t.txt", "a\n"));
-  textlib::ResetTokenizer();
+  textlib::TextReader reader(folder.Write("t.txt", "a\n"));
+  int32_t depth = 0;
   std::u16string line;
-  ASSERT_TRUE(textlib::NextTextLine(line));
-  textlib::BracketDepth = 1;
-  EXPECT_FALSE(textlib::NextTextLine(line));
-  textlib::CloseSource();
-  textlib::ResetTokenizer();
+  ASSERT_TRUE(reader.NextTextLine(line, depth));
+  depth = 1;
+  EXPECT_FALSE(reader.NextTextLine(line, depth));
+  reader.Close();
   EXPECT_EQ(messages.Texts(), (Lines{BadBrackets(1, "")}));
 }
 
-TEST(TextReader, OpenSourceFailureLeavesTheStateAlone) {
-  TempFolder folder;
-  textlib::SetUpCharClasses();
-  textlib::OpenSource(folder.Write("t.txt", "<N keep>\nx\n"));
+TEST(TextReader, AFileThatCannotBeOpenedLeavesAnotherReaderAlone) {
+  ScratchFolder folder;
+  textlib::TextReader reader(folder.Write("t.txt", "<N keep>\nx\n"));
+  int32_t depth = 0;
   std::u16string line;
-  ASSERT_TRUE(textlib::NextTextLine(line));
-  EXPECT_THROW(textlib::OpenSource(folder.Path("missing.txt")), platform::IoError);
-  EXPECT_THROW(textlib::OpenSource(folder.Path("")), platform::IoError);  // the folder itself
-  EXPECT_EQ(textlib::LineNumber, 2);
-  EXPECT_EQ(Utf8(textlib::TextId), "keep");
-  EXPECT_FALSE(textlib::NextTextLine(line));  // still the first file
-  textlib::CloseSource();
+  ASSERT_TRUE(reader.NextTextLine(line, depth));
+  EXPECT_THROW(textlib::TextReader(folder.Path("missing.txt")), platform::IoError);
+  EXPECT_THROW(textlib::TextReader(folder.Path("")), platform::IoError);  // the folder itself
+  EXPECT_EQ(reader.LineNumber(), 2);
+  EXPECT_EQ(Utf8(reader.TextId()), "keep");
+  EXPECT_FALSE(reader.NextTextLine(line, depth));  // still the first file
+  reader.Close();
 }
 
-TEST(TextReader, NothingCarriesOverToTheNextRun) {
-  TempFolder folder;
-  textlib::SetUpCharClasses();
-  textlib::OpenSource(folder.Write("one.txt", "<N one>\na\nb\n"));
+TEST(TextReader, NothingCarriesOverToTheNextReader) {
+  ScratchFolder folder;
+  int32_t depth = 0;
   std::u16string line;
-  while (textlib::NextTextLine(line)) {
+  textlib::TextReader one(folder.Write("one.txt", "<N one>\na\nb\n"));
+  while (one.NextTextLine(line, depth)) {
   }
-  textlib::CloseSource();
-  EXPECT_FALSE(textlib::NextTextLine(line));  // closed
-  textlib::OpenSource(folder.Write("two.txt", "c\n"));
-  EXPECT_EQ(textlib::LineNumber, 0);
-  EXPECT_EQ(textlib::base_offset, 3);
-  EXPECT_TRUE(textlib::TextId.empty());
-  ASSERT_TRUE(textlib::NextTextLine(line));
+  one.Close();
+  EXPECT_FALSE(one.NextTextLine(line, depth));  // closed
+  textlib::TextReader two(folder.Write("two.txt", "c\n"));
+  EXPECT_EQ(two.LineNumber(), 0);
+  EXPECT_EQ(two.LineOffset(), 3);
+  EXPECT_TRUE(two.TextId().empty());
+  ASSERT_TRUE(two.NextTextLine(line, depth));
   EXPECT_EQ(Utf8(line), "c ");
-  EXPECT_EQ(textlib::base_offset, 3);
-  textlib::CloseSource();
-}
-
-TEST(TextReader, ReportGoesToTheMessageOutlet) {
-  RecordedMessages messages;
-  textlib::Report(u"Dia dhuit");
-  EXPECT_EQ(messages.Texts(), (Lines{"Dia dhuit"}));
+  EXPECT_EQ(two.LineOffset(), 3);
+  two.Close();
 }
 
 }  // namespace

@@ -1,57 +1,25 @@
 #pragma once
-// Helpers for the text reading library tests: a recording message outlet, fixture files
-// written byte-exact into a temporary folder, and runs of the reader and the tokenizer.
+// Helpers for the text reading library tests: whole runs of the reader and of the
+// tokenizer over a file written byte-exact into a scratch folder, with the messages shown
+// on the way.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/Errors.h"
-#include "tests/support/RecordedMessages.h"
-#include "platform/Messages.h"
 #include "platform/Utf.h"
+#include "tests/support/RecordedMessages.h"
+#include "tests/support/ScratchFolder.h"
 #include "textlib/TextReader.h"
 #include "textlib/Tokenizer.h"
 
 namespace textlib_test {
 
-inline std::string Utf8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
+inline std::string Utf8(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 
 using test_support::RecordedMessages;
-
-// A fresh temporary folder, removed with everything in it at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "textlib_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  // Writes bytes exactly as given and returns the file's path.
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string file = (path_ / name).string();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + file);
-    return file;
-  }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::ScratchFolder;
 
 // Everything the reader hands out for a file, with the messages shown on the way.
 struct ReaderRun {
@@ -62,18 +30,17 @@ struct ReaderRun {
 };
 
 inline ReaderRun ReadAllLines(const std::string& bytes) {
-  TempFolder folder;
+  ScratchFolder folder;
   ReaderRun run;
   RecordedMessages messages;
-  textlib::SetUpCharClasses();
-  textlib::OpenSource(folder.Write("text.txt", bytes));
-  textlib::ResetTokenizer();
+  textlib::TextReader reader(folder.Write("text.txt", bytes));
+  int32_t depth = 0;
   std::u16string line;
-  while (textlib::NextTextLine(line)) run.lines.push_back(Utf8(line));
+  while (reader.NextTextLine(line, depth)) run.lines.push_back(Utf8(line));
   EXPECT_TRUE(line.empty());
-  run.lineNumber = textlib::LineNumber;
-  run.textId = Utf8(textlib::TextId);
-  textlib::CloseSource();
+  run.lineNumber = reader.LineNumber();
+  run.textId = Utf8(reader.TextId());
+  reader.Close();
   run.messages = messages.Texts();
   return run;
 }
@@ -88,16 +55,14 @@ struct TokenRun {
 };
 
 inline TokenRun Tokenize(const std::string& bytes) {
-  TempFolder folder;
+  ScratchFolder folder;
   TokenRun run;
   RecordedMessages messages;
-  textlib::SetUpCharClasses();
-  textlib::OpenSource(folder.Write("text.txt", bytes));
-  textlib::ResetTokenizer();
+  textlib::Tokenizer tokenizer(folder.Write("text.txt", bytes));
   try {
     std::u16string token;
     for (;;) {
-      textlib::NextToken(token);
+      tokenizer.NextToken(token);
       if (token.empty()) break;
       run.tokens.push_back(Utf8(token));
       if (run.tokens.size() > 100000) {
@@ -106,14 +71,14 @@ inline TokenRun Tokenize(const std::string& bytes) {
       }
     }
     // Once exhausted, the tokenizer keeps giving the empty token.
-    textlib::NextToken(token);
+    tokenizer.NextToken(token);
     EXPECT_TRUE(token.empty());
   } catch (const platform::ProgramHalt& halt) {
     run.halted = true;
     run.haltStatus = halt.ExitCode();
   }
-  run.depthAfter = textlib::BracketDepth;
-  textlib::CloseSource();
+  run.depthAfter = tokenizer.BracketDepth();
+  tokenizer.Close();
   run.messages = messages.Texts();
   return run;
 }

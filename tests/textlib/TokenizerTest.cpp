@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "TextlibTestSupport.h"
-#include "textlib/TextReader.h"
 
 using textlib_test::RecordedMessages;
 using textlib_test::Tokenize;
@@ -123,12 +122,18 @@ TEST(Tokenizer, HaltingErrorsShowTheirMessageAndHaltWithStatusOne) {
   EXPECT_EQ(after.messages, Lines{BadBrackets(1, "")});
 }
 
-TEST(Tokenizer, ResetTokenizerClosesBracketsAndSpans) {
-  textlib::SetUpCharClasses();
-  textlib::BracketDepth = -3;
-  textlib::ResetTokenizer();
-  EXPECT_EQ(textlib::BracketDepth, 0);
-  // A span left open by one run does not mark the words of the next.
+TEST(Tokenizer, EveryTokenizerStartsWithBracketsAndSpansClosed) {
+  textlib_test::ScratchFolder folder;
+  {
+    textlib::Tokenizer deep(folder.Write("deep.txt", "[[[ a\n"));
+    RecordedMessages messages;
+    std::u16string token;
+    deep.NextToken(token);
+    EXPECT_EQ(deep.BracketDepth(), -3);
+  }
+  textlib::Tokenizer fresh(folder.Write("fresh.txt", "b\n"));
+  EXPECT_EQ(fresh.BracketDepth(), 0);
+  // A span left open by one tokenizer does not mark the words of the next.
   const auto first = Tokenize("© a\n");
   EXPECT_EQ(first.tokens, Lines{"~a"});
   const auto second = Tokenize("b\n");

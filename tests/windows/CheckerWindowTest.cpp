@@ -14,7 +14,6 @@
 #include "platform/Utf.h"
 #include "platform/qt/MessageBoxes.h"
 #include "yofind/CheckerWindow.h"
-#include "yofind/WordList.h"
 
 namespace windows_test {
 namespace {
@@ -52,11 +51,18 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
   EXPECT_EQ(form.QuitButton->geometry(), QRect(224, 208, 75, 25));
   EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Quit"));
   EXPECT_TRUE(form.QuitButton->isEnabled());
-  EXPECT_EQ(form.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
-  EXPECT_EQ(form.OpenDialog1->defaultSuffix(), QString());
+  // The other components are found by the names they have always had.
+  const auto* textDialog = form.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+  const auto* description = form.findChild<QLabel*>(QStringLiteral("Label1"));
+  const auto* splitHint = form.findChild<QLabel*>(QStringLiteral("Label2"));
+  ASSERT_NE(textDialog, nullptr);
+  ASSERT_NE(description, nullptr);
+  ASSERT_NE(splitHint, nullptr);
+  EXPECT_EQ(textDialog->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(textDialog->defaultSuffix(), QString());
 
-  ExpectLabelGeometry(*form.Label1, QRect(78, 40, 393, 39));
-  EXPECT_EQ(form.Label1->text(),
+  ExpectLabelGeometry(*description, QRect(78, 40, 393, 39));
+  EXPECT_EQ(description->text(),
             QStringLiteral("Program to read a Russian text and find wordforms containing the "
                            "letter \"e\", for which kelmora_forms_e has a matching word with "
                            "\"ё\".   If the text is in xxxx.txt , the output will be in "
@@ -64,8 +70,8 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
   ExpectCheckBoxGeometry(*form.SplitCheckBox, QRect(200, 85, 129, 20));
   EXPECT_EQ(form.SplitCheckBox->text(), QStringLiteral("  Split word at hyphen"));
   EXPECT_TRUE(form.SplitCheckBox->isChecked());
-  ExpectLabelGeometry(*form.Label2, QRect(80, 111, 391, 39));
-  EXPECT_EQ(form.Label2->text(),
+  ExpectLabelGeometry(*splitHint, QRect(80, 111, 391, 39));
+  EXPECT_EQ(splitHint->text(),
             QStringLiteral("If this box is checked, a word containing a hyphen will be treated "
                            "as separate words.  Recommended to leave checked, unless the text "
                            "already has such words split (either by a space or by a plus sign, "
@@ -76,13 +82,13 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
 }
 
 TEST_F(YofindWindow, TheSettingFollowsTheCheckBoxWhenItIsClearedAndTicked) {
-  yofind::SplitAtHyphen = true;
+  form.SplitAtHyphen() = true;
   QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
   EXPECT_FALSE(form.SplitCheckBox->isChecked());
-  EXPECT_FALSE(yofind::SplitAtHyphen);
+  EXPECT_FALSE(form.SplitAtHyphen());
   QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
   EXPECT_TRUE(form.SplitCheckBox->isChecked());
-  EXPECT_TRUE(yofind::SplitAtHyphen);
+  EXPECT_TRUE(form.SplitAtHyphen());
 }
 
 TEST_F(YofindWindow, EveryActivationOfTheWindowSetsTheSettingFromTheCheckBox) {
@@ -90,18 +96,18 @@ TEST_F(YofindWindow, EveryActivationOfTheWindowSetsTheSettingFromTheCheckBox) {
   other.show();
   other.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-  yofind::SplitAtHyphen = false;
+  form.SplitAtHyphen() = false;
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  EXPECT_TRUE(yofind::SplitAtHyphen);
+  EXPECT_TRUE(form.SplitAtHyphen());
 
   form.SplitCheckBox->setChecked(false);  // no click: only an activation brings it over
-  EXPECT_TRUE(yofind::SplitAtHyphen);
+  EXPECT_TRUE(form.SplitAtHyphen());
   other.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  EXPECT_FALSE(yofind::SplitAtHyphen);
+  EXPECT_FALSE(form.SplitAtHyphen());
 }
 
 TEST_F(YofindWindow, ASuccessfulRunWritesTheHitsFileNextToTheTextAndEndsFinished) {
@@ -189,7 +195,7 @@ TEST_F(YofindWindow, ClosedDuringTheCollectPassTheRunGoesOnAndThenTheProgramEnds
   EXPECT_TRUE(runStillGoing) << "the events were handled only after the run";
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(form.SplitCheckBox->isChecked());
-  EXPECT_FALSE(yofind::SplitAtHyphen);
+  EXPECT_FALSE(form.SplitAtHyphen());
   ExpectFinished(form);
   EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
   EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));

@@ -22,7 +22,7 @@ std::string WithBaseName(std::string expected, const std::string& baseName) {
   return expected;
 }
 
-class EndToEndTest : public ScratchFolder {
+class EndToEndTest : public CheckerFolder {
  protected:
   // Runs a command line in the working folder; its output goes to tmp/log.
   int Run(const std::string& command) const {

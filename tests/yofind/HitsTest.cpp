@@ -12,9 +12,10 @@
 #include "platform/Errors.h"
 #include "platform/Utf.h"
 #include "platform/LineWriter.h"
+#include "YofindTestSupport.h"
 #include "yofind/Hits.h"
 #include "yofind/Refusals.h"
-#include "YofindTestSupport.h"
+#include "yofind/WordList.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ std::string Hit(const std::string& word, const std::string& count, const std::st
   return ListLine(word, count) + ": " + yoLine;
 }
 
-class HitsTest : public ScratchFolder {
+// The merge as the check calls it, with the word list and the ё-form list under their
+// names in the working folder.
+void WriteHits(const std::string& baseName) { yofind::WriteHits(baseName, "workfile0.txt", "kelmora_forms_e.txt"); }
+
+class HitsTest : public CheckerFolder {
  protected:
-  void SetUp() override {
-    ScratchFolder::SetUp();
-    yofind::YoListPath = "kelmora_forms_e.txt";
-  }
-  // The hits file expected for BaseName Path("story").
+  // The hits file expected for the base name Path("story").
   std::string HitsFile(const std::vector<std::string>& hits) const {
     std::vector<std::string> lines = {"Words in " + Path("story") + kHeaderTail, ""};
     lines.insert(lines.end(), hits.begin(), hits.end());
@@ -97,15 +98,14 @@ TEST_F(HitsTest, MergesTheWordListWithTheYoFormList) {
     Write("workfile0.txt", WordListFile(c.words));
     Write("kelmora_forms_e.txt", FileOfLines(c.yoLines));
     std::filesystem::remove(Path("story_hits.txt"));
-    yofind::WriteHits(Path("story"));
+    WriteHits(Path("story"));
     EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile(c.hits));
-    EXPECT_TRUE(yofind::YoList.empty());  // released after the merge
     EXPECT_TRUE(Exists("workfile0.txt"));  // the run removes it, not the matcher
   }
 }
 
-// The walk as its steps read, with Compare at every comparison.
-std::vector<std::string> HitsByTheSteps(const std::vector<std::string>& words,
+// The walk written out plainly, with Compare at every comparison.
+std::vector<std::string> HitsOfThePlainWalk(const std::vector<std::string>& words,
                                         const std::vector<std::string>& yoLines) {
   std::vector<std::u16string> yo;
   for (const auto& line : yoLines) yo.push_back(platform::Utf8ToUtf16(line));
@@ -113,7 +113,7 @@ std::vector<std::string> HitsByTheSteps(const std::vector<std::string>& words,
   std::size_t position = 0;
   for (const auto& listLine : words) {
     const std::u16string line = platform::Utf8ToUtf16(listLine);
-    const std::u16string_view word = yofind::WordOfListLine(line);
+    const std::u16string_view word = yofind::WordOfWordListLine(line);
     while (position < yo.size() && collation::Compare(word, yofind::FormOfYoLine(yo[position]), collation::Sensitivity::kLetters) > 0)
       ++position;
     if (position == yo.size()) continue;
@@ -125,7 +125,7 @@ std::vector<std::string> HitsByTheSteps(const std::vector<std::string>& words,
   return hits;
 }
 
-TEST_F(HitsTest, AgreesWithTheStepsOnRandomListsSortedOrNot) {
+TEST_F(HitsTest, AgreesWithThePlainWalkOnRandomListsSortedOrNot) {
   // Enough forms that their keys are made by several threads; words and forms that tie at
   // one sensitivity and not at the other, and lists in and out of order.
   const std::vector<std::string> letters = {"е", "ё", "Е", "Ё", "а", "б", "в", "г", "д", "ж",
@@ -163,8 +163,8 @@ TEST_F(HitsTest, AgreesWithTheStepsOnRandomListsSortedOrNot) {
     Write("workfile0.txt", FileOfLines(words));
     Write("kelmora_forms_e.txt", FileOfLines(yoLines));
     std::filesystem::remove(Path("story_hits.txt"));
-    yofind::WriteHits(Path("story"));
-    const std::vector<std::string> expected = HitsByTheSteps(words, yoLines);
+    WriteHits(Path("story"));
+    const std::vector<std::string> expected = HitsOfThePlainWalk(words, yoLines);
     if (sorted) {
       EXPECT_GT(expected.size(), 1000u);
     }
@@ -195,7 +195,7 @@ TEST_F(HitsTest, ReadsTheYoFormListInTheEncodingOfItsMark) {
     SCOPED_TRACE(name);
     Write("kelmora_forms_e.txt", bytes);
     std::filesystem::remove(Path("story_hits.txt"));
-    yofind::WriteHits(Path("story"));
+    WriteHits(Path("story"));
     EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({Hit("все", "1", utf8)}));
   }
 }
@@ -203,14 +203,13 @@ TEST_F(HitsTest, ReadsTheYoFormListInTheEncodingOfItsMark) {
 TEST_F(HitsTest, ReadsTheYoFormListFromTheGivenPath) {
   Write("workfile0.txt", WordListFile({{"все", "1"}}));
   Write("other.txt", FileOfLines({"всё, весь"}));
-  yofind::YoListPath = Path("other.txt");
-  yofind::WriteHits(Path("story"));
+  yofind::WriteHits(Path("story"), "workfile0.txt", Path("other.txt"));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({Hit("все", "1", "всё, весь")}));
 }
 
 TEST_F(HitsTest, WithoutWordsWritesTheHeaderAndTheEmptyLineOnly) {
   Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
-  yofind::WriteHitsWithoutWords(Path("story"));
+  yofind::WriteHitsWithoutWords(Path("story"), "kelmora_forms_e.txt");
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({}));
 }
 
@@ -218,7 +217,7 @@ TEST_F(HitsTest, AnEmptyBaseNameGivesHitsTxtInTheWorkingFolder) {
   EXPECT_EQ(Utf8(yofind::HitsHeader("")), "Words in " + kHeaderTail);
   Write("workfile0.txt", WordListFile({{"все", "1"}}));
   Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
-  yofind::WriteHits("");
+  WriteHits("");
   EXPECT_EQ(ReadBytes("_hits.txt"),
             FileOfLines({"Words in  with near-homographs in “ё”", "", Hit("все", "1", "всё, весь")}));
 }
@@ -228,7 +227,7 @@ TEST_F(HitsTest, RefusesAnExistingHitsFile) {
   Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
   Write("story_hits.txt", "old hits");
   try {
-    yofind::WriteHits(Path("story"));
+    WriteHits(Path("story"));
     FAIL() << "no refusal";
   } catch (const platform::EndProgramError& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -260,13 +259,13 @@ TEST_F(HitsTest, RefusesAFileThatAppearedWhileWriting) {
 
 TEST_F(HitsTest, AMissingInputIsAnInputOutputErrorAndWritesNothing) {
   Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
-  EXPECT_THROW(yofind::WriteHits(Path("story")), platform::IoError);  // no word list file
+  EXPECT_THROW(WriteHits(Path("story")), platform::IoError);  // no word list file
   EXPECT_FALSE(Exists(Path("story_hits.txt")));
 
   std::filesystem::remove("kelmora_forms_e.txt");
   Write("workfile0.txt", WordListFile({{"все", "1"}}));
   try {
-    yofind::WriteHits(Path("story"));
+    WriteHits(Path("story"));
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -280,8 +279,8 @@ TEST(HitsLines, TakeTheFormTheWordAndTheMark) {
   EXPECT_EQ(yofind::FormOfYoLine(u"всё, весь — все, весь"), u"всё");
   EXPECT_EQ(yofind::FormOfYoLine(u"без запятой"), u"");
   EXPECT_EQ(yofind::FormOfYoLine(u",x"), u"");
-  EXPECT_EQ(yofind::WordOfListLine(u"все                                   12"), u"все");
-  EXPECT_EQ(yofind::WordOfListLine(u"все"), u"все");
+  EXPECT_EQ(yofind::WordOfWordListLine(u"все                                   12"), u"все");
+  EXPECT_EQ(yofind::WordOfWordListLine(u"все"), u"все");
   EXPECT_TRUE(yofind::HasHomographMark(u"её, она – x"));
   EXPECT_FALSE(yofind::HasHomographMark(u"всё, весь — все, весь"));  // U+2014 is no mark
 }

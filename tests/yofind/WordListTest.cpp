@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <random>
 #include <string>
@@ -16,11 +17,11 @@
 #include "platform/Messages.h"
 #include "platform/StringList.h"
 #include "platform/Utf.h"
-#include "textlib/TextReader.h"
+#include "YofindTestSupport.h"
 #include "textlib/Tokenizer.h"
 #include "yofind/TempFile.h"
 #include "yofind/WordList.h"
-#include "YofindTestSupport.h"
+#include "yofind/WordListPasses.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(MaskMatches, FollowsTheWildcardAndTildeRules) {
         << Utf8(c.subject) << " against " << Utf8(c.mask);
 }
 
-// The wildcard test exactly as its steps read, trying every position after a "*".
+// The wildcard test written out plainly, trying every position after a "*".
 bool LiteralMaskMatches(std::u16string subject, const std::u16string& mask) {
   if (mask == u"*") return true;
   if (!subject.empty() && subject[0] == u'~') subject.erase(0, 1);
@@ -80,7 +81,7 @@ bool LiteralMaskMatches(std::u16string subject, const std::u16string& mask) {
   return false;
 }
 
-TEST(MaskMatches, AgreesWithTheStepsOnRandomSubjectsAndMasks) {
+TEST(MaskMatches, AgreesWithThePlainTestOnRandomSubjectsAndMasks) {
   const std::u16string letters = u"ab~е", maskLetters = u"ab~е**";
   std::mt19937 random(5);
   auto draw = [&random](const std::u16string& from, std::size_t maxLength) {
@@ -116,7 +117,6 @@ TEST(LowerCase, OnlyCapitalAndSmallIeLowerToSmallIe) {
 TEST(IsRetained, TheShortcutOfTheDefaultMaskAgreesWithIcuInEveryContext) {
   // Under "*е*" retention is decided without lower-casing; that holds only if "е" and "Е"
   // still lower-case to "е" beside any other character, and nothing else gives one.
-  yofind::WordMask = u"*е*";
   const auto byIcu = [](const std::u16string& word) {
     return yofind::MaskMatches(yofind::LowerCase(word), u"*е*");
   };
@@ -127,20 +127,17 @@ TEST(IsRetained, TheShortcutOfTheDefaultMaskAgreesWithIcuInEveryContext) {
     U16_APPEND_UNSAFE(unit, length, cp);
     const std::u16string c(unit, static_cast<std::size_t>(length));
     for (const std::u16string& word : {c + u"Е" + c, c + u"е" + c, c + c, u"~" + c + u"ВСЕ"})
-      ASSERT_EQ(yofind::IsRetained(word), byIcu(word)) << std::hex << cp;
+      ASSERT_EQ(yofind::IsRetained(word, u"*е*"), byIcu(word)) << std::hex << cp;
   }
   for (const std::u16string word : {u"ΣЕ", u"ΑΣЕ", u"\u0130Е", u"~", u"~~е", u"\U0001F600Е"})
-    EXPECT_EQ(yofind::IsRetained(word), byIcu(word)) << Utf8(word);
+    EXPECT_EQ(yofind::IsRetained(word, u"*е*"), byIcu(word)) << Utf8(word);
 }
 
 TEST(IsRetained, AnyOtherMaskGoesThroughTheLowerCase) {
-  yofind::WordMask = u"*ё*";
-  EXPECT_TRUE(yofind::IsRetained(u"ЁЛКА"));
-  EXPECT_FALSE(yofind::IsRetained(u"ВСЕ"));
-  yofind::WordMask = u"все";
-  EXPECT_TRUE(yofind::IsRetained(u"~ВСЕ"));
-  EXPECT_FALSE(yofind::IsRetained(u"всех"));
-  yofind::WordMask = u"*е*";
+  EXPECT_TRUE(yofind::IsRetained(u"ЁЛКА", u"*ё*"));
+  EXPECT_FALSE(yofind::IsRetained(u"ВСЕ", u"*ё*"));
+  EXPECT_TRUE(yofind::IsRetained(u"~ВСЕ", u"все"));
+  EXPECT_FALSE(yofind::IsRetained(u"всех", u"все"));
 }
 
 TEST(LowerCase, IsIcusFullTextLowerCasing) {
@@ -149,16 +146,17 @@ TEST(LowerCase, IsIcusFullTextLowerCasing) {
   EXPECT_EQ(yofind::LowerCase(u"ΟΔΟΣ"), u"οδος");        // final sigma in context
 }
 
-class KeepWordTest : public ScratchFolder {
+class KeepWordTest : public CheckerFolder {
  protected:
-  // The lines KeepWord writes for words, with the messages shown on the way.
-  std::vector<std::string> Kept(const std::vector<std::u16string>& words, int64_t& count) {
-    yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
-    yofind::EnsurePrivateFolder(yofind::TempFolder);
-    const std::string path = yofind::TempFilePath("TEMPWORK.TMP");
-    yofind::StartTempWordFile(path);
-    for (const auto& word : words) yofind::KeepWord(word);
-    count = yofind::FinishTempWordFile();
+  // The lines KeepWord writes for words under mask, with the messages shown on the way.
+  std::vector<std::string> Kept(const std::vector<std::u16string>& words, int64_t& count,
+                                std::u16string_view mask = u"*е*") {
+    const std::string folder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
+    yofind::EnsurePrivateFolder(folder);
+    const std::string path = folder + "TEMPWORK.TMP";
+    yofind::TempWordFile file(path, mask);
+    for (const auto& word : words) file.KeepWord(word);
+    count = file.Close();
     const std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes.substr(0, 3), kBom);
     std::vector<std::string> lines;
@@ -175,8 +173,8 @@ struct KeepCase {
 };
 
 TEST_F(KeepWordTest, RetainsWordsWhoseLowerCaseHasIe) {
-  const std::u16string w32 = u"е" + std::u16string(31, u'а');
-  const std::u16string w33 = u"е" + std::u16string(32, u'а');
+  const std::u16string w32 = std::u16string(u"е").append(31, u'а');
+  const std::u16string w33 = std::u16string(u"е").append(32, u'а');
   const std::string cut = "е" + Utf8(std::u16string(30, u'а')) + "*";
   const std::vector<KeepCase> cases = {
       {u"все", TempLine("все"), {}},
@@ -194,7 +192,6 @@ TEST_F(KeepWordTest, RetainsWordsWhoseLowerCaseHasIe) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.word));
-    yofind::WordMask = u"*е*";
     RecordedMessages messages;
     int64_t count = -1;
     const auto lines = Kept({c.word}, count);
@@ -211,9 +208,8 @@ TEST_F(KeepWordTest, RetainsWordsWhoseLowerCaseHasIe) {
 }
 
 TEST_F(KeepWordTest, WarnsAgainForEveryOccurrenceOfALongWord) {
-  yofind::WordMask = u"*е*";
   RecordedMessages messages;
-  const std::u16string longWord = u"е" + std::u16string(40, u'б');
+  const std::u16string longWord = std::u16string(u"е").append(40, u'б');
   int64_t count = 0;
   const auto lines = Kept({longWord, u"все", longWord}, count);
   EXPECT_EQ(count, 3);
@@ -223,25 +219,34 @@ TEST_F(KeepWordTest, WarnsAgainForEveryOccurrenceOfALongWord) {
 }
 
 TEST_F(KeepWordTest, FollowsTheMaskItIsGiven) {
-  yofind::WordMask = u"*ё*";
   int64_t count = 0;
-  EXPECT_EQ(Kept({u"Ёлка", u"все"}, count), std::vector<std::string>{TempLine("Ёлка")});
+  EXPECT_EQ(Kept({u"Ёлка", u"все"}, count, u"*ё*"), std::vector<std::string>{TempLine("Ёлка")});
 }
 
 // Runs the collect pass over a text and gives the words it wrote, without their filling.
-class CollectTest : public ScratchFolder {
+class CollectTest : public CheckerFolder {
  protected:
   std::vector<std::string> Collect(const std::string& text, bool split) {
-    yofind::SplitAtHyphen = split;
-    yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
-    int64_t count = -1;
-    yofind::CollectWords(Write("text.txt", text), "TEMPWORK.TMP", count);
-    std::vector<std::string> words;
-    for (const auto& line : platform::LoadStringList(yofind::TempFilePath("TEMPWORK.TMP")))
-      words.push_back(Utf8(std::u16string(yofind::WordOfTempLine(line))));
+    this->split = split;
+    const int64_t count = yofind::CollectWords(Write("text.txt", text), TempFolder(), "TEMPWORK.TMP", Options());
+    const std::vector<std::string> words = CollectedWords();
     EXPECT_EQ(count, static_cast<int64_t>(words.size()));
     return words;
   }
+  // The words of the temporary word file, without their filling.
+  std::vector<std::string> CollectedWords() const {
+    std::vector<std::string> words;
+    for (const auto& line : platform::LoadStringList(TempFolder() + "TEMPWORK.TMP"))
+      words.push_back(Utf8(yofind::WordOfTempWordLine(line)));
+    return words;
+  }
+  std::string TempFolder() const { return yofind::PrivateFolderIn(yofind::SystemTempFolder()); }
+  yofind::CheckOptions Options() {
+    yofind::CheckOptions options;
+    options.splitAtHyphen = &split;
+    return options;
+  }
+  std::atomic<bool> split{true};
 };
 
 TEST_F(CollectTest, CutsWordsAtHyphensWhenSplitting) {
@@ -260,28 +265,21 @@ TEST_F(CollectTest, TakesTheWordPartOfTokensAfterReplacingDotPlus) {
 
 TEST_F(CollectTest, ReadsTheSettingAfreshAtEveryToken) {
   // A click on the check box during the pass applies from the next token on.
-  yofind::SplitAtHyphen = true;
-  auto previous = platform::SetEventPump([] { yofind::SplitAtHyphen = false; });
+  split = true;
+  auto previous = platform::SetEventPump([this] { split = false; });
   const std::string text = "кое-как кое-как\n";
-  yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
-  int64_t count = 0;
-  yofind::CollectWords(Write("text.txt", text), "TEMPWORK.TMP", count);
+  yofind::CollectWords(Write("text.txt", text), TempFolder(), "TEMPWORK.TMP", Options());
   platform::SetEventPump(previous);
-  std::vector<std::string> words;
-  for (const auto& line : platform::LoadStringList(yofind::TempFilePath("TEMPWORK.TMP")))
-    words.push_back(Utf8(std::u16string(yofind::WordOfTempLine(line))));
-  EXPECT_EQ(words, (std::vector<std::string>{"кое", "кое-как"}));
+  EXPECT_EQ(CollectedWords(), (std::vector<std::string>{"кое", "кое-как"}));
 }
 
-// The collect pass's steps for every token, as they read, with nothing passed over: the
+// The collect pass written out plainly for every token, with nothing passed over: the
 // words retained and the messages shown on the way.
-std::vector<std::string> WordsByTheSteps(const std::string& path, bool split) {
-  textlib::SetUpCharClasses();
-  textlib::OpenSource(path);
-  textlib::ResetTokenizer();
+std::vector<std::string> WordsOfThePlainPass(const std::string& path, bool split) {
+  textlib::Tokenizer tokenizer(path);
   std::vector<std::string> words;
   std::u16string token, lemma, extra;
-  for (textlib::NextToken(token); !token.empty(); textlib::NextToken(token)) {
+  for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) {
     std::replace(token.begin(), token.end(), u'\u2214', u'+');
     textlib::SplitToken(token, lemma, extra);
     std::vector<std::u16string> pieces;
@@ -294,16 +292,16 @@ std::vector<std::string> WordsByTheSteps(const std::string& path, bool split) {
       if (piece.empty() || !yofind::MaskMatches(yofind::LowerCase(piece), u"*е*")) continue;
       const std::u16string word = piece.size() > 32 ? piece.substr(0, 31) + u"*" : piece;
       if (piece.size() > 32) platform::ShowMessage(u"long: " + word);
-      words.push_back(Utf8(std::u16string(yofind::WordOfTempLine(word))));  // as Collect reads it back
+      words.push_back(Utf8(yofind::WordOfTempWordLine(word)));  // as Collect reads it back
     }
   }
-  textlib::CloseSource();
+  tokenizer.Close();
   return words;
 }
 
-TEST_F(CollectTest, AgreesWithTheStepsForEveryTokenOnRandomText) {
+TEST_F(CollectTest, AgreesWithThePlainPassForEveryTokenOnRandomText) {
   // Tokens are passed over early when they cannot give a word or a message; random text
-  // of every character that matters to the steps must give the same words and messages.
+  // of every character that matters to the pass must give the same words and messages.
   const std::vector<std::string> pieces = {
       "е", "Е", "а", "ё", "Ё", "-", "--", "«", "»", "‰", "ª", "º", "∔", "~", " ", " ", "—",
       "©", "®", "{", "}", ".", ",", "@", "\t", "x", std::string(33, 'z') + "е"};
@@ -321,9 +319,9 @@ TEST_F(CollectTest, AgreesWithTheStepsForEveryTokenOnRandomText) {
     std::vector<std::string> messages;
     for (const auto& m : collected.Texts())  // the long-word warning, as the reference shows it
       messages.push_back(m.rfind(kLongWordWarning, 0) == 0 ? "long: " + m.substr(kLongWordWarning.size()) : m);
-    RecordedMessages byTheSteps;
-    EXPECT_EQ(words, WordsByTheSteps(Path("text.txt"), split));
-    EXPECT_EQ(messages, byTheSteps.Texts());
+    RecordedMessages byThePlainPass;
+    EXPECT_EQ(words, WordsOfThePlainPass(Path("text.txt"), split));
+    EXPECT_EQ(messages, byThePlainPass.Texts());
     EXPECT_GT(words.size(), 1000u);
   }
 }
@@ -336,24 +334,24 @@ TEST(WordListLayout, PutsTheWordIn32ColumnsAndTheCountIn8) {
   // A count of more than 8 digits keeps its last 8.
   EXPECT_EQ(Utf8(yofind::WordListLine(yofind::CountEntry(123456789, u"все"))),
             ListLine("все", "23456789"));
-  const std::u16string full = u"е" + std::u16string(30, u'а') + u"*";
+  const std::u16string full = std::u16string(u"е").append(30, u'а') + u"*";
   EXPECT_EQ(yofind::WordListLine(yofind::CountEntry(1, full)), full + u"       1");
 }
 
-TEST(WordOfTempLine, DropsTheFillingAndControlCharactersAtTheEnd) {
-  EXPECT_EQ(yofind::WordOfTempLine(u"все                             "), u"все");
-  EXPECT_EQ(yofind::WordOfTempLine(u"а\tе\t                          "), u"а\tе");
-  EXPECT_EQ(yofind::WordOfTempLine(u"е" + std::u16string(31, u'а') + u"xyz"),
-            u"е" + std::u16string(31, u'а'));
+TEST(WordOfTempWordLine, DropsTheFillingAndControlCharactersAtTheEnd) {
+  EXPECT_EQ(yofind::WordOfTempWordLine(u"все                             "), u"все");
+  EXPECT_EQ(yofind::WordOfTempWordLine(u"а\tе\t                          "), u"а\tе");
+  EXPECT_EQ(yofind::WordOfTempWordLine(std::u16string(u"е").append(31, u'а') + u"xyz"),
+            std::u16string(u"е").append(31, u'а'));
 }
 
-class SortCountTest : public ScratchFolder {
+class SortCountTest : public CheckerFolder {
  protected:
   void SetUp() override {
-    ScratchFolder::SetUp();
-    yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
-    yofind::EnsurePrivateFolder(yofind::TempFolder);
+    CheckerFolder::SetUp();
+    yofind::EnsurePrivateFolder(PrivateTemp());
   }
+  std::string TempPath(const std::string& name) const { return PrivateTemp() + "/" + name; }
 };
 
 TEST_F(SortCountTest, SortsInTheOrderOfSensitivityZeroAndCountsRuns) {
@@ -371,27 +369,26 @@ TEST_F(SortCountTest, SortsInTheOrderOfSensitivityZeroAndCountsRuns) {
     ++expected[word];
   }
   {
-    yofind::PrivateFileWriter writer(yofind::TempFilePath("TEMPWORK.TMP"));
+    yofind::PrivateFileWriter writer(TempPath("TEMPWORK.TMP"));
     for (const auto& line : lines) writer.WriteLine(line);
     writer.Close();
   }
-  yofind::SortTempFile("TEMPWORK.TMP");
-  const auto sorted = platform::LoadStringList(yofind::TempFilePath("TEMPWORK.TMP"));
+  yofind::SortTempFile(TempPath("TEMPWORK.TMP"));
+  const auto sorted = platform::LoadStringList(TempPath("TEMPWORK.TMP"));
   ASSERT_EQ(sorted.size(), lines.size());
   for (std::size_t i = 0; i + 1 < sorted.size(); ++i)
-    EXPECT_LE(yofind::CompareTempLines(sorted, i, i + 1), 0) << i;
+    EXPECT_LE(collation::Compare(sorted[i], sorted[i + 1], collation::Sensitivity::kFull), 0) << i;
   auto ownSort = lines;
   std::sort(ownSort.begin(), ownSort.end());
   auto theirs = sorted;
   std::sort(theirs.begin(), theirs.end());
   EXPECT_EQ(theirs, ownSort);  // the same lines, each as often
 
-  yofind::CountedWords.clear();
-  yofind::CountWords("TEMPWORK.TMP", static_cast<int64_t>(sorted.size()));
-  EXPECT_FALSE(Exists(yofind::TempFilePath("TEMPWORK.TMP")));  // read, then deleted
+  const auto entries = yofind::CountWords(TempPath("TEMPWORK.TMP"), static_cast<int64_t>(sorted.size()));
+  EXPECT_FALSE(Exists(TempPath("TEMPWORK.TMP")));  // read, then deleted
   // Identical words stand together, so each distinct word has exactly one entry.
   std::map<std::u16string, int64_t> counted;
-  for (const auto& entry : yofind::CountedWords) {
+  for (const auto& entry : entries) {
     const std::u16string word = entry.substr(8);
     EXPECT_EQ(counted.count(word), 0u) << Utf8(word);
     counted[word] = std::stoll(Utf8(entry.substr(0, 8)));
@@ -401,24 +398,34 @@ TEST_F(SortCountTest, SortsInTheOrderOfSensitivityZeroAndCountsRuns) {
 
 TEST_F(SortCountTest, CountsOnlyTheFirstCountLines) {
   {
-    yofind::PrivateFileWriter writer(yofind::TempFilePath("W"));
+    yofind::PrivateFileWriter writer(TempPath("W"));
     for (const char* word : {"ее", "ее", "ее", "все"}) writer.WriteUtf8Line(TempLine(word));
     writer.Close();
   }
-  yofind::CountedWords.clear();
-  yofind::CountWords("W", 2);
-  EXPECT_EQ(yofind::CountedWords, std::vector<std::u16string>{u"       2ее"});
+  EXPECT_EQ(yofind::CountWords(TempPath("W"), 2), std::vector<std::u16string>{u"       2ее"});
 }
 
-class BuildWordListTest : public ScratchFolder {};
+// The builder as the check makes it, splitting words at hyphens.
+class BuildWordListTest : public CheckerFolder {
+ protected:
+  bool BuildWordList(const std::string& textPath, const std::string& wordListPath) {
+    return builder.Build(textPath, wordListPath);
+  }
+  static yofind::CheckOptions Splitting() {
+    static const std::atomic<bool> kSplit{true};
+    yofind::CheckOptions options;
+    options.splitAtHyphen = &kSplit;
+    return options;
+  }
+  yofind::WordListBuilder builder{Splitting()};
+};
 
 TEST_F(BuildWordListTest, WritesTheCountedSortedWordListFile) {
   std::string text;
   for (int k = 0; k < 12; ++k) text += "все, ";
   text += "Все ёлка.\nЕль ель ель\n";
-  yofind::SplitAtHyphen = true;
   RecordedMessages messages;
-  ASSERT_TRUE(yofind::BuildWordList(Write("text.txt", text), "workfile0.txt"));
+  ASSERT_TRUE(BuildWordList(Write("text.txt", text), "workfile0.txt"));
   EXPECT_EQ(ReadBytes("workfile0.txt"),
             kBom + "все" + std::string(29, ' ') + std::string(6, ' ') + "12\r\n" +
                 "Все" + std::string(29, ' ') + std::string(7, ' ') + "1\r\n" +
@@ -434,8 +441,7 @@ TEST_F(BuildWordListTest, KeepsTheTemporaryFileWhereOnlyThisUserCanReachIt) {
   ASSERT_EQ(::mkdir(PrivateTemp().c_str(), 0700), 0);
   Write("victim.txt", "untouched");
   std::filesystem::create_symlink(Path("victim.txt"), PrivateTemp() + "/TEMPWORK.TMP");
-  yofind::SplitAtHyphen = true;
-  EXPECT_TRUE(yofind::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"));
+  EXPECT_TRUE(BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"));
   EXPECT_EQ(ReadBytes("victim.txt"), "untouched");
   struct stat st {};
   ASSERT_EQ(::lstat(PrivateTemp().c_str(), &st), 0);
@@ -446,7 +452,7 @@ TEST_F(BuildWordListTest, RefusesATemporaryFolderOthersCanReach) {
   ASSERT_EQ(::mkdir(PrivateTemp().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(PrivateTemp().c_str(), 0755), 0);
   try {
-    yofind::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
+    BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
     FAIL() << "no error";
   } catch (const platform::RunError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot use the temporary folder " + PrivateTemp() +
@@ -459,7 +465,7 @@ TEST_F(BuildWordListTest, RefusesALinkInPlaceOfTheTemporaryFolder) {
   std::filesystem::create_directory(Path("elsewhere"));
   ::chmod(Path("elsewhere").c_str(), 0700);
   std::filesystem::create_directory_symlink(Path("elsewhere"), PrivateTemp());
-  EXPECT_THROW(yofind::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"),
+  EXPECT_THROW(BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"),
                platform::RunError);
   EXPECT_TRUE(Listing(Path("elsewhere")).empty());
 }
@@ -467,7 +473,7 @@ TEST_F(BuildWordListTest, RefusesALinkInPlaceOfTheTemporaryFolder) {
 TEST_F(BuildWordListTest, RefusesWhenTempworkExistsInTheWorkingFolder) {
   Write("TEMPWORK.TMP", "old");
   try {
-    yofind::BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
+    BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
     FAIL() << "no refusal";
   } catch (const platform::EndProgramError& error) {
     EXPECT_EQ(std::string(error.what()), "File TEMPWORK.TMP already exists. Not overwritten.");
@@ -481,7 +487,7 @@ TEST_F(BuildWordListTest, RefusesWhenTempworkExistsInTheWorkingFolder) {
 TEST_F(BuildWordListTest, RefusesAfterTheWorkWhenTheWordListFileExists) {
   Write("workfile0.txt", "old list");
   try {
-    yofind::BuildWordList(Write("text.txt", "все ее\n"), "workfile0.txt");
+    BuildWordList(Write("text.txt", "все ее\n"), "workfile0.txt");
     FAIL() << "no refusal";
   } catch (const platform::EndProgramError& error) {
     EXPECT_EQ(std::string(error.what()), "File workfile0.txt already exists. Not overwritten.");
@@ -490,14 +496,14 @@ TEST_F(BuildWordListTest, RefusesAfterTheWorkWhenTheWordListFileExists) {
   EXPECT_FALSE(Exists(PrivateTemp() + "/TEMPWORK.TMP"));  // the count pass had finished
   EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"text.txt", "tmp", "workfile0.txt"}));
   // The sorted, counted entries were made before the refusal.
-  EXPECT_EQ(yofind::CountedWords, (std::vector<std::u16string>{u"       1все", u"       1ее"}));
+  EXPECT_EQ(builder.CountedWords(), (std::vector<std::u16string>{u"       1все", u"       1ее"}));
 }
 
 TEST_F(BuildWordListTest, ShowsTheNoWordMessageAndWritesNoWordList) {
   for (const char* text : {"", "кот и пёс\n", "<N 1>\n"}) {
     SCOPED_TRACE(text);
     RecordedMessages messages;
-    EXPECT_FALSE(yofind::BuildWordList(Write("text.txt", text), "workfile0.txt"));
+    EXPECT_FALSE(BuildWordList(Write("text.txt", text), "workfile0.txt"));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNoWords});
     EXPECT_FALSE(Exists("workfile0.txt"));
     // The temporary word file stays, holding only its mark; the next build replaces it.
@@ -507,7 +513,7 @@ TEST_F(BuildWordListTest, ShowsTheNoWordMessageAndWritesNoWordList) {
 
 TEST_F(BuildWordListTest, PassesTheOpenErrorOfTheTextOn) {
   try {
-    yofind::BuildWordList(Path("missing.txt"), "workfile0.txt");
+    BuildWordList(Path("missing.txt"), "workfile0.txt");
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
     EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos) << error.what();

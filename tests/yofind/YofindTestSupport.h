@@ -1,42 +1,31 @@
 #pragma once
 // Helpers for the checker's tests: a scratch working folder (the checker resolves its
-// fixed names against the current directory, and its temporary folder through TMPDIR),
-// byte-exact fixture files, recorded messages and the word-list and hits layouts.
+// fixed names against the current folder, and its temporary folder through TMPDIR), the
+// layouts of the files it writes, and recorded messages.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/Messages.h"
-#include "tests/support/RecordedMessages.h"
 #include "platform/Utf.h"
+#include "tests/support/RecordedMessages.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace yofind_test {
 
 inline const std::string kBom = "\xEF\xBB\xBF";
 
-inline std::string Utf8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
+inline std::string Utf8(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test_support::ReadBytes;
+using test_support::RecordedMessages;
+using test_support::WriteBytes;
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
+// Whether something has this name (a path, or a name in the current folder).
+inline bool Exists(const std::string& path) { return test_support::PathExists(path); }
 
 // The bytes of a file as the checker writes it: the mark, then CR LF after every line.
 inline std::string FileOfLines(const std::vector<std::string>& lines) {
@@ -56,11 +45,6 @@ inline std::string TempLine(const std::string& word) {
   return word + std::string(32 - platform::Utf8ToUtf16(word).size(), ' ');
 }
 
-inline bool Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
 // The names in a folder, sorted.
 inline std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
@@ -70,46 +54,16 @@ inline std::vector<std::string> Listing(const std::string& folder) {
   return names;
 }
 
-using test_support::RecordedMessages;
-
-// A fresh folder that is the working folder for the test, with its own temporary folder
-// "tmp" (TMPDIR) inside. Everything is removed and restored at the end.
-class ScratchFolder : public ::testing::Test {
+// Every test in a fresh working folder with its own temporary folder "tmp" (TMPDIR).
+class CheckerFolder : public test_support::InScratchFolder {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "yofind_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    previousDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_);
-    const char* tmpdir = std::getenv("TMPDIR");
-    if (tmpdir != nullptr) previousTmpdir_ = tmpdir;
-    std::filesystem::create_directory(Path("tmp"));
-    ::setenv("TMPDIR", Path("tmp").c_str(), 1);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previousDir_);
-    if (previousTmpdir_)
-      ::setenv("TMPDIR", previousTmpdir_->c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
-  std::string Root() const { return root_.string(); }
-  std::string Path(const std::string& name) const { return (root_ / name).string(); }
   // This user's private folder under the scratch TMPDIR.
   std::string PrivateTemp() const { return Path("tmp/yofind-" + std::to_string(::geteuid())); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    WriteBytes(Path(name), bytes);
-    return Path(name);
-  }
-
- private:
-  std::filesystem::path root_;
-  std::filesystem::path previousDir_;
-  std::optional<std::string> previousTmpdir_;
+  // Whether something has this name: a path, or a name in the working folder.
+  bool Exists(const std::string& path) const { return test_support::PathExists(path); }
 };
+
+// The name the batch tests know the fixture by.
+using ScratchFolder = CheckerFolder;
 
 }  // namespace yofind_test

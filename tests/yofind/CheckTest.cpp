@@ -1,20 +1,26 @@
-// One run of the checker: the base name, the open dialog and its cancellation, the order of
-// the stages, what each refusal leaves behind, and the run that finds no word.
+// One check: the base name, the open dialog and its cancellation, the order of the stages,
+// what each refusal leaves behind, the check that finds no word, and checks that run one
+// after the other or at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <filesystem>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Messages.h"
 #include "platform/StringList.h"
-#include "yofind/Hits.h"
-#include "yofind/TempFile.h"
-#include "yofind/Run.h"
-#include "yofind/WordList.h"
 #include "YofindTestSupport.h"
+#include "yofind/Check.h"
+#include "yofind/Hits.h"
+#include "yofind/WordList.h"
 
 namespace {
 
@@ -51,24 +57,33 @@ TEST(BaseNameOf, CutsTheFileNameAtItsFirstDot) {
   for (const auto& [path, base] : cases) EXPECT_EQ(yofind::BaseNameOf(path), base) << path;
 }
 
-class RunTest : public ScratchFolder {
+class CheckTest : public CheckerFolder {
  protected:
   void SetUp() override {
-    ScratchFolder::SetUp();
-    yofind::YoListPath = "kelmora_forms_e.txt";
-    yofind::SplitAtHyphen = true;
+    CheckerFolder::SetUp();
     Write("kelmora_forms_e.txt", FileOfLines({"всё, весь — все, весь", "её, она"}));
   }
+  // A check as the window makes it, splitting words at hyphens.
+  bool RunCheck(platform::FileDialogs& dialogs) {
+    yofind::CheckOptions options;
+    options.splitAtHyphen = &split;
+    yofind::Check check(options);
+    const bool finished = check.Run(dialogs);
+    baseName = check.BaseName();
+    return finished;
+  }
+  std::atomic<bool> split{true};
+  std::string baseName;
 };
 
-TEST_F(RunTest, WritesTheHitsNextToTheTextAndRemovesTheWordList) {
+TEST_F(CheckTest, WritesTheHitsNextToTheTextAndRemovesTheWordList) {
   std::filesystem::create_directory(Path("my.texts"));
   const std::string text = Write("my.texts/story.txt", "Мы все ждали ее. Все её ждали.\n");
   FakeDialogs dialogs(text);
   RecordedMessages messages;
-  EXPECT_TRUE(yofind::RunCheck(dialogs));
+  EXPECT_TRUE(RunCheck(dialogs));
   EXPECT_EQ(dialogs.titles, std::vector<std::string>{"File containing text"});
-  EXPECT_EQ(yofind::BaseName, Path("my.texts/story"));
+  EXPECT_EQ(baseName, Path("my.texts/story"));
   EXPECT_EQ(ReadBytes(Path("my.texts/story_hits.txt")),
             FileOfLines({"Words in " + Path("my.texts/story") + " with near-homographs in “ё”", "",
                          ListLine("все", "1") + ": всё, весь — все, весь",
@@ -79,14 +94,14 @@ TEST_F(RunTest, WritesTheHitsNextToTheTextAndRemovesTheWordList) {
   EXPECT_TRUE(Listing(PrivateTemp()).empty());
 }
 
-TEST_F(RunTest, TheClearedCheckBoxKeepsHyphenatedWordsWhole) {
+TEST_F(CheckTest, TheClearedCheckBoxKeepsHyphenatedWordsWhole) {
   Write("kelmora_forms_e.txt", FileOfLines({"всё, весь", "всё-таки, всё-таки"}));
   const std::string text = Write("t.txt", "все-таки\n");
   for (const bool split : {true, false}) {
-    yofind::SplitAtHyphen = split;
+    this->split = split;
     std::filesystem::remove(Path("t_hits.txt"));
     FakeDialogs dialogs(text);
-    ASSERT_TRUE(yofind::RunCheck(dialogs));
+    ASSERT_TRUE(RunCheck(dialogs));
     const std::string hit = split ? ListLine("все", "1") + ": всё, весь"
                                   : ListLine("все-таки", "1") + ": всё-таки, всё-таки";
     EXPECT_EQ(ReadBytes(Path("t_hits.txt")),
@@ -94,18 +109,18 @@ TEST_F(RunTest, TheClearedCheckBoxKeepsHyphenatedWordsWhole) {
   }
 }
 
-TEST_F(RunTest, ACancelledDialogEndsTheRunWithNothingWritten) {
+TEST_F(CheckTest, ACancelledDialogEndsTheRunWithNothingWritten) {
   FakeDialogs dialogs(std::nullopt);
-  EXPECT_FALSE(yofind::RunCheck(dialogs));
+  EXPECT_FALSE(RunCheck(dialogs));
   EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "tmp"}));
   EXPECT_FALSE(Exists(PrivateTemp()));
 }
 
-TEST_F(RunTest, AMissingTextIsReportedBeforeAnythingIsWritten) {
+TEST_F(CheckTest, AMissingTextIsReportedBeforeAnythingIsWritten) {
   for (const std::string& choice : {Path("nothing.txt"), std::string()}) {
     FakeDialogs dialogs(choice);
     try {
-      yofind::RunCheck(dialogs);
+      RunCheck(dialogs);
       FAIL() << "no error";
     } catch (const platform::EndProgramError&) {
       FAIL() << "not a refusal";
@@ -116,24 +131,24 @@ TEST_F(RunTest, AMissingTextIsReportedBeforeAnythingIsWritten) {
   }
 }
 
-TEST_F(RunTest, ATextWithoutWordsGivesAnEmptyHitsFile) {
+TEST_F(CheckTest, ATextWithoutWordsGivesAnEmptyHitsFile) {
   const std::string text = Write("cats.txt", "Кот и пёс.\n");
   FakeDialogs dialogs(text);
   RecordedMessages messages;
-  EXPECT_TRUE(yofind::RunCheck(dialogs));
+  EXPECT_TRUE(RunCheck(dialogs));
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Liosta Focal: ní bhfuarthas dadaidh."});
   EXPECT_EQ(ReadBytes(Path("cats_hits.txt")),
             FileOfLines({"Words in " + Path("cats") + " with near-homographs in “ё”", ""}));
   EXPECT_FALSE(Exists("workfile0.txt"));
 }
 
-TEST_F(RunTest, AHitsRefusalLeavesTheWordListAndTheNextRunRefusesToo) {
+TEST_F(CheckTest, AHitsRefusalLeavesTheWordListAndTheNextRunRefusesToo) {
   const std::string text = Write("story.txt", "все\n");
   Write("story_hits.txt", "old hits");
   {
     FakeDialogs dialogs(text);
     try {
-      yofind::RunCheck(dialogs);
+      RunCheck(dialogs);
       FAIL() << "no refusal";
     } catch (const platform::EndProgramError& error) {
       EXPECT_EQ(std::string(error.what()),
@@ -146,7 +161,7 @@ TEST_F(RunTest, AHitsRefusalLeavesTheWordListAndTheNextRunRefusesToo) {
   std::filesystem::remove(Path("story_hits.txt"));
   FakeDialogs dialogs(text);
   try {
-    yofind::RunCheck(dialogs);
+    RunCheck(dialogs);
     FAIL() << "no refusal";
   } catch (const platform::EndProgramError& error) {
     EXPECT_EQ(std::string(error.what()), "File workfile0.txt already exists. Not overwritten.");
@@ -164,7 +179,7 @@ std::string LoadError(const std::string& path) {
   return "no error";
 }
 
-TEST_F(RunTest, AnUnreadableYoFormListFailsAfterTheWordListAsWithoutReadingAhead) {
+TEST_F(CheckTest, AnUnreadableYoFormListFailsAfterTheWordListAsWithoutReadingAhead) {
   // The list is read while the word list is built, but its error comes where the matcher
   // loads it: after the word list file is written, before any hits file.
   const std::string text = Write("story.txt", "все\n");
@@ -176,7 +191,7 @@ TEST_F(RunTest, AnUnreadableYoFormListFailsAfterTheWordListAsWithoutReadingAhead
     const std::string expected = LoadError("kelmora_forms_e.txt");
     FakeDialogs dialogs(text);
     try {
-      yofind::RunCheck(dialogs);
+      RunCheck(dialogs);
       ADD_FAILURE() << "no error";
     } catch (const platform::IoError& error) {
       EXPECT_EQ(std::string(error.what()), expected);
@@ -186,37 +201,114 @@ TEST_F(RunTest, AnUnreadableYoFormListFailsAfterTheWordListAsWithoutReadingAhead
   }
 }
 
-TEST_F(RunTest, AYoFormListChangedDuringTheRunIsReadAgainUnderItsNewName) {
+TEST_F(CheckTest, AYoFormListChangedDuringTheRunIsReadAgainUnderItsNewName) {
   // The preload is taken over only for the path the matcher reads.
   Write("other.txt", FileOfLines({"её, она"}));
   const std::string text = Write("story.txt", "все ее\n");
-  yofind::PreloadYoList();  // of kelmora_forms_e.txt
-  yofind::YoListPath = "other.txt";
-  yofind::TempFolder = yofind::PrivateFolderIn(yofind::SystemTempFolder());
-  ASSERT_TRUE(yofind::BuildWordList(text, "workfile0.txt"));
-  yofind::WriteHits(Path("story"));
+  yofind::YoListPreload preload("kelmora_forms_e.txt");
+  yofind::WordListBuilder builder(yofind::CheckOptions{});
+  ASSERT_TRUE(builder.Build(text, "workfile0.txt"));
+  yofind::WriteHits(Path("story"), "workfile0.txt", "other.txt", &preload);
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")),
             FileOfLines({"Words in " + Path("story") + " with near-homographs in “ё”", "",
                          ListLine("ее", "1") + ": её, она"}));
 }
 
-TEST_F(RunTest, APipeAsYoFormListIsNotReadAhead) {
+TEST_F(CheckTest, APipeAsYoFormListIsNotReadAhead) {
   // Reading a pipe ahead could wait for ever after a run that ends early.
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-  yofind::YoListPath = Path("pipe");
-  yofind::PreloadYoList();
-  yofind::DiscardPreloadedYoList();  // returns at once: nothing is waiting on the pipe
+  {
+    yofind::YoListPreload preload(Path("pipe"));
+  }  // dropped at once: nothing is waiting on the pipe
   SUCCEED();
 }
 
-TEST_F(RunTest, AHaltOfTheTokenizerEndsTheRunWithoutHits) {
+TEST_F(CheckTest, AHaltOfTheTokenizerEndsTheRunWithoutHits) {
   const std::string text = Write("story.txt", "все «лемма\nеще\n");
   FakeDialogs dialogs(text);
   RecordedMessages messages;
-  EXPECT_THROW(yofind::RunCheck(dialogs), platform::ProgramHalt);
+  EXPECT_THROW(RunCheck(dialogs), platform::ProgramHalt);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error: line break within lemma.  Halting."});
   EXPECT_FALSE(Exists(Path("story_hits.txt")));
   EXPECT_FALSE(Exists("workfile0.txt"));
+}
+
+// Two checks that differ in every option, text and ё-form list, each with its own work and
+// temporary folder: one after the other and on two threads at once, each gives exactly
+// the hits file it gives alone.
+TEST_F(CheckTest, TwoChecksInOneProcessSeeNothingOfEachOther) {
+  struct Case {
+    std::string folder;
+    bool split;
+    std::string textLine;
+    std::vector<std::string> yoLines;
+    std::vector<std::string> hits;  // after the header and the empty line
+  };
+  // Enough lines that the two checks overlap in every pass when they run at once.
+  constexpr int kLines = 20000;
+  const std::string n = std::to_string(kLines);
+  const std::vector<Case> cases = {
+      {"split", true, "Все-таки ее ждали.\n", {"всё, весь", "её, она"},
+       {ListLine("Все", n) + ": всё, весь", ListLine("ее", n) + ": её, она"}},
+      {"whole", false, "<N x>\nвсе-таки [ее] елка\n", {"всё-таки, всё-таки", "ёлка, ёлка"},
+       {ListLine("все-таки", n) + ": всё-таки, всё-таки", ListLine("елка", n) + ": ёлка, ёлка"}},
+  };
+  std::vector<std::atomic<bool>> splits(cases.size());
+  std::vector<yofind::CheckOptions> options(cases.size());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    std::filesystem::create_directory(Path(c.folder));
+    std::string text;
+    for (int line = 0; line < kLines; ++line) text += c.textLine;
+    Write(c.folder + "/text.txt", text);
+    Write(c.folder + "/forms.txt", FileOfLines(c.yoLines));
+    splits[k] = c.split;
+    options[k].splitAtHyphen = &splits[k];
+    options[k].yoListPath = Path(c.folder + "/forms.txt");
+    options[k].workFolder = Path(c.folder);
+    options[k].tempFolder = Path(c.folder + "/tmp");
+  }
+  std::mutex mutex;
+  std::vector<std::string> shown, errors;
+  const auto previous = platform::SetMessageBackend([&](const std::u16string& text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    shown.push_back(Utf8(text));
+  });
+  const auto runCheck = [&](std::size_t k) {
+    try {
+      FakeDialogs dialogs(Path(cases[k].folder + "/text.txt"));
+      if (!yofind::Check(options[k]).Run(dialogs)) throw std::runtime_error("not finished");
+    } catch (const std::exception& error) {
+      std::lock_guard<std::mutex> lock(mutex);
+      errors.push_back(cases[k].folder + ": " + error.what());
+    }
+  };
+  const auto expectHitsAsAlone = [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.folder);
+      std::vector<std::string> lines = {"Words in " + Path(c.folder + "/text") + " with near-homographs in “ё”", ""};
+      lines.insert(lines.end(), c.hits.begin(), c.hits.end());
+      EXPECT_EQ(ReadBytes(Path(c.folder + "/text_hits.txt")), FileOfLines(lines));
+      EXPECT_EQ(Listing(Path(c.folder)), (std::vector<std::string>{"forms.txt", "text.txt", "text_hits.txt", "tmp"}));
+      EXPECT_TRUE(Listing(Path(c.folder + "/tmp")).empty());
+      std::filesystem::remove(Path(c.folder + "/text_hits.txt"));
+    }
+  };
+
+  for (std::size_t k = 0; k < cases.size(); ++k) runCheck(k);
+  expectHitsAsAlone();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::thread other(runCheck, 1);
+    runCheck(0);
+    other.join();
+    expectHitsAsAlone();
+  }
+  platform::SetMessageBackend(previous);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  // Nothing in the working folder of the process.
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "split", "tmp", "whole"}));
 }
 
 }  // namespace

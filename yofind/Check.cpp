@@ -1,0 +1,44 @@
+#include "yofind/Check.h"
+
+#include <utility>
+
+#include "platform/Errors.h"
+#include "platform/Files.h"
+
+namespace yofind {
+
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.find('.', nameStart);
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+Check::Check(CheckOptions options) : options_(std::move(options)), wordList_(options_) {}
+
+bool Check::Run(platform::FileDialogs& dialogs) {
+  const auto chosen = dialogs.AskOpenFile(u"File containing text");
+  if (!chosen) return false;  // cancelled: nothing to check, nothing written
+  const std::string& textPath = *chosen;
+  if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
+  baseName_ = BaseNameOf(textPath);
+  // The ё-form list is read while the word list is built; the merge takes it over. It is
+  // dropped (its reading waited for) however the check ends.
+  struct PreloadDrop {
+    std::optional<YoListPreload>& preload;
+    ~PreloadDrop() { preload.reset(); }
+  } drop{preload_};
+  preload_.emplace(options_.yoListPath);
+  const std::string wordListPath = WorkFilePath(options_, kWordListName);
+  if (wordList_.Build(textPath, wordListPath)) {
+    WriteHits(baseName_, wordListPath, options_.yoListPath, &*preload_);
+    platform::DeleteFileIgnoringErrors(wordListPath);
+  } else {
+    // No word kept: the hits file still reports the check, with no hit. No word list file
+    // was written, so none is removed (an old one left by a failed check stays).
+    WriteHitsWithoutWords(baseName_, options_.yoListPath, &*preload_);
+  }
+  return true;
+}
+
+}  // namespace yofind

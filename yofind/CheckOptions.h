@@ -1,0 +1,44 @@
+#pragma once
+// The settings of one check of a text, given by the window or the command line. Every part
+// of a check reads its settings from here and keeps its state in objects of its own, so
+// checks with different options can run one after the other or at once.
+#include <atomic>
+#include <string>
+
+namespace yofind {
+
+// The word mask that keeps the words with "е" (U+0435) in their lower-case form.
+inline constexpr char16_t kDefaultWordMask[] = u"*\u0435*";
+
+struct CheckOptions {
+  // The ё-form list the word list is merged with.
+  std::string yoListPath = "kelmora_forms_e.txt";
+
+  // Whether a word containing "-" is cut at every "-" into words of its own. Read afresh
+  // at every token, so that a flag the window changes during a check applies from the next
+  // token on. Null: words are kept whole.
+  const std::atomic<bool>* splitAtHyphen = nullptr;
+
+  // Which words of the text go into the word list: those whose lower-case form matches
+  // the mask. "*" in the mask stands for any run of characters, the empty run included;
+  // every other character must be matched exactly. A "~" in front of the word (the
+  // tokenizer's mark of a word in a non-lexical span) is passed over.
+  std::u16string wordMask = kDefaultWordMask;
+
+  // The folder in which the check writes its word list file "workfile0.txt" and looks for
+  // a file "TEMPWORK.TMP", which it refuses to run beside. Empty: the current folder, and
+  // the bare names are used, as the program has always done.
+  std::string workFolder;
+
+  // The folder of the temporary word file; it must be private to this user. Empty: this
+  // user's folder inside the system's temporary folder, looked up afresh by every check.
+  std::string tempFolder;
+};
+
+// The path of a file of the check in its work folder: the bare name when none is given.
+inline std::string WorkFilePath(const CheckOptions& options, const std::string& name) {
+  if (options.workFolder.empty()) return name;
+  return options.workFolder + (options.workFolder.back() == '/' ? "" : "/") + name;
+}
+
+}  // namespace yofind

@@ -1,0 +1,74 @@
+#pragma once
+// The passes of the word list builder, one at a time: for WordList.cpp and for the tests
+// (and fuzz target) that check a pass on its own. Other callers use WordListBuilder.
+//
+// The temporary word file: UTF-8 with the byte-order mark, one line per kept occurrence,
+// the word filled with spaces to 32 columns (a longer word is shortened to 31 and "*"),
+// CR LF after every line. It lies in a folder only this user may enter (TempFile.h).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "yofind/CheckOptions.h"
+#include "yofind/TempFile.h"
+
+namespace yofind {
+
+// The collect pass: reads the text at textPath token by token and writes
+// tempFolder + tempName, one line per kept occurrence, in text order. Each token is split
+// (textlib::SplitToken) and its word, or with options.splitAtHyphen each piece of it
+// between hyphens, is kept if options.wordMask says so. Makes sure first that tempFolder
+// (ending with "/") is private to this user. Returns the number of lines written.
+int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
+                     const CheckOptions& options);
+
+// The collect pass's output, the temporary word file, while it is written.
+class TempWordFile {
+ public:
+  TempWordFile(const std::string& path, std::u16string_view wordMask);
+  // Writes the line of word when IsRetained says so. A word over 32 characters is
+  // shortened to 31 and "*", with a warning each time.
+  void KeepWord(std::u16string_view word);
+  // Closes the file; the number of lines written.
+  int64_t Close();
+
+ private:
+  PrivateFileWriter writer_;
+  std::u16string wordMask_;
+  int64_t count_ = 0;
+};
+
+// Whether the word goes into the word list: its lower-case form matches the mask.
+bool IsRetained(std::u16string_view word, std::u16string_view mask);
+
+// Wildcard test of the word mask: "*" in mask stands for any run of characters; a leading
+// "~" of the subject (the tokenizer's mark of a non-lexical word) is passed over.
+bool MaskMatches(std::u16string_view subject, std::u16string_view mask);
+
+// Lower case by ICU's full-text lower-casing (root locale).
+std::u16string LowerCase(std::u16string_view text);
+
+// The sort pass: the temporary word file at path, sorted in place in the order of
+// sensitivity 0.
+void SortTempFile(const std::string& path);
+
+// The count pass: the entries (CountEntry) of the first count lines of the sorted
+// temporary word file at path, one per run of identical words; then the file is deleted.
+std::vector<std::u16string> CountWords(const std::string& path, int64_t count);
+
+// The write pass: the word-list lines of the entries into wordListPath; refuses
+// (platform::EndProgramError) if it exists.
+void WriteWordList(const std::vector<std::u16string>& countedWords, const std::string& wordListPath);
+
+// A count-pass entry: run in decimal right-aligned to 8 columns (last 8 digits only), then word.
+std::u16string CountEntry(int64_t run, std::u16string_view word);
+
+// The word-list line of an entry: the word filled to 32 columns, then the 8-column count.
+std::u16string WordListLine(std::u16string_view entry);
+
+// The word of a temporary word file line: its first 32 characters without the trailing
+// characters U+0020 and below.
+std::u16string_view WordOfTempWordLine(std::u16string_view line);
+
+}  // namespace yofind
