@@ -14,7 +14,6 @@
 
 namespace lexpand {
 
-ConverterWindow* TheWindow = nullptr;
 
 namespace {
 
@@ -52,9 +51,7 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   connect(QuitButton, &QPushButton::clicked, this, &ConverterWindow::QuitButtonClick);
 }
 
-ConverterWindow::~ConverterWindow() {
-  if (TheWindow == this) TheWindow = nullptr;
-}
+ConverterWindow::~ConverterWindow() = default;
 
 void ConverterWindow::GoButtonClick() {
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
@@ -84,9 +81,7 @@ std::optional<std::string> ConverterWindow::AskSaveFile(const std::u16string& ti
 
 int RunWindowApp(int& argc, char** argv) {
   return platform::qt::RunMainWindowWithin(collation::StartCollation, collation::StopCollation, argc, argv, [] {
-    auto form = std::make_unique<ConverterWindow>();
-    TheWindow = form.get();
-    return form;
+    return std::make_unique<ConverterWindow>();
   });
 }
 

@@ -43,9 +43,6 @@ class ConverterWindow : public QWidget, public platform::FileDialogs {
   QFileDialog* outputDialog_;      // asks for the forms list, then for the ё-form list
 };
 
-// The window while the program runs; null before and after.
-extern ConverterWindow* TheWindow;
-
 // The program with its window: the collation service started before any window exists,
 // the application, the window created once, the message loop; then the window and the application
 // destroyed and the service stopped. Returns the exit status.

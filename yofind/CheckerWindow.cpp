@@ -16,7 +16,6 @@
 
 namespace yofind {
 
-CheckerWindow* TheWindow = nullptr;
 
 namespace {
 
@@ -67,9 +66,7 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   connect(SplitCheckBox, &QCheckBox::clicked, this, &CheckerWindow::SplitCheckBoxClick);
 }
 
-CheckerWindow::~CheckerWindow() {
-  if (TheWindow == this) TheWindow = nullptr;
-}
+CheckerWindow::~CheckerWindow() = default;
 
 void CheckerWindow::WindowActivate() { splitAtHyphen_ = SplitCheckBox->isChecked(); }
 
@@ -119,9 +116,7 @@ std::optional<std::string> CheckerWindow::AskSaveFile(const std::u16string&) {
 
 int RunWindowApp(int& argc, char** argv) {
   return platform::qt::RunMainWindowWithin(collation::StartCollation, collation::StopCollation, argc, argv, [] {
-    auto form = std::make_unique<CheckerWindow>();
-    TheWindow = form.get();
-    return form;
+    return std::make_unique<CheckerWindow>();
   });
 }
 

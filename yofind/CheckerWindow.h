@@ -65,9 +65,6 @@ class CheckerWindow : public QWidget, public platform::FileDialogs {
   bool closedDuringRun_ = false;
 };
 
-// The window while the program runs; null before and after.
-extern CheckerWindow* TheWindow;
-
 // The program with its window: the collation service started before any window exists,
 // the application, the window created once, the message loop; then the window and the application
 // destroyed and the service stopped. Returns the exit status.

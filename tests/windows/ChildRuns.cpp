@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -19,6 +20,15 @@
 
 namespace windows_test {
 namespace {
+
+// The program's one main window, once RunWindowApp has made it.
+template <class Window>
+Window& TheWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = dynamic_cast<Window*>(widget)) return *window;
+  std::fprintf(stderr, "child run: the program made no main window\n");
+  std::abort();
+}
 
 QString InWorkingFolder(const char* name) { return QDir::current().filePath(QString::fromLatin1(name)); }
 
@@ -54,13 +64,15 @@ void DriveOneRun(QPushButton* go, QPushButton* quit, std::deque<Step> steps) {
 // Called by the application's constructor: the first round of the message loop drives the run.
 void StartLexpandDriver() {
   QTimer::singleShot(0, qApp, [] {
-    DriveOneRun(lexpand::TheWindow->GoButton, lexpand::TheWindow->QuitButton, LexpandSteps());
+    auto& window = TheWindow<lexpand::ConverterWindow>();
+    DriveOneRun(window.GoButton, window.QuitButton, LexpandSteps());
   });
 }
 
 void StartYofindDriver() {
   QTimer::singleShot(0, qApp, [] {
-    DriveOneRun(yofind::TheWindow->GoButton, yofind::TheWindow->QuitButton, YofindSteps());
+    auto& window = TheWindow<yofind::CheckerWindow>();
+    DriveOneRun(window.GoButton, window.QuitButton, YofindSteps());
   });
 }
 

@@ -63,7 +63,4 @@ class CheckerFolder : public test_support::InScratchFolder {
   bool Exists(const std::string& path) const { return test_support::PathExists(path); }
 };
 
-// The name the batch tests know the fixture by.
-using ScratchFolder = CheckerFolder;
-
 }  // namespace yofind_test
