@@ -24,27 +24,6 @@ namespace {
 // Below this many bytes per thread, starting a thread costs more than it saves.
 constexpr std::size_t kMinBytesPerThread = 1 << 22;
 
-// Reads what is left of an open file; closes it.
-std::string ReadToEnd(int fd, const std::string& path) {
-  std::string data(1 << 16, '\0');
-  std::size_t used = 0;
-  for (;;) {
-    if (used == data.size()) data.resize(data.size() * 2);
-    const ssize_t got = ::read(fd, data.data() + used, data.size() - used);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      platform::ThrowIoError("read", path, err);
-    }
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-  }
-  if (::close(fd) != 0) platform::ThrowIoError("close", path, errno);
-  data.resize(used);
-  return data;
-}
-
 // Calls line(begin, end) for each line of text, as the text rules cut it: LF, CR LF or a
 // lone CR ends a line; the last line needs no ending, and a final ending makes no empty line.
 template <typename OnLine>
@@ -132,7 +111,7 @@ LineStore LoadLineStore(const std::string& path) {
     }
   }
   if (!lines.mapped_) {
-    lines.owned_ = ReadToEnd(fd, path);
+    lines.owned_ = platform::ReadRestOfFile(fd, path);
     data = lines.owned_;
   }
   const std::string_view lead = data.substr(0, 2);

@@ -41,8 +41,12 @@ std::string ReadWholeFile(const std::string& path) {
     ::close(fd);
     ThrowIoError("read", path, EISDIR);
   }
+  return ReadRestOfFile(fd, path, st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+}
+
+std::string ReadRestOfFile(int fd, const std::string& path, std::size_t expectedSize) {
   std::string data;
-  if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  data.reserve(expectedSize);
   char chunk[1 << 16];
   for (;;) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -55,7 +59,7 @@ std::string ReadWholeFile(const std::string& path) {
     if (got == 0) break;
     data.append(chunk, static_cast<std::size_t>(got));
   }
-  ::close(fd);
+  if (::close(fd) != 0) ThrowIoError("close", path, errno);
   return data;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Names on disk, the one whole-file read, and the message of a failed file operation.
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -16,6 +17,9 @@ std::string AbsolutePath(const std::string& path);
 // The whole content of the file at path, read to its end (a pipe too); throws IoError
 // ("Cannot open/read <path>: <reason>") when it cannot be opened or read, or is a folder.
 std::string ReadWholeFile(const std::string& path);
+// What is left to read of the open file fd (named path in messages), to its end; closes fd
+// in every case. For a caller that opened the file itself, e.g. to map it when it can.
+std::string ReadRestOfFile(int fd, const std::string& path, std::size_t expectedSize = 0);
 // Throws IoError "Cannot <verb> <path>: <reason>", the reason being strerror's text for err.
 [[noreturn]] void ThrowIoError(const char* verb, const std::string& path, int err);
 
