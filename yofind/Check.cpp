@@ -4,6 +4,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "yofind/Hits.h"
 
 namespace yofind {
 
@@ -22,21 +23,17 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   const std::string& textPath = *chosen;
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
   baseName_ = BaseNameOf(textPath);
-  // The ё-form list is read while the word list is built; the merge takes it over. It is
-  // dropped (its reading waited for) however the check ends.
-  struct PreloadDrop {
-    std::optional<YoListPreload>& preload;
-    ~PreloadDrop() { preload.reset(); }
-  } drop{preload_};
-  preload_.emplace(options_.yoListPath);
+  // The ё-form list is read while the word list is built; the merge takes it over. However
+  // the check ends, the preload's reading is waited for when it goes out of scope.
+  YoListPreload preload(options_.yoListPath);
   const std::string wordListPath = WorkFilePath(options_, kWordListName);
   if (wordList_.Build(textPath, wordListPath)) {
-    WriteHits(baseName_, wordListPath, options_.yoListPath, &*preload_);
+    WriteHits(baseName_, wordListPath, options_.yoListPath, &preload);
     platform::DeleteFileIgnoringErrors(wordListPath);
   } else {
     // No word kept: the hits file still reports the check, with no hit. No word list file
     // was written, so none is removed (an old one left by a failed check stays).
-    WriteHitsWithoutWords(baseName_, options_.yoListPath, &*preload_);
+    WriteHitsWithoutWords(baseName_, options_.yoListPath, &preload);
   }
   return true;
 }

@@ -1,12 +1,10 @@
 #pragma once
 // One check of a text: the text is chosen, its word list is built, merged with the ё-form
 // list into the hits file next to the text, and the word list file is removed.
-#include <optional>
 #include <string>
 
 #include "platform/Dialogs.h"
 #include "yofind/CheckOptions.h"
-#include "yofind/Hits.h"
 #include "yofind/WordList.h"
 
 namespace yofind {
@@ -40,8 +38,6 @@ class Check {
  private:
   CheckOptions options_;
   std::string baseName_;
-  // The ё-form list, read while the word list is built; held during Run only.
-  std::optional<YoListPreload> preload_;
   // Holds the counted words of the text until the check ends.
   WordListBuilder wordList_;
 };

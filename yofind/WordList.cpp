@@ -388,7 +388,6 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   }
   const std::string tempPath = tempFolder + kTempWordFileName;
   SortTempFile(tempPath);
-  countedWords_.clear();
   countedWords_ = CountWords(tempPath, count);
   WriteWordList(countedWords_, wordListPath);
   return true;
