@@ -32,8 +32,8 @@ Converter OpenConverter(const std::string& name) {
 }
 
 // Every byte sequence the encoding does not map reads as U+FFFD. (ICU's own default puts
-// U+001A for an unmapped byte of some single-byte encodings, which the dictionary's rules
-// would take for the end of the file.)
+// U+001A for a byte that some encodings, Shift_JIS among them, do not map, which the
+// dictionary's rules would take for the end of the file.)
 void ReplacementToUnicode(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
                           UConverterCallbackReason reason, UErrorCode* status) {
   if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
@@ -59,17 +59,33 @@ bool LooksLikeUtf16AfterMark(std::string_view head, bool atEnd, bool littleEndia
   return !(atEnd && expectLow);
 }
 
-// ICU's charset detector's likeliest encoding of the sample; empty when it finds none.
+// Whether the encoding reads byte 0x0A as a line feed, as every ASCII-based one does (an
+// EBCDIC one does not).
+bool ReadsLfAsLineFeed(const char* encoding) {
+  UErrorCode status = U_ZERO_ERROR;
+  UChar out[4];
+  const int32_t n = ucnv_convert("UTF-16LE", encoding, reinterpret_cast<char*>(out), sizeof out, "\n", 1, &status);
+  return U_SUCCESS(status) && n == 2 && out[0] == 0x000A;
+}
+
+// ICU's charset detector's likeliest encoding of the sample; empty when it finds none. A
+// sample with line feeds is not taken for EBCDIC, whose lines end otherwise (the detector
+// proposes an EBCDIC encoding for short samples of punctuation-heavy lines).
 std::string DetectedEncoding(std::string_view sample) {
   UErrorCode status = U_ZERO_ERROR;
   UCharsetDetector* detector = ucsdet_open(&status);
   if (U_FAILURE(status)) return {};
   std::string name;
   ucsdet_setText(detector, sample.data(), static_cast<int32_t>(sample.size()), &status);
-  const UCharsetMatch* match = ucsdet_detect(detector, &status);
-  if (U_SUCCESS(status) && match != nullptr) {
-    const char* found = ucsdet_getName(match, &status);
-    if (U_SUCCESS(status) && found != nullptr && !IsUtf8Name(found)) name = found;
+  int32_t count = 0;
+  const UCharsetMatch** matches = ucsdet_detectAll(detector, &count, &status);
+  const bool hasLineFeed = sample.find('\n') != std::string_view::npos;
+  for (int32_t k = 0; U_SUCCESS(status) && matches != nullptr && k < count; ++k) {
+    const char* found = ucsdet_getName(matches[k], &status);
+    if (U_FAILURE(status) || found == nullptr || IsUtf8Name(found)) continue;
+    if (hasLineFeed && !ReadsLfAsLineFeed(found)) continue;
+    name = found;
+    break;
   }
   ucsdet_close(detector);
   return name;
