@@ -175,13 +175,12 @@ EncodingGuess GuessEncoding(std::string_view head, bool atEnd) {
 std::string EncodingToRead(const std::string& path, const std::string& asked, const std::string& what,
                            const std::string& option) {
   if (!asked.empty()) return IsUtf8Name(asked) ? std::string() : CanonicalEncodingName(asked);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowIoError("open", path, errno);
+  // Looked at by its name first: opening a named pipe would wait for its writer. A file
+  // that cannot be opened is left to the reader, which reports it as it always has.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {};
-  }
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
   std::string head(kSampleBytes, '\0');
   std::size_t got = 0;
   bool atEnd = false;
