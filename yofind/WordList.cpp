@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "collation/Collation.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/Encodings.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
