@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "lexpand/HunspellDictionary.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -138,6 +139,18 @@ class EntryExpander {
 }  // namespace
 
 void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath) {
+  if (IsHunspellDictionary(dictionaryPath)) {
+    // Its affix file is read and the dictionary opened before the work file is touched.
+    HunspellDictionary dictionary(dictionaryPath);
+    platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
+    workFile.WriteBehind();
+    EntryExpander expander(workFile);
+    std::string entry;
+    while (dictionary.NextEntry(entry)) expander.Expand(entry);
+    dictionary.Close();
+    workFile.Commit();
+    return;
+  }
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
   platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary);
   platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);

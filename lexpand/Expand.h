@@ -5,7 +5,8 @@
 
 namespace lexpand {
 
-// Reads the dictionary at dictionaryPath line by line and writes the work file at
+// Reads the dictionary at dictionaryPath line by line (a hunspell ".dic" with its ".aff"
+// beside it as the lemmas and forms its affix rules give, see HunspellDictionary.h) and writes the work file at
 // workFilePath (replacing any file there), showing a message for each faulty entry. The
 // dictionary is opened first: one that cannot be read leaves the work file as it was.
 // Streams: memory does not grow with the dictionary. Input/output failures raise
