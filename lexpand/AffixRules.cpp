@@ -288,6 +288,7 @@ AffixRules AffixRules::Read(const std::string& path) {
   }
 
   std::u32string ignore;
+  bool afCounted = false;
   std::unordered_set<std::u32string> headed;  // classes whose header line has been read
   std::string reason;
   for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -298,7 +299,12 @@ AffixRules AffixRules::Read(const std::string& path) {
       rules.fullStrip_ = true;
     } else if (key == U"IGNORE" && f.size() >= 2) {
       ignore.assign(f[1]);
-    } else if (key == U"AF" && f.size() >= 2 && !IsAllDigits(f[1])) {
+    } else if (key == U"AF" && f.size() >= 2) {
+      // The first AF line counts the aliases that follow; a single numeric flag after it
+      // is an alias like any other.
+      const bool countLine = !afCounted && IsAllDigits(f[1]);
+      afCounted = true;
+      if (countLine) continue;
       std::vector<std::u32string> flags;
       if (!rules.SplitFlags(f[1], flags, reason)) throw platform::RunError(LineWhere(path, n + 1) + ": " + reason);
       rules.aliases_.push_back(std::move(flags));
