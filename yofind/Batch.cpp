@@ -17,6 +17,7 @@
 #include "platform/Utf.h"
 #include "platform/Version.h"
 #include "yofind/Check.h"
+#include "yofind/DefaultYoList.h"
 
 namespace yofind {
 namespace {
@@ -61,7 +62,12 @@ std::string AsDialogWouldGive(const std::string& path) {
 int CheckTexts(const Options& options) {
   const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
   CheckOptions checkOptions;
-  if (options.yoList) checkOptions.yoListPath = *options.yoList;
+  if (options.yoList) {
+    checkOptions.yoListPath = *options.yoList;
+  } else if (const DefaultYoListChoice choice = ChooseDefaultYoList(); choice.installed) {
+    checkOptions.yoListPath = choice.path;
+    PrintLine(stderr, "Using the installed ё-form list " + choice.path);
+  }
   checkOptions.splitAtHyphen = &splitAtHyphen;
   for (const auto& text : options.texts) {
     GivenText dialog(AsDialogWouldGive(text));
@@ -98,7 +104,7 @@ const char* UsageText() {
          "\n"
          "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
          "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
-         "                     current folder)\n"
+         "                     current folder, else the list installed with yofind)\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "\n"
