@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "yofind/CheckOptions.h"
@@ -43,7 +44,9 @@ std::optional<std::string> InstalledYoListPath() {
   const auto folder = ProgramFolder();
   if (!folder) return std::nullopt;
   // YO_DATA_FROM_BIN: the data folder relative to the programs' folder, from the install layout.
-  const std::string path = *folder + "/" YO_DATA_FROM_BIN "/kelmora_forms_e.txt";
+  // Named without the "..", as the user would write it: /usr/share/..., not /usr/bin/../share/...
+  const std::string path =
+      std::filesystem::path(*folder + "/" YO_DATA_FROM_BIN "/kelmora_forms_e.txt").lexically_normal().string();
   if (!IsRegular(path)) return std::nullopt;
   return path;
 }
