@@ -44,14 +44,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "yotools developers")
 set(CPACK_PACKAGE_CONTACT "yotools developers <yotools@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "finds Russian words written with е that should have ё")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "finds Russian words written with е that should have ё\n"
-    "yofind reads a Russian text and lists every word it writes with \"е\" where a\n"
-    "dictionary has the word with \"ё\", each with its homographs, in a hits file\n"
+# The long description, under the summary line.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "yofind reads a Russian text and lists every word it writes with е where a\n"
+    "dictionary has the word with ё, each with its homographs, in a hits file\n"
     "beside the text. lexpand makes the ё-form list it uses from a dictionary of\n"
     "lemmas and forms, or directly from a hunspell dictionary (.dic and .aff).\n"
     "A list made from hunspell-ru is included, so yofind works at once. Both\n"
     "programs have a window and a command line.")
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
