@@ -62,14 +62,20 @@ std::string AsDialogWouldGive(const std::string& path) {
 int CheckTexts(const Options& options) {
   const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
   CheckOptions checkOptions;
+  bool noteInstalledList = false;
   if (options.yoList) {
     checkOptions.yoListPath = *options.yoList;
   } else if (const DefaultYoListChoice choice = ChooseDefaultYoList(); choice.installed) {
     checkOptions.yoListPath = choice.path;
-    PrintLine(stderr, "Using the installed ё-form list " + choice.path);
+    noteInstalledList = true;
   }
   checkOptions.splitAtHyphen = &splitAtHyphen;
   for (const auto& text : options.texts) {
+    // Named once, when the first text that is there is about to be checked with it.
+    if (noteInstalledList && platform::FileExists(text)) {
+      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+      noteInstalledList = false;
+    }
     GivenText dialog(AsDialogWouldGive(text));
     Check(checkOptions).Run(dialog);
   }
