@@ -25,6 +25,7 @@ constexpr int kUsageError = 2;
 
 struct Options {
   bool keepHyphenated = false;
+  bool plain = false;
   std::optional<std::string> yoList;
   std::vector<std::string> texts;
 };
@@ -63,6 +64,7 @@ int CheckTexts(const Options& options) {
   CheckOptions checkOptions;
   if (options.yoList) checkOptions.yoListPath = *options.yoList;
   checkOptions.splitAtHyphen = &splitAtHyphen;
+  checkOptions.plainText = options.plain;
   for (const auto& text : options.texts) {
     GivenText dialog(AsDialogWouldGive(text));
     Check(checkOptions).Run(dialog);
@@ -96,6 +98,8 @@ const char* UsageText() {
          "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
          "Without arguments the program opens its window.\n"
          "\n"
+         "  --plain            read TEXT as plain text: no corpus mark-up, every space\n"
+         "                     and punctuation character ends a word\n"
          "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
          "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
          "                     current folder)\n"
@@ -124,6 +128,8 @@ int BatchMain(int argc, char** argv) {
       return 0;
     } else if (arg == "--keep-hyphenated") {
       options.keepHyphenated = true;
+    } else if (arg == "--plain") {
+      options.plain = true;
     } else if (arg == "--yo-list") {
       if (i + 1 >= argc) return UsageError("--yo-list needs a FILE");
       options.yoList = argv[++i];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Utf.h"
+#include "tests/support/PlainBlanked.h"
 #include "tests/textlib/TextlibTestSupport.h"
 
 namespace {
@@ -48,26 +49,7 @@ std::vector<std::string> TextsOf(const std::vector<Placed>& words) {
   return texts;
 }
 
-// The text with every character that ends a plain word replaced by a space, line ends
-// kept: what the corpus reading should cut as the plain reading cuts the text itself.
-std::string Blanked(std::string_view bytes) {
-  const std::u16string text = platform::Utf8ToUtf16(bytes);
-  std::u16string out;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    char32_t ch = text[k];
-    std::size_t units = 1;
-    if ((ch & 0xFC00) == 0xD800 && k + 1 < text.size() && (text[k + 1] & 0xFC00) == 0xDC00) {
-      ch = 0x10000 + ((ch - 0xD800) << 10) + (text[k + 1] - 0xDC00);
-      units = 2;
-    }
-    if (ch == u'\n' || ch == u'\r' || (k == 0 && ch == 0xFEFF) || textlib::IsPlainWordChar(ch))
-      out.append(text, k, units);
-    else
-      out.push_back(u' ');
-    k += units - 1;
-  }
-  return platform::Utf16ToUtf8(out);
-}
+using test_support::PlainBlanked;
 
 std::vector<std::string> CorpusTokens(const std::string& bytes) {
   textlib_test::ScratchFolder folder;
@@ -137,7 +119,7 @@ TEST(PlainReaderTest, JoinsAtALineEndHyphenAsTheCorpusReadingDoes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextsOf(ReadWhole(c.text)), c.words) << c.text;
-    EXPECT_EQ(CorpusTokens(Blanked(c.text)), c.words) << c.text;
+    EXPECT_EQ(CorpusTokens(PlainBlanked(c.text)), c.words) << c.text;
   }
 }
 
@@ -156,7 +138,7 @@ TEST(PlainReaderTest, GivesTheCorpusTokensOfTheBlankedText) {
     std::vector<std::string> decoded;
     for (const auto& word : TextsOf(ReadWhole(text)))
       decoded.push_back(platform::Utf16ToUtf8(platform::Utf8ToUtf16(word)));
-    EXPECT_EQ(decoded, CorpusTokens(Blanked(text))) << text;
+    EXPECT_EQ(decoded, CorpusTokens(PlainBlanked(text))) << text;
   }
 }
 
