@@ -15,6 +15,7 @@
 #include "collation/Collation.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Encodings.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -257,13 +258,25 @@ int64_t TempWordFile::Close() {
   return count_;
 }
 
+// The encoding to read the text in: the one asked for; else UTF-8, UTF-16 for a text with
+// its mark, and for a text plainly not UTF-8 the answer of askEncoding or the refusal.
+std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
+  try {
+    return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
+  } catch (const platform::NotUtf8Error& error) {
+    if (!options.askEncoding) throw;
+    return platform::EncodingToRead(textPath, options.askEncoding(error.Proposed()), "text", "--encoding");
+  }
+}
+
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
                      const CheckOptions& options) {
+  const std::string encoding = EncodingOfText(textPath, options);
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
   // Left by an error, the tokenizer closes the text without reporting and the temporary
   // word file's handle is dropped; the file itself stays behind.
-  textlib::Tokenizer tokenizer(textPath);
+  textlib::Tokenizer tokenizer(textPath, encoding);
   std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
   for (;;) {
