@@ -44,7 +44,7 @@ CharsetDecoder::CharsetDecoder(const std::string& encoding, const std::string& w
   UErrorCode status = U_ZERO_ERROR;
   converter_->handle = ucnv_open(IcuEncodingName(encoding).c_str(), &status);
   if (U_FAILURE(status) || !converter_->handle)
-    throw platform::RunError(where + ": unknown encoding \"" + encoding + "\" in the SET line");
+    throw platform::RunError(where + ": unknown encoding \"" + encoding + "\"");
   status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter_->handle, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
 }
@@ -256,12 +256,16 @@ bool AffixCondition::MatchesStart(std::u32string_view word) const {
 
 // ---- The affix file
 
-AffixRules AffixRules::Read(const std::string& path) {
+AffixRules AffixRules::Read(const std::string& path, const std::string& givenEncoding) {
   const std::string bytes = platform::ReadWholeFile(path);
   AffixRules rules;
   std::size_t setLine = 0;
-  std::string encoding = FindEncoding(bytes, setLine);
-  if (!encoding.empty()) {
+  const std::string encoding = FindEncoding(bytes, setLine);
+  if (!givenEncoding.empty()) {
+    rules.encoding_ = givenEncoding;
+    rules.encodingWhere_ = "--encoding";
+    rules.encodingSource_ = "--encoding";
+  } else if (!encoding.empty()) {
     rules.encoding_ = encoding;
     rules.encodingWhere_ = LineWhere(path, setLine);
   } else {
@@ -270,7 +274,7 @@ AffixRules AffixRules::Read(const std::string& path) {
   CharsetDecoder decoder(rules.encoding_, rules.encodingWhere_);
   std::u32string text;
   if (!decoder.Decode(bytes, text))
-    throw platform::RunError(path + ": the text is not valid " + rules.encoding_ + " (the SET line's encoding)");
+    throw platform::RunError(path + ": the text is not valid " + rules.encoding_ + " (" + rules.encodingSource_ + ")");
   std::vector<std::u32string_view> lines;
   SplitTextLines(text, lines);
 

@@ -14,8 +14,8 @@ namespace lexpand {
 // points. Uses ICU's converters; a byte sequence the encoding does not define is an error.
 class CharsetDecoder {
  public:
-  // Throws platform::RunError naming where (file and line of the SET) when ICU does not
-  // know the encoding.
+  // Throws platform::RunError naming where (the file and line of the SET, or the option
+  // that named it) when ICU does not know the encoding.
   CharsetDecoder(const std::string& encoding, const std::string& where);
   ~CharsetDecoder();
   CharsetDecoder(const CharsetDecoder&) = delete;
@@ -67,11 +67,15 @@ class AffixRules {
   // Reads the affix file at path. Throws platform::IoError when it cannot be read, and
   // platform::RunError naming the file and line of a SET that ICU does not know, of a
   // condition or rule count that cannot be read, and of flags that do not fit FLAG.
-  static AffixRules Read(const std::string& path);
+  // encoding, when not empty, is used in place of the SET line's.
+  static AffixRules Read(const std::string& path, const std::string& encoding = {});
 
-  // The encoding of the dictionary, from the SET line (ISO8859-1 without one).
+  // The encoding of both files: the one given, else the SET line's (ISO8859-1 without one).
   const std::string& Encoding() const { return encoding_; }
+  // Where it was named, for messages: the file and line of the SET line, or the option.
   const std::string& EncodingWhere() const { return encodingWhere_; }
+  // What it is, for messages: "the encoding of the affix file's SET line" or "--encoding".
+  const std::string& EncodingSource() const { return encodingSource_; }
 
   // The flags of a stem's flag text: an alias number when the file has AF lines, else the
   // flags as FLAG splits them. False, with a reason, for flags that do not fit.
@@ -101,6 +105,7 @@ class AffixRules {
 
   std::string encoding_ = "ISO8859-1";
   std::string encodingWhere_;
+  std::string encodingSource_ = "the encoding of the affix file's SET line";
   FlagKind flagKind_ = FlagKind::Char;
   bool fullStrip_ = false;
   std::vector<std::vector<std::u32string>> aliases_;

@@ -138,10 +138,11 @@ class EntryExpander {
 
 }  // namespace
 
-void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath) {
+void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
+                      const std::string& encoding) {
   if (IsHunspellDictionary(dictionaryPath)) {
     // Its affix file is read and the dictionary opened before the work file is touched.
-    HunspellDictionary dictionary(dictionaryPath);
+    HunspellDictionary dictionary(dictionaryPath, encoding);
     platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
     workFile.WriteBehind();
     EntryExpander expander(workFile);
@@ -152,7 +153,7 @@ void ExpandDictionary(const std::string& dictionaryPath, const std::string& work
     return;
   }
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
-  platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary);
+  platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary, encoding);
   platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
   workFile.WriteBehind();
   EntryExpander expander(workFile);

@@ -58,7 +58,7 @@ struct HunspellDictionary::State {
     if (!reader.ReadLineView(bytes)) return false;
     if (!decoder.Decode(bytes, text))
       throw platform::RunError(path + ", line " + std::to_string(lineNumber + 1) + ": the line is not valid " +
-                               rules.Encoding() + " (the encoding of the affix file's SET line)");
+                               rules.Encoding() + " (" + rules.EncodingSource() + ")");
     SplitTextLines(text, pending);
     if (pending.empty()) pending.emplace_back();  // an empty line
     next = 0;
@@ -79,12 +79,12 @@ struct HunspellDictionary::State {
   std::string reason;
 };
 
-HunspellDictionary::HunspellDictionary(const std::string& dicPath) {
+HunspellDictionary::HunspellDictionary(const std::string& dicPath, const std::string& encoding) {
   const std::string affPath = AffixFilePath(dicPath);
   if (!platform::FileExists(affPath))
     throw platform::RunError("The affix file " + affPath + " of the hunspell dictionary " + dicPath +
                              " does not exist.");
-  state_ = std::make_unique<State>(dicPath, AffixRules::Read(affPath));
+  state_ = std::make_unique<State>(dicPath, AffixRules::Read(affPath, encoding));
 }
 
 HunspellDictionary::~HunspellDictionary() = default;

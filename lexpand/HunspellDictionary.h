@@ -15,10 +15,11 @@ std::string AffixFilePath(const std::string& dicPath);
 
 class HunspellDictionary {
  public:
-  // Reads the affix file and opens the dictionary. Throws platform::RunError when the
-  // affix file is missing or faulty (naming file and line), platform::IoError when a
-  // file cannot be read.
-  explicit HunspellDictionary(const std::string& dicPath);
+  // Reads the affix file and opens the dictionary. Both are in the encoding the affix
+  // file's SET line names, or in encoding when it is not empty (a name ICU knows). Throws
+  // platform::RunError when the affix file is missing or faulty (naming file and line),
+  // platform::IoError when a file cannot be read.
+  explicit HunspellDictionary(const std::string& dicPath, const std::string& encoding = {});
   ~HunspellDictionary();
   HunspellDictionary(const HunspellDictionary&) = delete;
   HunspellDictionary& operator=(const HunspellDictionary&) = delete;

@@ -13,6 +13,7 @@
 #include "lexpand/Expand.h"
 #include "lexpand/HunspellDictionary.h"
 #include "platform/Errors.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST_F(HunspellDictionaryTest, NamesTheFileAndLineOfEachFault) {
   };
   const Case cases[] = {
       {"unknown SET", "# x\nSET NO-SUCH-CODE\n", "a\n",
-       "d.aff, line 2: unknown encoding \"NO-SUCH-CODE\" in the SET line"},
+       "d.aff, line 2: unknown encoding \"NO-SUCH-CODE\""},
       {"unclosed set", "SET UTF-8\nSFX A Y 1\nSFX A 0 s [ab\n", "a/A\n",
        "d.aff, line 3: the condition \"[ab\" has a \"[\" without its \"]\""},
       {"header without count", "SET UTF-8\n\nSFX A Y many\n", "a\n",
@@ -160,7 +161,7 @@ TEST_F(HunspellDictionaryTest, NamesTheFileAndLineOfEachFault) {
       {"bytes the encoding lacks", "SET UTF-8\n", "a\nb\xFF\n",
        "d.dic, line 2: the line is not valid UTF-8 (the encoding of the affix file's SET line)"},
       {"affix file not in its encoding", "SET UTF-8\nSFX A Y 1\nSFX A 0 \xC0 .\n", "a\n",
-       "d.aff: the text is not valid UTF-8 (the SET line's encoding)"},
+       "d.aff: the text is not valid UTF-8 (the encoding of the affix file's SET line)"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.aff, c.dic), c.message) << c.what;
 }
@@ -185,6 +186,32 @@ TEST_F(HunspellDictionaryTest, ConvertsAsTheSameDictionaryInLemmasAndForms) {
   lexpand::ExpandDictionary("d.txt", "from-txt.txt");
   EXPECT_FALSE(ReadBytes("from-dic.txt").empty());
   EXPECT_EQ(ReadBytes("from-dic.txt"), ReadBytes("from-txt.txt"));
+}
+
+// The batch run: a dictionary in KOI8-R is read in its SET encoding, not refused as a file
+// that is not UTF-8; --encoding replaces the SET line's encoding.
+TEST(HunspellDictionaryBatch, ReadsTheSetEncodingAndTheOneAskedFor) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string aff;
+    std::string dic;
+  };
+  const Case cases[] = {
+      {{}, "SET KOI8-R\nSFX A Y 1\nSFX A 0 \xD9 \xCD\n", "1\n\xC4\xCF\xCD/A\n\xD3\xCF\xCD/A\n"},
+      {{"--encoding", "KOI8-R"}, "SET UTF-8\nSFX A Y 1\nSFX A 0 \xD9 \xCD\n", "1\n\xC4\xCF\xCD/A\n\xD3\xCF\xCD/A\n"},
+      {{"--encoding", "UTF-8"}, "SET KOI8-R\nSFX A Y 1\nSFX A 0 ы м\n", "1\nдом/A\nсом/A\n"},
+  };
+  for (const Case& c : cases) {
+    const test_support::CaseFolder folder;
+    folder.Write("d.aff", c.aff);
+    folder.Write("d.dic", c.dic);
+    std::vector<std::string> args = c.options;
+    for (const char* path : {"d.dic", "forms.txt", "yo.txt"}) args.push_back(path);
+    const auto run = test_support::RunProgram(LEXPAND_EXE, args, folder);
+    EXPECT_EQ(run.status, 0) << run.stdErr;
+    EXPECT_EQ(folder.Read("forms.txt"), test_support::Utf8File({"дом, дом", "домы, дом", "сом, сом", "сомы, сом"}))
+        << c.aff;
+  }
 }
 
 // hunspell's own unmunch lists the forms of a dictionary; where hunspell-tools is
