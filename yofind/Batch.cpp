@@ -18,6 +18,7 @@
 #include "platform/Utf.h"
 #include "platform/Version.h"
 #include "yofind/Check.h"
+#include "yofind/DefaultYoList.h"
 
 namespace yofind {
 namespace {
@@ -26,6 +27,7 @@ constexpr int kUsageError = 2;
 
 struct Options {
   bool keepHyphenated = false;
+  bool plain = false;
   std::optional<std::string> yoList;
   std::string encoding;
   std::vector<std::string> texts;
@@ -63,10 +65,22 @@ std::string AsDialogWouldGive(const std::string& path) {
 int CheckTexts(const Options& options) {
   const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
   CheckOptions checkOptions;
-  if (options.yoList) checkOptions.yoListPath = *options.yoList;
+  bool noteInstalledList = false;
+  if (options.yoList) {
+    checkOptions.yoListPath = *options.yoList;
+  } else if (const DefaultYoListChoice choice = ChooseDefaultYoList(); choice.installed) {
+    checkOptions.yoListPath = choice.path;
+    noteInstalledList = true;
+  }
   checkOptions.splitAtHyphen = &splitAtHyphen;
+  checkOptions.plainText = options.plain;
   checkOptions.encoding = options.encoding;
   for (const auto& text : options.texts) {
+    // Named once, when the first text that is there is about to be checked with it.
+    if (noteInstalledList && platform::FileExists(text)) {
+      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+      noteInstalledList = false;
+    }
     GivenText dialog(AsDialogWouldGive(text));
     Check(checkOptions).Run(dialog);
   }
@@ -99,9 +113,11 @@ const char* UsageText() {
          "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
          "Without arguments the program opens its window.\n"
          "\n"
+         "  --plain            read TEXT as plain text: no corpus mark-up, every space\n"
+         "                     and punctuation character ends a word\n"
          "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
          "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
-         "                     current folder)\n"
+         "                     current folder, else the list installed with yofind)\n"
          "  --encoding NAME    read TEXT in the encoding NAME (windows-1251, koi8-r,\n"
          "                     UTF-16, ...: any ICU knows); without it a text is read\n"
          "                     as UTF-8, or as UTF-16 when it starts with a UTF-16 mark,\n"
@@ -131,6 +147,8 @@ int BatchMain(int argc, char** argv) {
       return 0;
     } else if (arg == "--keep-hyphenated") {
       options.keepHyphenated = true;
+    } else if (arg == "--plain") {
+      options.plain = true;
     } else if (arg == "--yo-list") {
       if (i + 1 >= argc) return UsageError("--yo-list needs a FILE");
       options.yoList = argv[++i];

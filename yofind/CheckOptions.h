@@ -26,6 +26,11 @@ struct CheckOptions {
   // tokenizer's mark of a word in a non-lexical span) is passed over.
   std::u16string wordMask = kDefaultWordMask;
 
+  // Whether the text is read as plain text (yofind/PlainWords.h, textlib/PlainReader.h):
+  // no character has a mark-up meaning, and every space and punctuation character ends a
+  // word. False: the text is read as an annotated corpus (textlib/Tokenizer.h).
+  bool plainText = false;
+
   // The folder in which the check writes its word list file "workfile0.txt" and looks for
   // a file "TEMPWORK.TMP", which it refuses to run beside. Empty: the current folder, and
   // the bare names are used, as the program has always done.

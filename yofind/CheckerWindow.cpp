@@ -17,7 +17,10 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
 #include "yofind/Check.h"
+#include "yofind/DefaultYoList.h"
 
 namespace yofind {
 
@@ -98,8 +101,10 @@ void CheckerWindow::GoButtonClick() {
   QuitButton->setEnabled(false);
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
   running_ = true;
-  const platform::qt::RunResult result = platform::qt::GuardedRun([this] {
+  const DefaultYoListChoice yoList = ChooseDefaultYoList();
+  const platform::qt::RunResult result = platform::qt::GuardedRun([this, &yoList] {
     CheckOptions options;
+    options.yoListPath = yoList.path;
     options.splitAtHyphen = &splitAtHyphen_;
     options.askEncoding = AskEncoding;
     return Check(options).Run(*this);
@@ -108,6 +113,8 @@ void CheckerWindow::GoButtonClick() {
   if (result.end == platform::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("Finished"));
     QuitButton->setEnabled(true);
+    if (yoList.installed)
+      platform::ShowMessage(u"Finished with the installed ё-form list " + platform::Utf8ToUtf16(yoList.path));
   }
   if (platform::qt::EndProgramIfAsked(result)) return;
   if (closedDuringRun_) QCoreApplication::quit();

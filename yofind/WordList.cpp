@@ -23,6 +23,7 @@
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
 #include "textlib/Tokenizer.h"
+#include "yofind/PlainWords.h"
 #include "yofind/Refusals.h"
 #include "yofind/TempFile.h"
 #include "yofind/WordListPasses.h"
@@ -394,6 +395,16 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  if (options_.plainText) {
+    // The plain reading counts its words in memory, without the temporary word file.
+    countedWords_ = CountPlainWords(textPath, options_);
+    if (countedWords_.empty()) {
+      platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      return false;
+    }
+    WriteWordList(countedWords_, wordListPath);
+    return true;
+  }
   const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
