@@ -258,6 +258,50 @@ void Decoder::Decode(std::string_view bytes, bool last, std::string& utf8) {
   }
 }
 
+namespace {
+
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowIoError("write", path, errno);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Closes a file descriptor on every way out.
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+void WriteDecodedCopy(const std::string& path, const std::string& encoding, const std::string& outPath) {
+  Decoder decoder(encoding);
+  FdCloser in{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) ThrowIoError("open", path, errno);
+  FdCloser out{::open(outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+  if (out.fd < 0) ThrowIoError("create", outPath, errno);
+  std::vector<char> raw(std::size_t{1} << 18);
+  std::string utf8;
+  for (;;) {
+    const ssize_t got = ::read(in.fd, raw.data(), raw.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowIoError("read", path, errno);
+    utf8.clear();
+    decoder.Decode(std::string_view(raw.data(), static_cast<std::size_t>(got)), got == 0, utf8);
+    WriteAll(out.fd, utf8, outPath);
+    if (got == 0) break;
+  }
+  const int fd = out.fd;
+  out.fd = -1;
+  if (::close(fd) != 0) ThrowIoError("close", outPath, errno);
+}
+
 std::string EncodeText(std::u16string_view text, const std::string& encoding) {
   const Converter converter = OpenConverter(encoding);
   if (text.size() > static_cast<std::size_t>(INT32_MAX / 4)) throw RunError("Text too long to encode.");

@@ -110,6 +110,13 @@ class Decoder {
   std::unique_ptr<State> state_;
 };
 
+// Writes the UTF-8 of the file at path, read in encoding (not empty), to outPath, created
+// afresh: exclusively, without following a link, readable by this user only. For a reader
+// that needs the whole text as UTF-8 bytes at hand (a UTF-16 mark read as ICU's "UTF-16"
+// is dropped; any other stays as U+FEFF, which a UTF-8 reader passes over). Throws
+// IoError, UnknownEncodingError.
+void WriteDecodedCopy(const std::string& path, const std::string& encoding, const std::string& outPath);
+
 // text in the encoding (for writing a piece of text back in the encoding of its source).
 // A character the encoding cannot hold becomes the encoding's substitute character. A
 // UTF-16 or UTF-32 encoding named without its byte order writes a mark first, as ICU does;
