@@ -149,7 +149,7 @@ class OccurrenceCollector {
         const auto place = image_.PlaceOf(occurrence.letters.front());
         occurrence.line = place.line;
         occurrence.column = place.column;
-        occurrence.abbreviation = FollowedByDot(occurrence) && IsCommonAbbreviation(LowerCase(occurrence.text));
+        occurrence.abbreviation = FollowedByAbbreviationDot(occurrence) && IsCommonAbbreviation(LowerCase(occurrence.text));
       }
       occurrences_.push_back(std::move(occurrence));
     }
@@ -158,13 +158,21 @@ class OccurrenceCollector {
   std::vector<Occurrence> Take() { return std::move(occurrences_); }
 
  private:
-  bool FollowedByDot(const Occurrence& occurrence) const {
-    std::size_t after = occurrence.letters.back();
+  // An abbreviation's dot is followed on its line by more of the sentence: a small letter,
+  // a digit or punctuation. A dot at the end of a line or before a capital letter ends a
+  // sentence, and so does "...": the word before it is read as a word ("сто лет. Потом").
+  bool FollowedByAbbreviationDot(const Occurrence& occurrence) const {
     const std::string& utf8 = image_.Utf8();
+    std::size_t after = occurrence.letters.back();
     if (after >= utf8.size()) return false;
     const auto lead = static_cast<unsigned char>(utf8[after]);
     after += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return after < utf8.size() && utf8[after] == '.';
+    if (after >= utf8.size() || utf8[after] != '.') return false;
+    std::size_t next = after + 1;
+    while (next < utf8.size() && (utf8[next] == ' ' || utf8[next] == '\t')) ++next;
+    if (next >= utf8.size() || utf8[next] == '\n' || utf8[next] == '\r') return false;
+    const std::u16string following = platform::Utf8ToUtf16(std::string_view(utf8).substr(next, 4));
+    return !following.empty() && following[0] != u'.' && !u_isupper(following[0]);
   }
 
   const TextImage& image_;

@@ -199,6 +199,23 @@ TEST_F(PlacesTest, TheCopyChangesOnlyTheChosenWordsInEachCase) {
   EXPECT_EQ(yofind::WhereLine("t.txt", found[0]), "t.txt:1:1: Елка → Ёлка");
 }
 
+TEST_F(PlacesTest, TakesAListedWordForAnAbbreviationOnlyWhereTheSentenceGoesOn) {
+  const struct {
+    std::string text;
+    bool abbreviation;
+  } cases[] = {
+      {"мед. образование", true}, {"мед.,", true},        {"мед. 5", true},
+      {"мед. Потом", false},      {"мед.\nпотом", false}, {"мед.", false},
+      {"мед образование", false}, {"мед.. а", false},
+  };
+  for (const bool plain : {false, true})
+    for (const auto& c : cases) {
+      const auto found = Occurrences(c.text, plain);
+      ASSERT_EQ(found.size(), 1u) << c.text;
+      EXPECT_EQ(found[0].abbreviation, c.abbreviation) << c.text << (plain ? " (plain reading)" : "");
+    }
+}
+
 TEST_F(PlacesTest, AnAbbreviationListedWithItsDotIsRestored) {
   WriteBytes(Path("hits.txt"), HitsFile({{"мед.", "мёд, мёд"}}));
   const auto found = Occurrences("мед. и мед", true);
