@@ -78,7 +78,7 @@ int CheckTexts(const Options& options) {
   for (const auto& text : options.texts) {
     // Named once, when the first text that is there is about to be checked with it.
     if (noteInstalledList && platform::FileExists(text)) {
-      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+      PrintLine(stderr, "Using the default ё-form list " + checkOptions.yoListPath);
       noteInstalledList = false;
     }
     GivenText dialog(AsDialogWouldGive(text));
