@@ -114,7 +114,7 @@ void CheckerWindow::GoButtonClick() {
     QuitButton->setText(QStringLiteral("Finished"));
     QuitButton->setEnabled(true);
     if (yoList.installed)
-      platform::ShowMessage(u"Finished with the installed ё-form list " + platform::Utf8ToUtf16(yoList.path));
+      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(yoList.path));
   }
   if (platform::qt::EndProgramIfAsked(result)) return;
   if (closedDuringRun_) QCoreApplication::quit();

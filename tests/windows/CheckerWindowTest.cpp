@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -15,6 +16,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "tests/support/InEncoding.h"
 #include "yofind/CheckerWindow.h"
+#include "yofind/DefaultYoList.h"
 
 namespace windows_test {
 namespace {
@@ -123,6 +125,21 @@ TEST_F(YofindWindow, ASuccessfulRunWritesTheHitsFileNextToTheTextAndEndsFinished
   ClickGo();
   EXPECT_TRUE(none.seen().empty()) << Report(none);
   EXPECT_EQ(RunMessageLoop([&] { QTest::mouseClick(form.QuitButton, Qt::LeftButton); }), 0);
+}
+
+// The test programs find the build's default list as an install would (tests/CMakeLists.txt).
+TEST_F(YofindWindow, WithoutAListInTheFolderTheDefaultOneIsUsedAndNamedAtTheEnd) {
+  const auto defaultList = yofind::InstalledYoListPath();
+  if (!defaultList) GTEST_SKIP() << "the build has no default ё-form list";
+  ASSERT_TRUE(QFile::remove(Path("kelmora_forms_e.txt")));
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
+                      Message(QStringLiteral("Finished with the default ё-form list ") +
+                              QString::fromStdString(*defaultList))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFinished(form);
+  const std::string hits = ReadBytes(HitsPath());
+  EXPECT_NE(hits.find("ёлки"), std::string::npos) << hits;
 }
 
 TEST_F(YofindWindow, AnExistingHitsFileIsRefusedAndThenTheProgramEnds) {
