@@ -29,6 +29,9 @@ const char16_t kSplitHint[] =
     u"Recommended to leave checked, unless the text already has such words split (either by a "
     u"space or by a plus sign, eg. по-+моему, что+-нибудь).";
 
+// How the corpus reading's hint names the plain reading in the window.
+const char16_t kPlainReadingName[] = u"the box \"Plain text, no corpus mark-up\" ticked";
+
 QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top,
                   int width, int height) {
   auto* label = new QLabel(QString::fromUtf16(caption), form);
@@ -58,8 +61,13 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   SplitCheckBox->setChecked(true);
   platform::qt::FitToText(*SplitCheckBox);
   splitHintLabel_ = MakeLabel(this, "Label2", kSplitHint, 80, 111, 391, 39);
+  PlainCheckBox = new QCheckBox(QStringLiteral("  Plain text, no corpus mark-up"), this);
+  PlainCheckBox->setObjectName(QStringLiteral("PlainCheckBox"));
+  PlainCheckBox->setGeometry(200, 250, 200, 20);
+  platform::qt::FitToText(*PlainCheckBox);
   setTabOrder(GoButton, QuitButton);
   setTabOrder(QuitButton, SplitCheckBox);
+  setTabOrder(SplitCheckBox, PlainCheckBox);
 
   connect(GoButton, &QPushButton::clicked, this, &CheckerWindow::GoButtonClick);
   connect(QuitButton, &QPushButton::clicked, this, &CheckerWindow::QuitButtonClick);
@@ -81,6 +89,8 @@ void CheckerWindow::GoButtonClick() {
   const platform::qt::RunResult result = platform::qt::GuardedRun([this] {
     CheckOptions options;
     options.splitAtHyphen = &splitAtHyphen_;
+    options.plainText = PlainCheckBox->isChecked();
+    options.plainReadingName = kPlainReadingName;
     return Check(options).Run(*this);
   });
   running_ = false;

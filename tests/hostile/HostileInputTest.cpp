@@ -349,8 +349,12 @@ std::vector<Case> Cases() {
                           at = err.find(kNulWarning, at + 1))
                        ++nuls;
                      EXPECT_EQ(nuls, 64u);
-                     EXPECT_GE(err.size(), kNoWords.size());
-                     EXPECT_EQ(err.substr(err.size() - kNoWords.size()), kNoWords);
+                     // Then the hint on the bracket it leaves open, as its last line.
+                     const std::size_t noWords = err.rfind(kNoWords);
+                     ASSERT_NE(noWords, std::string::npos);
+                     const std::string after = err.substr(noWords + kNoWords.size());
+                     EXPECT_EQ(after.rfind("Hint: An insertion \"{\" opened on line ", 0), 0u) << after;
+                     EXPECT_EQ(after.find('\n'), after.size() - 1) << after;
                    }});
   cases.push_back({"YofindEmptyFile", Program::Yofind, Text(""), 0, kNoWords, noHits});
   cases.push_back({"YofindOnlyLineEnds", Program::Yofind, Text("\r\n\n\r\r\n\n"), 0, kNoWords, noHits});
@@ -378,7 +382,9 @@ std::vector<Case> Cases() {
   cases.push_back({"YofindNoWordWithE", Program::Yofind, Text("кот\n"), 0, kNoWords, noHits});
   // A lemma still open at the end of its line ends the program by design.
   cases.push_back({"YofindLemmaOpenAtLineEndHalts", Program::Yofind, Text("все «лемма\n"), 1,
-                   "Error: line break within lemma.  Halting.\n", ExpectNothingOfYofind});
+                   "Error: line break within lemma.  Halting.\nHint: The check stopped on line 1 of the text. If "
+                   "this is a plain text without corpus mark-up, read it with --plain.\n",
+                   ExpectNothingOfYofind});
   // ---- yofind: files, disks and refusals
   cases.push_back({"YofindMissingInput", Program::Yofind,
                    [](const CaseFolder& f) {
