@@ -9,7 +9,9 @@ namespace lexpand {
 // workFilePath (replacing any file there), showing a message for each faulty entry. The
 // dictionary is opened first: one that cannot be read leaves the work file as it was.
 // Streams: memory does not grow with the dictionary. Input/output failures raise
-// platform::IoError.
-void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath);
+// platform::IoError. encoding: the dictionary's, any name ICU knows; empty or UTF-8 for
+// its bytes as they stand.
+void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
+                      const std::string& encoding = {});
 
 }  // namespace lexpand

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/InEncoding.h"
 #include "tests/support/PlainBlanked.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScratchFolder.h"
@@ -100,6 +101,23 @@ TEST(Readings, PlainReadsTheBlankedTextAndTheCorpusReadingHintsOnlyWhereItShould
       EXPECT_EQ(Lines(corpus.result.stdErr).back(), hints[0]);
     }
   }
+}
+
+// The plain reading reads a text in another encoding as it reads its UTF-8: asked for
+// the encoding, or by the mark of a UTF-16 text.
+TEST(Readings, PlainReadsEveryEncodingAsItReadsUtf8) {
+  const std::string text = "«Ещё» елка,еще\r\nвсе-\nее ©елка\n";
+  const Checked utf8 = CheckText(text, {"--plain"});
+  ASSERT_FALSE(utf8.hitsBody.empty());
+  for (const char* encoding : {"windows-1251", "koi8-r", "UTF-16LE"}) {
+    SCOPED_TRACE(encoding);
+    const Checked other = CheckText(test_support::InEncoding(text, encoding), {"--plain", "--encoding", encoding});
+    EXPECT_EQ(other.result.status, 0) << other.result.stdErr;
+    EXPECT_EQ(other.hitsBody, utf8.hitsBody);
+  }
+  const Checked marked = CheckText(test_support::InEncoding(text, "UTF-16"), {"--plain"});
+  EXPECT_EQ(marked.result.status, 0) << marked.result.stdErr;
+  EXPECT_EQ(marked.hitsBody, utf8.hitsBody);
 }
 
 }  // namespace
