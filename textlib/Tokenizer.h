@@ -20,7 +20,7 @@ struct TokenizerState;  // defined with the tokenizer's steps
 // mark-up has hidden much of a text (a text that is not in the corpus format at all).
 struct TokenizerTally {
   int64_t unitsRead = 0;        // UTF-16 code units of the finished text lines taken
-  int64_t unitsDeleted = 0;     // of them, passed over inside deletions, brackets included
+  int64_t unitsDeleted = 0;     // of them, passed over in deletions: after "[", up to and with "]"
   int64_t unitsNonLexical = 0;  // of them, in words that start inside a "©" ... "®" span
   int64_t line = 0;             // the number of the line being read (TextReader::LineNumber)
   // Where the open deletion or insertion, or the open "©" span, started: the last line
