@@ -72,7 +72,7 @@ TEST(Readings, PlainReadsTheBlankedTextAndTheCorpusReadingHintsOnlyWhereItShould
       {"a hyphen at a line end", "перенос еще-\nелка и\nеще-\n елка\n", 0, {}, ""},
       {"every mark-up character in prose", "елка[еще]{еще}^еще елка@еще ª1º еще‰ещё ~еще+еще#еще\n", 0, {}, ""},
       {"a closed span that hides most of the text", "©еще елка еще елка еще елка, все ее® елка\n", 0, {},
-       "The corpus mark-up hid"},
+       "% of the text read was in deletions or non-lexical spans"},
       {"a text in the corpus format", "<N 1>\nЕлка [еще] {елка} ©еще® стояла, «ее«она» нет».\n", 0, {}, ""},
   };
   for (const auto& c : cases) {
