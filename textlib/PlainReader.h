@@ -25,7 +25,9 @@ namespace textlib {
 struct WordPlace {
   int64_t line = 1;        // from 1; every line counts, the empty ones too
   int64_t column = 1;      // from 1, in code points of the line (an ill-formed byte counts one)
-  int64_t byteOffset = 0;  // of its first byte, from the start of the file
+  // Of its first byte, from the start of the UTF-8 read: the file's own bytes when it is
+  // UTF-8, else the UTF-8 its decoding gives (platform::Decoder).
+  int64_t byteOffset = 0;
 };
 
 struct PlainWord {
