@@ -71,8 +71,7 @@ class PlainWordReader {
   std::size_t pos_ = 0;
   std::size_t lineStart_ = 0;  // first byte of the line being read
   int64_t line_ = 1;
-  std::size_t columnPos_ = 0;  // bytes of the line before columnPos_ make column_ - 1 code points
-  int64_t column_ = 1;
+  int64_t column_ = 1;         // of the character at pos_
   std::string joined_;         // the pieces of a joined word
 };
 

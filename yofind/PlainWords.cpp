@@ -344,8 +344,9 @@ std::vector<std::u16string> CountPlainWords(const std::string& textPath, const C
   std::unordered_map<std::u16string, uint64_t> lines;
   for (const auto& [bytes, n] : counts[0]) {
     const std::u16string token = platform::Utf8ToUtf16(bytes);
+    const uint64_t occurrences = n;
     ForEachPiece(token, reading.split, [&](std::u16string_view piece) {
-      if (!piece.empty() && IsRetained(piece, reading.wordMask)) lines[TempLineOf(piece)] += n;
+      if (!piece.empty() && IsRetained(piece, reading.wordMask)) lines[TempLineOf(piece)] += occurrences;
     });
   }
   return CountedEntries(lines);
