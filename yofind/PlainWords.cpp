@@ -323,8 +323,11 @@ std::vector<std::u16string> CountPlainWords(const std::string& textPath, const C
   const uint64_t perPiece = std::max<uint64_t>(1, pieces.bytesPerPiece);
   const std::size_t count = text.Regular() ? static_cast<std::size_t>(std::max<uint64_t>(1, (text.Size() + perPiece - 1) / perPiece)) : 1;
   std::vector<uint64_t> cuts(count + 1);
-  for (std::size_t k = 1; k < count; ++k) cuts[k] = FirstCutFrom(text, std::max(cuts[k - 1], k * perPiece));
   cuts[count] = text.Size();
+  for (std::size_t k = 1; k < count; ++k) {
+    // Once no cut is left (a text of one long line), every later piece is empty.
+    cuts[k] = cuts[k - 1] == text.Size() ? text.Size() : FirstCutFrom(text, std::max(cuts[k - 1], k * perPiece));
+  }
 
   const unsigned cores = pieces.threads != 0 ? pieces.threads : std::max(1u, std::thread::hardware_concurrency());
   const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(cores, count));
