@@ -2,6 +2,7 @@
 
 #include "lexpand/Expand.h"
 #include "lexpand/FormsList.h"
+#include "lexpand/HunspellDictionary.h"
 #include "lexpand/YoLines.h"
 #include "platform/Encodings.h"
 #include "platform/Errors.h"
@@ -16,8 +17,11 @@ bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, c
   if (!dictionary) return false;
   if (!platform::FileExists(*dictionary)) throw platform::RunError("File does not exist.");
 
+  // A hunspell dictionary names its encoding in its affix file; only one asked for replaces it.
   const std::string encoding =
-      platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
+      IsHunspellDictionary(*dictionary)
+          ? dictionaryEncoding
+          : platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
   ExpandDictionary(*dictionary, workFiles.expanded, encoding);
   SortWorkFile(workFiles.expanded, workFiles.sorted);
   const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);

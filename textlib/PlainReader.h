@@ -25,8 +25,8 @@ namespace textlib {
 struct WordPlace {
   int64_t line = 1;        // from 1; every line counts, the empty ones too
   int64_t column = 1;      // from 1, in code points of the line (an ill-formed byte counts one)
-  // Of its first byte, from the start of the UTF-8 read: the file's own bytes when it is
-  // UTF-8, else the UTF-8 its decoding gives (platform::Decoder).
+  // Of its first byte, from the start of the UTF-8 bytes read (a text in another encoding
+  // is decoded to UTF-8 first).
   int64_t byteOffset = 0;
 };
 

@@ -36,6 +36,7 @@ struct TokenizerState {
   bool endOfSource = false;
   bool nonLexOpen = false;     // inside a "©" ... "®" span
   TokenizerTally tally;        // the counts; line, depth and span are filled in by Tally()
+  Tokenizer::Place tokenPlace; // of the first character appended to the token
 };
 
 namespace {
@@ -140,7 +141,10 @@ void ReadWord(TokenizerState& t, std::u16string& word) {
     const uint8_t flags = FlagsOf(ch);
     if (!(flags & kWordStopFlags)) {
       // A run of word characters is appended in one piece.
-      if (t.nonLexOpen && word.empty()) word.push_back(kNonLexMark);
+      if (word.empty()) {
+        if (t.nonLexOpen) word.push_back(kNonLexMark);
+        t.tokenPlace = {t.reader.LineNumber(), t.linePos};
+      }
       const std::size_t size = t.currentLine.size();
       std::size_t end = t.linePos + 1;
       while (end < size && !(FlagsOf(t.currentLine[end]) & kWordStopFlags)) ++end;
@@ -180,6 +184,7 @@ TokenizerTally Tokenizer::Tally() const {
   tally.spanOpen = state_->nonLexOpen;
   return tally;
 }
+Tokenizer::Place Tokenizer::TokenPlace() const { return state_->tokenPlace; }
 
 void Tokenizer::NextToken(std::u16string& token) {
   TokenizerState& t = *state_;

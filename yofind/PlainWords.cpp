@@ -8,14 +8,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "collation/Collation.h"
-#include "platform/Encodings.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Parallel.h"
@@ -163,12 +161,10 @@ void CountWordsOf(std::string_view bytes, textlib::WordPlace start, const Readin
   tally.lines += reader.LinesRead();
 }
 
-// The open text as UTF-8: read at any offset when it is a UTF-8 file on disk, else from
-// its start on, through the decoder of its encoding if it has one.
+// The open text, read at any offset when it is a file on disk, else from its start on.
 class TextBytes {
  public:
-  TextBytes(const std::string& path, const std::string& encoding) : path_(path) {
-    if (!encoding.empty()) decoder_ = std::make_unique<platform::Decoder>(encoding);
+  explicit TextBytes(const std::string& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) platform::ThrowIoError("open", path, errno);
     struct stat st {};
@@ -177,7 +173,7 @@ class TextBytes {
       ::close(fd_);
       platform::ThrowIoError("stat", path, err);
     }
-    regular_ = S_ISREG(st.st_mode) && decoder_ == nullptr;
+    regular_ = S_ISREG(st.st_mode);
     size_ = regular_ ? static_cast<uint64_t>(st.st_size) : UINT64_MAX;
   }
   ~TextBytes() {
@@ -189,22 +185,14 @@ class TextBytes {
   bool Regular() const { return regular_; }
   uint64_t Size() const { return size_; }  // UINT64_MAX when it is not a file on disk
 
-  // Up to n bytes at offset (a UTF-8 file on disk, by any number of threads at once) or
-  // next (any other text, by one thread) into out; 0 at its end.
-  std::size_t Read(uint64_t offset, char* out, std::size_t n) {
-    if (decoder_ == nullptr) return ReadRaw(offset, out, n);
-    while (decoded_.size() - decodedPos_ < n && !rawEnd_) {
-      std::string raw(std::max<std::size_t>(n, 1 << 16), '\0');
-      const std::size_t got = ReadRaw(0, raw.data(), raw.size());
-      rawEnd_ = got == 0;
-      decoded_.erase(0, decodedPos_);
-      decodedPos_ = 0;
-      decoder_->Decode(std::string_view(raw).substr(0, got), rawEnd_, decoded_);
+  // Up to n bytes at offset (a file on disk, by any number of threads at once) or next
+  // (any other text, by one thread) into out; 0 at its end.
+  std::size_t Read(uint64_t offset, char* out, std::size_t n) const {
+    for (;;) {
+      const ssize_t got = regular_ ? ::pread(fd_, out, n, static_cast<off_t>(offset)) : ::read(fd_, out, n);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) platform::ThrowIoError("read", path_, errno);
     }
-    const std::size_t take = std::min(n, decoded_.size() - decodedPos_);
-    std::memcpy(out, decoded_.data() + decodedPos_, take);
-    decodedPos_ += take;
-    return take;
   }
 
   void Close() {
@@ -214,19 +202,7 @@ class TextBytes {
   }
 
  private:
-  std::size_t ReadRaw(uint64_t offset, char* out, std::size_t n) const {
-    for (;;) {
-      const ssize_t got = regular_ ? ::pread(fd_, out, n, static_cast<off_t>(offset)) : ::read(fd_, out, n);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) platform::ThrowIoError("read", path_, errno);
-    }
-  }
-
   std::string path_;
-  std::unique_ptr<platform::Decoder> decoder_;
-  std::string decoded_;  // decoded bytes not yet read from decodedPos_ on
-  std::size_t decodedPos_ = 0;
-  bool rawEnd_ = false;
   int fd_ = -1;
   bool regular_ = false;
   uint64_t size_ = 0;
@@ -234,7 +210,7 @@ class TextBytes {
 
 // The first offset at or after `at` where the text may be cut (textlib::CanCutAfterLine);
 // the size when there is none.
-uint64_t FirstCutFrom(TextBytes& text, uint64_t at) {
+uint64_t FirstCutFrom(const TextBytes& text, uint64_t at) {
   if (at == 0) return 0;
   const uint64_t from = at >= 3 ? at - 3 : 0;  // the bytes that tell whether a line is empty
   std::string block(std::size_t{1} << 16, '\0');
@@ -262,7 +238,7 @@ std::size_t LastCutIn(std::string_view bytes) {
 
 // Reads and counts the piece [begin, end) in blocks, each block cut where the reader may
 // start afresh, so that memory stays at about one block.
-void CountPiece(TextBytes& text, uint64_t begin, uint64_t end, std::size_t blockBytes, const Reading& reading,
+void CountPiece(const TextBytes& text, uint64_t begin, uint64_t end, std::size_t blockBytes, const Reading& reading,
                 bool callingThread, WordCounts& counts, PieceTally& tally) {
   std::string buffer;
   uint64_t bufferStart = begin;
@@ -356,14 +332,14 @@ std::vector<std::u16string> CountedEntries(const std::unordered_map<std::u16stri
 }  // namespace
 
 std::vector<std::u16string> CountPlainWords(const std::string& textPath, const CheckOptions& options,
-                                            const std::string& encoding, const PlainPieces& pieces) {
+                                            const PlainPieces& pieces) {
   Reading reading;
   reading.wordMask = options.wordMask;
   reading.defaultMask = options.wordMask == kDefaultWordMask;
   reading.split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
 
-  TextBytes text(textPath, encoding);
-  // A text that is not a UTF-8 file on disk is one piece, read from its start on.
+  TextBytes text(textPath);
+  // A text that is not a file on disk is one piece, read from its start on.
   const uint64_t perPiece = std::max<uint64_t>(1, pieces.bytesPerPiece);
   const std::size_t count = text.Regular() ? static_cast<std::size_t>(std::max<uint64_t>(1, (text.Size() + perPiece - 1) / perPiece)) : 1;
   std::vector<uint64_t> cuts(count + 1);

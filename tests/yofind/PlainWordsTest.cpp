@@ -45,7 +45,7 @@ class PlainWordsTest : public yofind_test::CheckerFolder {
     const std::string path = Write("text.txt", text);
     Counted counted;
     RecordedMessages messages;
-    for (const auto& entry : yofind::CountPlainWords(path, options, "", pieces)) counted.entries.push_back(Utf8(entry));
+    for (const auto& entry : yofind::CountPlainWords(path, options, pieces)) counted.entries.push_back(Utf8(entry));
     counted.messages = messages.Texts();
     return counted;
   }
