@@ -287,7 +287,7 @@ static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::strin
 }
 
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
-                     const CheckOptions& options) {
+                     const CheckOptions& options, textlib::TokenizerTally* tally) {
   const std::string encoding = EncodingOfText(textPath, options);
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
@@ -297,7 +297,12 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
   std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
   for (;;) {
-    tokenizer.NextToken(token);
+    try {
+      tokenizer.NextToken(token);
+    } catch (const platform::ProgramHalt&) {
+      if (tally != nullptr) *tally = tokenizer.Tally();
+      throw;
+    }
     if (token.empty()) break;
     if (defaultMask && !MayGiveWordOrMessage(token)) {
       platform::ProcessPendingEvents();
@@ -311,6 +316,7 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
     platform::ProcessPendingEvents();
   }
   tokenizer.Close();
+  if (tally != nullptr) *tally = tokenizer.Tally();
   return out.Close();
 }
 
@@ -408,6 +414,7 @@ void WriteWordList(const std::vector<std::u16string>& countedWords, const std::s
 WordListBuilder::WordListBuilder(CheckOptions options) : options_(std::move(options)) {}
 
 bool WordListBuilder::Build(const std::string& textPath, const std::string& wordListPath) {
+  tally_ = {};
   const std::string tempFolder = TempFolderOf(options_);
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
@@ -422,7 +429,7 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
     WriteWordList(countedWords_, wordListPath);
     return true;
   }
-  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
+  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_, &tally_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
