@@ -140,7 +140,7 @@ class EntryExpander {
 void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath) {
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
   platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary);
-  platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
+  platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
   workFile.WriteBehind();
   EntryExpander expander(workFile);
   std::string_view bytes;

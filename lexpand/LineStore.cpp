@@ -1,7 +1,6 @@
 #include "lexpand/LineStore.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -59,10 +58,8 @@ void ForEachTextLine(std::string_view text, const OnLine& line) {
 
 }  // namespace
 
-void LineStore::Unmapper::operator()(char* base) const { ::munmap(base, size); }
-
 void LineStore::MakeOwned() {
-  if (!mapped_ && gaps_.empty()) return;
+  if (gaps_.empty()) return;
   LineStore copy;
   for (std::size_t i = 0; i < size(); ++i) {
     copy.owned_.append(Utf8(i));
@@ -99,21 +96,11 @@ LineStore LoadLineStore(const std::string& path) {
     ::close(fd);
     platform::ThrowIoError("read", path, EISDIR);
   }
-  // A plain file is mapped: no copy, its lines stay where they are, and its pages come in
-  // as the threads that check it first touch them. Anything else is read.
-  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (base != MAP_FAILED) {
-      lines.mapped_ = std::unique_ptr<char, LineStore::Unmapper>(static_cast<char*>(base), LineStore::Unmapper{size});
-      data = std::string_view(lines.mapped_.get(), size);
-      ::close(fd);
-    }
-  }
-  if (!lines.mapped_) {
-    lines.owned_ = platform::ReadRestOfFile(fd, path);
-    data = lines.owned_;
-  }
+  // Read, not mapped: a mapped file that another program cuts short while it is in use
+  // would end the run by SIGBUS at the first touch of a lost page, where a read simply
+  // gets the bytes there are. The lines stay in the buffer read, each with its line end.
+  lines.owned_ = platform::ReadRestOfFile(fd, path, known && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+  data = lines.owned_;
   const std::string_view lead = data.substr(0, 2);
   if (lead == "\xFF\xFE" || lead == "\xFE\xFF") {
     // UTF-16 files are rare here; the string list reads them.

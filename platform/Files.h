@@ -9,6 +9,9 @@ namespace platform {
 bool FileExists(const std::string& path);
 // A plain file, or a link to one.
 bool IsRegularFile(const std::string& path);
+// Whether a and b, links followed, are one file (the same device and inode); false when
+// either cannot be found.
+bool IsSameFile(const std::string& a, const std::string& b);
 // For a work file that may or may not be there: a failure has nothing to tell the user.
 void DeleteFileIgnoringErrors(const std::string& path);
 // path against the current directory, with "." and ".." resolved by name; path itself when

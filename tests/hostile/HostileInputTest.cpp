@@ -236,7 +236,7 @@ std::vector<Case> Cases() {
                      Dictionary("")(f);
                      return std::vector<std::string>{"missing.txt", "forms.txt", "yo.txt"};
                    },
-                   1, "File does not exist.\n", [](const CaseFolder& f) {
+                   1, "missing.txt: File does not exist.\n", [](const CaseFolder& f) {
                      ExpectOutputsUntouched(f);
                      EXPECT_FALSE(f.Exists("workfile1.txt"));
                      EXPECT_EQ(f.Names(), (std::vector<std::string>{"dict.txt", "forms.txt", "yo.txt"}));
