@@ -31,18 +31,22 @@ class WorkFolderLocks {
  private:
   void Lock(const std::string& folder) {
     locks_.emplace_back(std::make_unique<platform::FolderLock>(folder));
-    if (!locks_.back()->Held())
-      throw platform::RunError(folder + ": Another conversion is running in this folder and writing its work "
-                                        "files there. Try again when it has finished.");
+    if (locks_.back()->Held()) return;
+    std::string shown = platform::AbsolutePath(folder);
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();  // "." gives "/…/work/"
+    throw platform::RunError(shown + ": Another conversion is running in this folder and writing its work "
+                                 "files there. Try again when it has finished.");
   }
   std::vector<std::unique_ptr<platform::FolderLock>> locks_;
 };
 
-// The work files are removed and made anew, so a dictionary under a work file's name (or
-// reached through a link of that name) would be lost; refused before anything is written.
+// The work files are removed and made anew, so a dictionary under a work file's name (by
+// a link of its own that leads there, or a second name of the same file) would be lost or
+// overwritten; refused before anything is written. A link planted under a work file's name
+// is only removed, so the file it leads to is safe.
 void RefuseDictionaryAsWorkFile(const std::string& dictionary, const WorkFiles& workFiles) {
   for (const std::string& work : {workFiles.expanded, workFiles.sorted})
-    if (platform::IsSameFile(dictionary, work))
+    if (platform::EntryIsFile(work, dictionary))
       throw platform::RunError(dictionary + ": The dictionary is the work file " + work +
                                ", which the conversion makes anew. Move or rename the dictionary.");
 }

@@ -31,6 +31,12 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool EntryIsFile(const std::string& name, const std::string& file) {
+  struct stat sn {}, sf {};
+  return !name.empty() && !file.empty() && ::lstat(name.c_str(), &sn) == 0 && ::stat(file.c_str(), &sf) == 0 &&
+         sn.st_dev == sf.st_dev && sn.st_ino == sf.st_ino;
+}
+
 void DeleteFileIgnoringErrors(const std::string& path) { ::unlink(path.c_str()); }
 
 std::string AbsolutePath(const std::string& path) {

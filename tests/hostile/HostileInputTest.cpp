@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/RunProgram.h"
+#include "platform/FolderLock.h"
 #include "platform/Utf.h"
 
 namespace hostile {
@@ -18,7 +20,9 @@ namespace hostile {
 using test_support::CaseFolder;
 using test_support::RunProgram;
 using test_support::RunResult;
+using test_support::ReadBytes;
 using test_support::Utf8File;
+using test_support::WriteBytes;
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -88,6 +92,11 @@ void ExpectOutputsUntouched(const CaseFolder& f) {
 void ExpectNothingOfYofind(const CaseFolder& f) {
   EXPECT_FALSE(f.Exists("text_hits.txt"));
   EXPECT_FALSE(f.Exists("workfile0.txt"));
+}
+
+unsigned PermissionsOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
 }
 
 bool IsCharacterDevice(const char* path) {
@@ -318,6 +327,121 @@ std::vector<Case> Cases() {
                      },
                      100'000});
   }
+  // ---- lexpand: links, names and runs that would destroy a file
+  // Links planted under the work files' names lead outside the working folder: the links
+  // are replaced by the work files, and the files they led to stay as they were.
+  cases.push_back({"LexpandWorkFilesArePlantedLinks", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     WriteBytes(f.Root() + "/precious1", "one");
+                     WriteBytes(f.Root() + "/precious2", "two");
+                     std::filesystem::create_symlink(f.Root() + "/precious1", f.Path("workfile1.txt"));
+                     std::filesystem::create_symlink(f.Root() + "/precious2", f.Path("workfile2.txt"));
+                     return Dictionary(kGoodDictionary)(f);
+                   },
+                   0, kSortNotices, [](const CaseFolder& f) {
+                     EXPECT_EQ(ReadBytes(f.Root() + "/precious1"), "one");
+                     EXPECT_EQ(ReadBytes(f.Root() + "/precious2"), "two");
+                     EXPECT_FALSE(std::filesystem::is_symlink(f.Path("workfile1.txt")));
+                     EXPECT_FALSE(std::filesystem::is_symlink(f.Path("workfile2.txt")));
+                     ExpectWellFormedList(f.Read("workfile1.txt"));
+                     ExpectGoodConversion(f);
+                   }});
+  // A link to the dictionary under a work file's name is replaced; the dictionary stays.
+  cases.push_back({"LexpandWorkFileIsALinkToTheDictionary", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     std::filesystem::create_symlink("dict.txt", f.Path("workfile1.txt"));
+                     return Dictionary(kGoodDictionary)(f);
+                   },
+                   0, kSortNotices, [](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("dict.txt"), kGoodDictionary);
+                     ExpectGoodConversion(f);
+                   }});
+  // The dictionary as an output, or as a work file: refused before anything is written.
+  struct DictionaryClash {
+    const char* name;
+    std::vector<std::string> args;
+    const char* link;  // made as a link to dict.txt first, if any
+    std::string message;
+  };
+  for (const DictionaryClash& clash : std::vector<DictionaryClash>{
+           {"LexpandDictionaryIsEveryOutput", {"dict.txt", "dict.txt", "dict.txt"}, nullptr,
+            "dict.txt: The dictionary is the same file as the forms list dict.txt. Choose another name for the "
+            "forms list.\n"},
+           {"LexpandDictionaryIsTheYoList", {"dict.txt", "forms.txt", "dict.txt"}, nullptr,
+            "dict.txt: The dictionary is the same file as the ё-form list dict.txt. Choose another name for the "
+            "ё-form list.\n"},
+           {"LexpandFormsListIsALinkToTheDictionary", {"dict.txt", "link.txt", "yo.txt"}, "link.txt",
+            "dict.txt: The dictionary is the same file as the forms list link.txt. Choose another name for the "
+            "forms list.\n"},
+           {"LexpandDictionaryIsAWorkFile", {"workfile2.txt", "forms.txt", "yo.txt"}, "workfile2.txt",
+            "workfile2.txt: The dictionary is the work file workfile2.txt, which the conversion makes anew. Move "
+            "or rename the dictionary.\n"},
+       }) {
+    cases.push_back({clash.name, Program::Lexpand,
+                     [clash](const CaseFolder& f) {
+                       Dictionary(kGoodDictionary)(f);
+                       if (clash.link) {
+                         // A work file's name is taken by a hard link: the same file by two names.
+                         if (std::string(clash.link).rfind("workfile", 0) == 0)
+                           std::filesystem::create_hard_link(f.Path("dict.txt"), f.Path(clash.link));
+                         else
+                           std::filesystem::create_symlink("dict.txt", f.Path(clash.link));
+                       }
+                       return clash.args;
+                     },
+                     1, clash.message, [](const CaseFolder& f) {
+                       EXPECT_EQ(f.Read("dict.txt"), kGoodDictionary);
+                       ExpectOutputsUntouched(f);
+                       EXPECT_FALSE(f.Exists("workfile1.txt"));
+                     }});
+  }
+  // Another run holds the folder: refused at once, nothing written. Here the test itself
+  // holds the lock, as a running conversion does.
+  {
+    auto held = std::make_shared<std::unique_ptr<platform::FolderLock>>();
+    cases.push_back({"LexpandAnotherRunInTheFolder", Program::Lexpand,
+                     [held](const CaseFolder& f) {
+                       *held = std::make_unique<platform::FolderLock>(f.Work());
+                       EXPECT_TRUE((*held)->Held());
+                       return Dictionary(kGoodDictionary)(f);
+                     },
+                     1,
+                     "{work}: Another conversion is running in this folder and writing its work files there. Try "
+                     "again when it has finished.\n",
+                     [held](const CaseFolder& f) {
+                       held->reset();
+                       ExpectOutputsUntouched(f);
+                       EXPECT_EQ(f.Names(), (std::vector<std::string>{"dict.txt", "forms.txt", "yo.txt"}));
+                     }});
+  }
+  // Output names of 250 bytes fit the folder, though their temporary names would not.
+  {
+    const std::string longForms = Repeat("ф", 123) + ".txt";  // 250 bytes
+    const std::string longYo = Repeat("y", 251) + ".txt";      // 255 bytes
+    cases.push_back({"LexpandOutputNamesNearTheLimit", Program::Lexpand,
+                     [=](const CaseFolder& f) {
+                       f.Write("dict.txt", kGoodDictionary);
+                       f.Write(longYo, kOldYo);
+                       return std::vector<std::string>{"dict.txt", longForms, longYo};
+                     },
+                     0, kSortNotices, [=](const CaseFolder& f) {
+                       EXPECT_EQ(f.Read(longForms), Utf8File({"еж, ёж", "ёж, ёж"}));
+                       EXPECT_EQ(f.Read(longYo), Utf8File({"ёж, ёж — еж, ёж"}));
+                     }});
+  }
+  // A replaced output keeps its permissions: a private list stays private.
+  cases.push_back({"LexpandKeepsTheModeOfReplacedOutputs", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     const auto args = Dictionary(kGoodDictionary)(f);
+                     std::filesystem::permissions(f.Path("forms.txt"), std::filesystem::perms(0600));
+                     std::filesystem::permissions(f.Path("yo.txt"), std::filesystem::perms(0640));
+                     return args;
+                   },
+                   0, kSortNotices, [](const CaseFolder& f) {
+                     ExpectGoodConversion(f);
+                     EXPECT_EQ(PermissionsOf(f.Path("forms.txt")), 0600u);
+                     EXPECT_EQ(PermissionsOf(f.Path("yo.txt")), 0640u);
+                   }});
   cases.push_back({"LexpandGoodRunForComparison", Program::Lexpand, Dictionary(kGoodDictionary), 0,
                    kSortNotices, ExpectGoodConversion});
 
