@@ -2,6 +2,7 @@
 // program: the exit status, every line on standard error, and what is on disk afterwards.
 // A failed run must leave the user's previous outputs untouched and no partial file.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -628,6 +629,115 @@ TEST_P(HostileInput, AnswersWithItsMessageAndLeavesNoBrokenFile) {
 
 INSTANTIATE_TEST_SUITE_P(BatchRuns, HostileInput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// An interrupted conversion removes its temporary files and ends by the signal (status
+// 128+N in a shell), leaving the outputs as they were. The ё-form list is a named pipe
+// that no one reads: opening it holds the run just after the forms list is finished
+// beside its old version, so the signal comes at a known point without any timing.
+class InterruptedConversion : public testing::TestWithParam<int> {};
+
+TEST_P(InterruptedConversion, RemovesItsTemporaryFilesAndEndsByTheSignal) {
+  const int sig = GetParam();
+  const CaseFolder f;
+  f.Write("dict.txt", kGoodDictionary);
+  f.Write("forms.txt", kOldForms);
+  ASSERT_EQ(::mkfifo(f.Path("yo.fifo").c_str(), 0600), 0);
+  const pid_t pid = test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms.txt", "yo.fifo"}, f, "run");
+  // Until the finished forms list waits under its temporary name (a bound only for a broken run).
+  for (int tries = 0; f.LeftoverPartFiles().empty() && tries < 60'000; ++tries) ::usleep(1000);
+  ASSERT_EQ(f.LeftoverPartFiles().size(), 1u);
+  ASSERT_EQ(::kill(pid, sig), 0);
+  const RunResult run = test_support::WaitForProgram(pid, f, "run");
+  EXPECT_EQ(run.signal, sig);
+  EXPECT_EQ(run.stdErr, kSortNotices);
+  EXPECT_EQ(f.LeftoverPartFiles(), std::vector<std::string>{});
+  EXPECT_EQ(f.Read("forms.txt"), kOldForms);
+  EXPECT_EQ(f.Read("dict.txt"), kGoodDictionary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedConversion, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGINT ? "SIGINT" : info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
+
+// Several conversions started at once. In one folder each either finishes with the lists
+// of a run alone or is refused at once, writing nothing; in folders of their own each
+// finishes with the lists of a run alone.
+class ConversionsAtOnce : public testing::Test {
+ protected:
+  static constexpr int kRuns = 6;
+  // Big enough that the runs overlap on most machines; the checks hold either way.
+  static std::string BigDictionary() {
+    std::string dictionary;
+    for (int lemma = 0; lemma < 20'000; ++lemma) {
+      const std::string stem = "ёж" + std::to_string(lemma);
+      dictionary += stem + "#" + stem + "," + stem + "а,еж" + std::to_string(lemma) + "у\n";
+    }
+    return dictionary;
+  }
+  struct Lists {
+    std::string forms, yo;
+  };
+  static Lists RunAlone(const std::string& dictionary) {
+    const CaseFolder f;
+    f.Write("dict.txt", dictionary);
+    const RunResult run = RunProgram(LEXPAND_EXE, {"dict.txt", "forms.txt", "yo.txt"}, f);
+    EXPECT_EQ(run.status, 0) << run.stdErr;
+    return {f.Read("forms.txt"), f.Read("yo.txt")};
+  }
+};
+
+TEST_F(ConversionsAtOnce, InOneFolderEachFinishesAloneOrIsRefused) {
+  const std::string dictionary = BigDictionary();
+  const Lists alone = RunAlone(dictionary);
+  const CaseFolder f;
+  f.Write("dict.txt", dictionary);
+  std::vector<pid_t> pids;
+  for (int k = 0; k < kRuns; ++k) {
+    const std::string n = std::to_string(k);
+    pids.push_back(test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms" + n + ".txt", "yo" + n + ".txt"},
+                                              f, "run" + n));
+  }
+  int finished = 0;
+  for (int k = 0; k < kRuns; ++k) {
+    const std::string n = std::to_string(k);
+    const RunResult run = test_support::WaitForProgram(pids[k], f, "run" + n);
+    ASSERT_EQ(run.signal, 0) << "run " << k;
+    if (run.status == 0) {
+      ++finished;
+      EXPECT_EQ(f.Read("forms" + n + ".txt"), alone.forms) << "run " << k;
+      EXPECT_EQ(f.Read("yo" + n + ".txt"), alone.yo) << "run " << k;
+    } else {
+      EXPECT_EQ(run.status, 1) << "run " << k;
+      EXPECT_EQ(run.stdErr, f.Work() + ": Another conversion is running in this folder and writing its work files "
+                                       "there. Try again when it has finished.\n");
+      EXPECT_FALSE(f.Exists("forms" + n + ".txt"));
+      EXPECT_FALSE(f.Exists("yo" + n + ".txt"));
+    }
+  }
+  EXPECT_GE(finished, 1);
+  EXPECT_EQ(f.Read("dict.txt"), dictionary);
+  EXPECT_EQ(f.LeftoverPartFiles(), std::vector<std::string>{});
+}
+
+TEST_F(ConversionsAtOnce, InFoldersOfTheirOwnEachEqualsARunAlone) {
+  const std::string dictionary = BigDictionary();
+  const Lists alone = RunAlone(dictionary);
+  std::vector<std::unique_ptr<CaseFolder>> folders;
+  std::vector<pid_t> pids;
+  for (int k = 0; k < kRuns; ++k) {
+    folders.push_back(std::make_unique<CaseFolder>());
+    folders.back()->Write("dict.txt", dictionary);
+    pids.push_back(test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms.txt", "yo.txt"}, *folders.back(), "run"));
+  }
+  for (int k = 0; k < kRuns; ++k) {
+    const RunResult run = test_support::WaitForProgram(pids[k], *folders[k], "run");
+    ASSERT_EQ(run.signal, 0) << "run " << k;
+    EXPECT_EQ(run.status, 0) << run.stdErr;
+    EXPECT_EQ(folders[k]->Read("forms.txt"), alone.forms) << "run " << k;
+    EXPECT_EQ(folders[k]->Read("yo.txt"), alone.yo) << "run " << k;
+  }
+}
 
 #ifdef YO_WITH_WINDOWS
 // Started for its window where no display exists, a program says so and how to run without
