@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/Errors.h"
 #include "platform/Parallel.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
@@ -56,10 +57,30 @@ void ForEachTextLine(std::string_view text, const OnLine& line) {
   }
 }
 
+// Below this many bytes per thread, a read on a thread of its own gains nothing.
+constexpr std::size_t kMinReadPerThread = 1 << 23;
+
+// Reads size bytes of the file fd from its start into into, the parts on threads of their
+// own. A file found shorter than size (cut short meanwhile) is an error, not a short list.
+void ReadInParts(int fd, const std::string& path, char* into, std::size_t size) {
+  const unsigned parts = platform::ThreadsFor(size, kMinReadPerThread);
+  platform::RunInParallel(parts, [&](unsigned k) {
+    std::size_t at = size * k / parts;
+    const std::size_t end = size * (k + 1) / parts;
+    while (at < end) {
+      const ssize_t got = ::pread(fd, into + at, end - at, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) platform::ThrowIoError("read", path, errno);
+      if (got == 0) throw platform::IoError("Cannot read " + path + ": the file was cut short while it was read");
+      at += static_cast<std::size_t>(got);
+    }
+  });
+}
+
 }  // namespace
 
 void LineStore::MakeOwned() {
-  if (gaps_.empty()) return;
+  if (!read_ && gaps_.empty()) return;
   LineStore copy;
   for (std::size_t i = 0; i < size(); ++i) {
     copy.owned_.append(Utf8(i));
@@ -97,10 +118,24 @@ LineStore LoadLineStore(const std::string& path) {
     platform::ThrowIoError("read", path, EISDIR);
   }
   // Read, not mapped: a mapped file that another program cuts short while it is in use
-  // would end the run by SIGBUS at the first touch of a lost page, where a read simply
-  // gets the bytes there are. The lines stay in the buffer read, each with its line end.
-  lines.owned_ = platform::ReadRestOfFile(fd, path, known && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
-  data = lines.owned_;
+  // would end the run by SIGBUS at the first touch of a lost page, where a read gets the
+  // bytes there are. A plain file is read in parts on several threads, into a buffer that
+  // is not cleared first, which keeps the pace of a mapping; its lines stay where they are.
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    try {
+      lines.read_.reset(new char[size]);
+      ReadInParts(fd, path, lines.read_.get(), size);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (::close(fd) != 0) platform::ThrowIoError("close", path, errno);
+    data = std::string_view(lines.read_.get(), size);
+  } else {
+    lines.owned_ = platform::ReadRestOfFile(fd, path);
+    data = lines.owned_;
+  }
   const std::string_view lead = data.substr(0, 2);
   if (lead == "\xFF\xFE" || lead == "\xFE\xFF") {
     // UTF-16 files are rare here; the string list reads them.

@@ -35,12 +35,13 @@ class LineStore {
  private:
   friend LineStore LoadLineStore(const std::string& path);
   void Reserve(std::size_t bytes) { owned_.reserve(bytes); }
-  const char* Bytes() const { return owned_.data(); }
+  const char* Bytes() const { return read_ ? read_.get() : owned_.data(); }
   void MakeOwned();  // before a line is added to a loaded store
 
-  // The lines lie in owned_: as a file gave them, each followed by its line end, or back
-  // to back. Line i runs from starts_[i] up to starts_[i + 1], less the length of its line
-  // end, gaps_[i] (no gaps_: none).
+  // The lines lie in the file's bytes as read (read_), each followed by its
+  // line end, or back to back in owned_. Line i runs from starts_[i] up to starts_[i + 1],
+  // less the length of its line end, gaps_[i] (no gaps_: none).
+  std::unique_ptr<char[]> read_;
   std::string owned_;
   std::vector<std::size_t> starts_{0};
   std::vector<unsigned char> gaps_;
