@@ -37,6 +37,18 @@ const std::string kYoLineYolka = "ёлка, ёлка — елка, елка";
 
 enum class Program { Lexpand, Yofind };
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string all;
   all.reserve(piece.size() * times);
@@ -117,6 +129,7 @@ struct Case {
   rlim_t fileSizeLimit = 0;
   // For inputs whose messages depend on every byte: checks standard error instead.
   std::function<void(const std::string&)> checkStdErr = nullptr;
+  rlim_t memoryLimit = 0;  // bytes of address space, for a machine short of memory
 };
 
 // lexpand with dictionary bytes, the previous outputs forms.txt and yo.txt in place.
@@ -443,6 +456,24 @@ std::vector<Case> Cases() {
                      EXPECT_EQ(PermissionsOf(f.Path("forms.txt")), 0600u);
                      EXPECT_EQ(PermissionsOf(f.Path("yo.txt")), 0640u);
                    }});
+  // Short of memory: the run says for what, instead of the library's bare words. (A
+  // sanitizer's shadow memory does not fit such a limit: the case is for plain builds.)
+  if (!kSanitized) {
+    const auto bigLine = [] { return "л#" + Repeat("а", 30'000'000) + "\nёж#ёж\n"; };  // 60 MB
+    cases.push_back({"LexpandShortOfMemory", Program::Lexpand,
+                     [bigLine](const CaseFolder& f) { return Dictionary(bigLine())(f); }, 1, "",
+                     [](const CaseFolder& f) {
+                       ExpectOutputsUntouched(f);
+                     },
+                     0,
+                     [](const std::string& err) {
+                       const std::string last = err.substr(err.rfind('\n', err.size() - 2) + 1);
+                       EXPECT_EQ(last.rfind("Not enough memory to ", 0), 0u) << err;
+                       EXPECT_EQ(err.find("std::"), std::string::npos) << err;
+                       EXPECT_EQ(err.find("Resource temporarily unavailable"), std::string::npos) << err;
+                     },
+                     250'000'000});
+  }
   cases.push_back({"LexpandGoodRunForComparison", Program::Lexpand, Dictionary(kGoodDictionary), 0,
                    kSortNotices, ExpectGoodConversion});
 
@@ -501,6 +532,17 @@ std::vector<Case> Cases() {
   cases.push_back({"YofindOnlySeparatorsAndPunctuation", Program::Yofind,
                    Text("... ,,, !!! — «» () ¬ @ † ‡ +\n\"\"\n   \n"), 0, kNoWords, noHits});
   cases.push_back({"YofindNoWordWithE", Program::Yofind, Text("кот\n"), 0, kNoWords, noHits});
+  // Short of memory: the check says for what, instead of the library's bare words.
+  if (!kSanitized) {
+    cases.push_back({"YofindShortOfMemory", Program::Yofind,
+                     [](const CaseFolder& f) { return Text(Repeat("все ", 5'000'000))(f); }, 1, "",
+                     [](const CaseFolder& f) { EXPECT_FALSE(f.Exists("text_hits.txt")); }, 0,
+                     [](const std::string& err) {
+                       EXPECT_EQ(err.rfind("Not enough memory to ", 0), 0u) << err;
+                       EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+                     },
+                     200'000'000});
+  }
   // A lemma still open at the end of its line ends the program by design.
   cases.push_back({"YofindLemmaOpenAtLineEndHalts", Program::Yofind, Text("все «лемма\n"), 1,
                    "Error: line break within lemma.  Halting.\n", ExpectNothingOfYofind});
@@ -616,7 +658,7 @@ TEST_P(HostileInput, AnswersWithItsMessageAndLeavesNoBrokenFile) {
   const CaseFolder folder;
   const std::vector<std::string> args = c.setUp(folder);
   const RunResult run =
-      RunProgram(c.program == Program::Lexpand ? LEXPAND_EXE : YOFIND_EXE, args, folder, c.fileSizeLimit);
+      RunProgram(c.program == Program::Lexpand ? LEXPAND_EXE : YOFIND_EXE, args, folder, c.fileSizeLimit, c.memoryLimit);
   ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.stdErr;
   EXPECT_EQ(run.status, c.status) << run.stdErr;
   if (c.checkStdErr)

@@ -38,7 +38,7 @@ std::vector<std::string> CaseFolder::LeftoverPartFiles() const {
 }
 
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const CaseFolder& folder,
-                   const std::string& outputs, rlim_t fileSizeLimit) {
+                   const std::string& outputs, rlim_t fileSizeLimit, rlim_t memoryLimit) {
   const std::string outPath = folder.Root() + "/" + outputs + ".stdout.txt";
   const std::string errPath = folder.Root() + "/" + outputs + ".stderr.txt";
   std::vector<std::string> argvStrings{program};
@@ -67,6 +67,10 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
       const rlimit limit{fileSizeLimit, fileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
+    if (memoryLimit > 0) {
+      const rlimit limit{memoryLimit, memoryLimit};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
@@ -86,8 +90,8 @@ RunResult WaitForProgram(pid_t pid, const CaseFolder& folder, const std::string&
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const CaseFolder& folder, rlim_t fileSizeLimit) {
-  return WaitForProgram(StartProgram(program, args, folder, "run", fileSizeLimit), folder, "run");
+                     const CaseFolder& folder, rlim_t fileSizeLimit, rlim_t memoryLimit) {
+  return WaitForProgram(StartProgram(program, args, folder, "run", fileSizeLimit, memoryLimit), folder, "run");
 }
 
 }  // namespace test_support

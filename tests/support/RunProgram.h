@@ -47,9 +47,10 @@ struct RunResult {
 
 // Runs program with args in folder.Work(), TMPDIR set to folder.Tmp(), standard input from
 // /dev/null. fileSizeLimit > 0 caps every file the program writes at that many bytes, as a
-// full disk would: a write beyond it fails with EFBIG.
+// full disk would: a write beyond it fails with EFBIG. memoryLimit > 0 caps the program's
+// address space at that many bytes, as a machine short of memory would.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const CaseFolder& folder, rlim_t fileSizeLimit = 0);
+                     const CaseFolder& folder, rlim_t fileSizeLimit = 0, rlim_t memoryLimit = 0);
 
 // The same in two halves, for runs that go on side by side or are signalled meanwhile:
 // StartProgram returns the process id of the run, whose standard output and error go to
@@ -57,7 +58,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // folder); WaitForProgram waits for it to end and gives back what it left. The run starts
 // with SIGINT, SIGTERM and SIGHUP at their defaults, whatever the test was started with.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const CaseFolder& folder,
-                   const std::string& outputs, rlim_t fileSizeLimit = 0);
+                   const std::string& outputs, rlim_t fileSizeLimit = 0, rlim_t memoryLimit = 0);
 RunResult WaitForProgram(pid_t pid, const CaseFolder& folder, const std::string& outputs);
 
 }  // namespace test_support
