@@ -5,7 +5,9 @@
 
 #include "lexpand/Expand.h"
 #include "lexpand/FormsList.h"
+#include "lexpand/HunspellDictionary.h"
 #include "lexpand/YoLines.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
@@ -61,7 +63,7 @@ void RefuseDictionaryAsOutput(const std::string& dictionary, const std::string& 
 
 }  // namespace
 
-bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles) {
+bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding) {
   static constexpr char16_t kFormsListTitle[] = u"File to save form & lemmas data";
   static constexpr char16_t kYoListTitle[] = u"File to save form & lemmas data for words containing “ё”";
   // A cancelled dialog ends the run before anything is written in its name.
@@ -80,8 +82,13 @@ bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles) {
     if (formsList && yoList) RefuseDictionaryAsOutput(*dictionary, *yoList, "ё-form list");
   }
 
+  // A hunspell dictionary names its encoding in its affix file; only one asked for replaces it.
+  const std::string encoding =
+      IsHunspellDictionary(*dictionary)
+          ? dictionaryEncoding
+          : platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
   platform::WithMemoryFor("expand the dictionary " + *dictionary,
-                          [&] { ExpandDictionary(*dictionary, workFiles.expanded); });
+                          [&] { ExpandDictionary(*dictionary, workFiles.expanded, encoding); });
   platform::WithMemoryFor("sort the work file " + workFiles.expanded,
                           [&] { SortWorkFile(workFiles.expanded, workFiles.sorted); });
   const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);
