@@ -1,6 +1,7 @@
 #include "lexpand/LineStore.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/Errors.h"
 #include "platform/Parallel.h"
@@ -77,7 +79,21 @@ void ReadInParts(int fd, const std::string& path, char* into, std::size_t size) 
   });
 }
 
+// Memory of its own for a whole file read at once, asked for in large pages where the
+// system has them: a read into fresh memory spends much of its time on the first touch of
+// each page, which large pages make rare. Nothing is cleared first.
+char* AllocateForReading(std::size_t size) {
+  void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  (void)::madvise(base, size, MADV_HUGEPAGE);  // a hint: without it, ordinary pages
+#endif
+  return static_cast<char*>(base);
+}
+
 }  // namespace
+
+void LineStore::Unmapper::operator()(char* base) const { ::munmap(base, size); }
 
 void LineStore::MakeOwned() {
   if (!read_ && gaps_.empty()) return;
@@ -119,12 +135,12 @@ LineStore LoadLineStore(const std::string& path) {
   }
   // Read, not mapped: a mapped file that another program cuts short while it is in use
   // would end the run by SIGBUS at the first touch of a lost page, where a read gets the
-  // bytes there are. A plain file is read in parts on several threads, into a buffer that
-  // is not cleared first, which keeps the pace of a mapping; its lines stay where they are.
+  // bytes there are. A plain file is read in parts on several threads, into memory that is
+  // not cleared first, which keeps the pace of a mapping; its lines stay where they are.
   if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
     const auto size = static_cast<std::size_t>(st.st_size);
     try {
-      lines.read_.reset(new char[size]);
+      lines.read_ = std::unique_ptr<char, LineStore::Unmapper>(AllocateForReading(size), LineStore::Unmapper{size});
       ReadInParts(fd, path, lines.read_.get(), size);
     } catch (...) {
       ::close(fd);

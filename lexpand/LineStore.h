@@ -35,13 +35,18 @@ class LineStore {
  private:
   friend LineStore LoadLineStore(const std::string& path);
   void Reserve(std::size_t bytes) { owned_.reserve(bytes); }
+  // Releases the memory that a file was read into.
+  struct Unmapper {
+    std::size_t size;
+    void operator()(char* base) const;
+  };
   const char* Bytes() const { return read_ ? read_.get() : owned_.data(); }
   void MakeOwned();  // before a line is added to a loaded store
 
   // The lines lie in the file's bytes as read (read_), each followed by its
   // line end, or back to back in owned_. Line i runs from starts_[i] up to starts_[i + 1],
   // less the length of its line end, gaps_[i] (no gaps_: none).
-  std::unique_ptr<char[]> read_;
+  std::unique_ptr<char, Unmapper> read_;
   std::string owned_;
   std::vector<std::size_t> starts_{0};
   std::vector<unsigned char> gaps_;
