@@ -17,6 +17,8 @@
 #include "platform/Utf.h"
 #include "platform/Version.h"
 #include "yofind/Check.h"
+#include "yofind/Corpus.h"
+#include "yofind/Hits.h"
 
 namespace yofind {
 namespace {
@@ -26,6 +28,7 @@ constexpr int kUsageError = 2;
 struct Options {
   bool keepHyphenated = false;
   std::optional<std::string> yoList;
+  std::optional<std::string> summary;
   std::vector<std::string> texts;
 };
 
@@ -57,41 +60,77 @@ std::string AsDialogWouldGive(const std::string& path) {
   return path.empty() ? path : platform::AbsolutePath(path);
 }
 
-// Every text is checked with the same options, each by a check of its own.
-int CheckTexts(const Options& options) {
-  const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
+// The messages of the one text of the run, shown at once, each prefixed with its path.
+class PrefixedMessages : public platform::MessageSink {
+ public:
+  explicit PrefixedMessages(const std::string& path) : prefix_(path + ": ") {}
+  void Show(const std::u16string& text) override { PrintLine(stderr, prefix_ + platform::Utf16ToUtf8(text)); }
+  void Print(const std::string& utf8) const { PrintLine(stderr, prefix_ + utf8); }
+
+ private:
+  std::string prefix_;
+};
+
+CheckOptions CheckOptionsOf(const Options& options, const std::atomic<bool>& splitAtHyphen) {
   CheckOptions checkOptions;
   if (options.yoList) checkOptions.yoListPath = *options.yoList;
   checkOptions.splitAtHyphen = &splitAtHyphen;
-  for (const auto& text : options.texts) {
-    GivenText dialog(AsDialogWouldGive(text));
-    Check(checkOptions).Run(dialog);
-  }
-  return 0;
+  return checkOptions;
 }
 
-int RunAndReport(const Options& options) {
+// One text, checked as the program always has: workfile0.txt in the current folder, the
+// messages printed as they come.
+int CheckOneText(const Options& options) {
+  const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
+  const CheckOptions checkOptions = CheckOptionsOf(options, splitAtHyphen);
+  const std::string& text = options.texts.front();
   try {
-    return CheckTexts(options);
+    // The ё-form list is the run's, not the text's: its error comes first, without a prefix.
+    CheckYoListOpens(checkOptions.yoListPath);
+  } catch (const platform::RunError& error) {
+    PrintLine(stderr, error.what());
+    return 1;
+  }
+  PrefixedMessages messages(text);
+  const platform::ScopedMessageSink route(messages);
+  try {
+    GivenText dialog(AsDialogWouldGive(text));
+    Check(checkOptions).Run(dialog);
+    return 0;
   } catch (const platform::RunError& error) {
     // Refusals (EndProgramError) and input/output errors alike: the message, then status 1.
-    PrintLine(stderr, error.what());
+    messages.Print(error.what());
     return 1;
   } catch (const platform::ProgramHalt& halt) {
     return halt.ExitCode();  // its message has been shown
   } catch (const std::bad_alloc&) {
-    PrintLine(stderr, "Out of memory.");
+    messages.Print("Out of memory.");
     return 1;
   } catch (const std::exception& error) {
-    PrintLine(stderr, error.what());
+    messages.Print(error.what());
     return 1;
   }
+}
+
+// Several texts, or a summary: checked at once, shown as if one after the other.
+int CheckSeveralTexts(const Options& options) {
+  const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
+  CorpusRun run;
+  run.texts = options.texts;
+  run.options = CheckOptionsOf(options, splitAtHyphen);
+  run.summary = options.summary;
+  return CheckCorpus(run);
+}
+
+int RunAndReport(const Options& options) {
+  if (options.texts.size() == 1 && !options.summary) return CheckOneText(options);
+  return CheckSeveralTexts(options);
 }
 
 }  // namespace
 
 const char* UsageText() {
-  return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] TEXT...\n"
+  return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
          "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
          "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
          "Without arguments the program opens its window.\n"
@@ -99,9 +138,13 @@ const char* UsageText() {
          "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
          "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
          "                     current folder)\n"
+         "  --summary FILE     also write FILE: the hits of the words of all TEXTs together,\n"
+         "                     their counts added up\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "\n"
+         "Several TEXTs are checked at once; each text's messages come together, in the\n"
+         "order given, each line beginning with the text's name.\n"
          "Messages go to standard error, one line each. Exit status: 0 when every text\n"
          "was checked, 1 after an error or a refusal to overwrite a file, 2 for a\n"
          "command line that cannot be used.\n";
@@ -129,6 +172,11 @@ int BatchMain(int argc, char** argv) {
       options.yoList = argv[++i];
     } else if (arg.substr(0, 10) == "--yo-list=") {
       options.yoList = std::string(arg.substr(10));
+    } else if (arg == "--summary") {
+      if (i + 1 >= argc) return UsageError("--summary needs a FILE");
+      options.summary = argv[++i];
+    } else if (arg.substr(0, 10) == "--summary=") {
+      options.summary = std::string(arg.substr(10));
     } else {
       return UsageError("unknown option " + std::string(arg));
     }

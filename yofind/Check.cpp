@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "yofind/Hits.h"
+#include "yofind/Refusals.h"
 
 namespace yofind {
 
@@ -15,7 +16,25 @@ std::string BaseNameOf(const std::string& path) {
   return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
-Check::Check(CheckOptions options) : options_(std::move(options)), wordList_(options_) {}
+namespace {
+
+// Runs writeHits; the word list file, if the check wrote one (built), is removed whether
+// the hits are written or not, so a failed check leaves nothing that stops the next one.
+template <typename WriteHitsFn>
+void WriteHitsRemovingWordList(bool built, const std::string& wordListPath, WriteHitsFn writeHits) {
+  try {
+    writeHits();
+  } catch (...) {
+    if (built) platform::DeleteFileIgnoringErrors(wordListPath);
+    throw;
+  }
+  if (built) platform::DeleteFileIgnoringErrors(wordListPath);
+}
+
+}  // namespace
+
+Check::Check(CheckOptions options, const SharedYoList* sharedYoList)
+    : options_(std::move(options)), sharedYoList_(sharedYoList), wordList_(options_) {}
 
 bool Check::Run(platform::FileDialogs& dialogs) {
   const auto chosen = dialogs.AskOpenFile(u"File containing text");
@@ -23,18 +42,32 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   const std::string& textPath = *chosen;
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
   baseName_ = BaseNameOf(textPath);
+  const std::string hitsName = baseName_ + "_hits.txt";
+  // Refused at once rather than after reading the whole text, in the order the work would
+  // meet them.
+  RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  if (sharedYoList_ == nullptr) CheckYoListOpens(options_.yoListPath);
+  RefuseIfExists(hitsName);
+  const std::string wordListPath =
+      options_.wordListPath.empty() ? WorkFilePath(options_, kWordListName) : options_.wordListPath;
+  if (sharedYoList_ != nullptr) {
+    const bool built = wordList_.Build(textPath, wordListPath);
+    WriteHitsRemovingWordList(built, wordListPath, [&] {
+      WriteHitsFrom(hitsName, baseName_, built ? &wordListPath : nullptr, *sharedYoList_);
+    });
+    return true;
+  }
   // The ё-form list is read while the word list is built; the merge takes it over. However
   // the check ends, the preload's reading is waited for when it goes out of scope.
   YoListPreload preload(options_.yoListPath);
-  const std::string wordListPath = WorkFilePath(options_, kWordListName);
-  if (wordList_.Build(textPath, wordListPath)) {
-    WriteHits(baseName_, wordListPath, options_.yoListPath, &preload);
-    platform::DeleteFileIgnoringErrors(wordListPath);
-  } else {
-    // No word kept: the hits file still reports the check, with no hit. No word list file
-    // was written, so none is removed (an old one left by a failed check stays).
-    WriteHitsWithoutWords(baseName_, options_.yoListPath, &preload);
-  }
+  const bool built = wordList_.Build(textPath, wordListPath);
+  WriteHitsRemovingWordList(built, wordListPath, [&] {
+    // No word kept: the hits file still reports the check, with no hit.
+    if (built)
+      WriteHits(baseName_, wordListPath, options_.yoListPath, &preload);
+    else
+      WriteHitsWithoutWords(baseName_, options_.yoListPath, &preload);
+  });
   return true;
 }
 

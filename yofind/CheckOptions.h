@@ -33,6 +33,10 @@ struct CheckOptions {
   // The folder of the temporary word file; it must be private to this user. Empty: this
   // user's folder inside the system's temporary folder, looked up afresh by every check.
   std::string tempFolder;
+
+  // The word list file's path, for checks run at once that each need one of their own
+  // (in a folder private to their run). Empty: "workfile0.txt" in the work folder.
+  std::string wordListPath;
 };
 
 // The path of a file of the check in its work folder: the bare name when none is given.

@@ -1,8 +1,11 @@
 #include "yofind/Hits.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -10,6 +13,7 @@
 #include <thread>
 
 #include "collation/Collation.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
@@ -197,6 +201,23 @@ void MergeWordList(platform::ByteLineReader& words, const std::vector<std::u16st
   }
 }
 
+// The merge into hitsName with the list loaded; without a word list (words empty) the hits
+// file gets no hit. keysFrom gives the forms' keys when they were made ahead.
+void MergeIntoHitsFile(const std::string& hitsName, const std::string& headerName,
+                       std::optional<platform::ByteLineReader>& words, const std::vector<std::u16string>& yoList,
+                       const PreloadedYoList* keysFrom) {
+  RefuseIfExists(hitsName);
+  platform::Utf8LineWriter hits(hitsName, platform::WriteMode::CreateNewWhenDone);
+  hits.WriteLine(HitsHeader(headerName));
+  hits.WriteLine(u"");
+  if (words) {
+    WalkKeys keys(yoList, keysFrom);
+    MergeWordList(*words, yoList, keys, hits);
+  }
+  CommitNewFile(hits, hitsName);
+  if (words) words->Close();
+}
+
 // The merge; without a word list file (wordListPath null) the hits file gets no hit.
 // The preload is dropped however the merge ends.
 void WriteHitsFile(const std::string& baseName, const std::string* wordListPath, const std::string& yoListPath,
@@ -205,20 +226,35 @@ void WriteHitsFile(const std::string& baseName, const std::string* wordListPath,
   // The word list file begins with its byte-order mark, which the reader passes over.
   if (wordListPath != nullptr) words.emplace(*wordListPath, platform::LineRules::Text);
   const std::vector<std::u16string> yoList = LoadYoList(yoListPath, preloaded);
-  const std::string hitsName = baseName + "_hits.txt";
-  RefuseIfExists(hitsName);
-  platform::Utf8LineWriter hits(hitsName, platform::WriteMode::CreateNewWhenDone);
-  hits.WriteLine(HitsHeader(baseName));
-  hits.WriteLine(u"");
-  if (words) {
-    WalkKeys keys(yoList, preloaded.get());
-    MergeWordList(*words, yoList, keys, hits);
-  }
-  CommitNewFile(hits, hitsName);
-  if (words) words->Close();
+  MergeIntoHitsFile(baseName + "_hits.txt", baseName, words, yoList, preloaded.get());
 }
 
 }  // namespace
+
+SharedYoList::SharedYoList(const std::string& path) : loaded_(std::make_unique<PreloadedYoList>()) {
+  loaded_->path = path;
+  loaded_->Load();
+  if (loaded_->loadError) std::rethrow_exception(loaded_->loadError);
+}
+
+SharedYoList::~SharedYoList() = default;
+
+void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, const std::string* wordListPath,
+                   const SharedYoList& yoList) {
+  std::optional<platform::ByteLineReader> words;
+  if (wordListPath != nullptr) words.emplace(*wordListPath, platform::LineRules::Text);
+  MergeIntoHitsFile(hitsName, headerName, words, yoList.loaded_->list, yoList.loaded_.get());
+}
+
+void CheckYoListOpens(const std::string& path) {
+  // The same errors, in the same words, as the reading (platform::ReadWholeFile) gives.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) platform::ThrowIoError("open", path, errno);
+  struct stat st {};
+  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  ::close(fd);
+  if (folder) platform::ThrowIoError("read", path, EISDIR);
+}
 
 std::u16string HitsHeader(const std::string& baseName) {
   return u"Words in " + platform::Utf8ToUtf16(baseName) + u" with near-homographs in \u201c\u0451\u201d";

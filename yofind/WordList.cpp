@@ -381,12 +381,21 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
-  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
+  EnsurePrivateFolder(tempFolder);
+  // A name of this run's own: checks running at once, in this program or in others of
+  // this user, never write into each other's temporary word file.
+  const std::string tempName = ReserveUniqueFile(tempFolder, kTempWordFilePrefix);
+  const std::string tempPath = tempFolder + tempName;
+  // However the passes end, the temporary word file goes with them.
+  struct RemoveAtEnd {
+    const std::string& path;
+    ~RemoveAtEnd() { platform::DeleteFileIgnoringErrors(path); }
+  } removeAtEnd{tempPath};
+  const int64_t count = CollectWords(textPath, tempFolder, tempName, options_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
   }
-  const std::string tempPath = tempFolder + kTempWordFileName;
   SortTempFile(tempPath);
   countedWords_ = CountWords(tempPath, count);
   WriteWordList(countedWords_, wordListPath);

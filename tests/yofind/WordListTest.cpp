@@ -432,7 +432,7 @@ TEST_F(BuildWordListTest, WritesTheCountedSortedWordListFile) {
                 ListLine("ель", "2") + "\r\n" + ListLine("Ель", "1") + "\r\n");
   EXPECT_TRUE(messages.Texts().empty());
   // The temporary word file is gone; nothing else was left in the working folder.
-  EXPECT_FALSE(Exists(PrivateTemp() + "/TEMPWORK.TMP"));
+  EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});
   EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"text.txt", "tmp", "workfile0.txt"}));
 }
 
@@ -493,7 +493,7 @@ TEST_F(BuildWordListTest, RefusesAfterTheWorkWhenTheWordListFileExists) {
     EXPECT_EQ(std::string(error.what()), "File workfile0.txt already exists. Not overwritten.");
   }
   EXPECT_EQ(ReadBytes("workfile0.txt"), "old list");
-  EXPECT_FALSE(Exists(PrivateTemp() + "/TEMPWORK.TMP"));  // the count pass had finished
+  EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});  // the count pass had finished
   EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"text.txt", "tmp", "workfile0.txt"}));
   // The sorted, counted entries were made before the refusal.
   EXPECT_EQ(builder.CountedWords(), (std::vector<std::u16string>{u"       1все", u"       1ее"}));
@@ -506,8 +506,8 @@ TEST_F(BuildWordListTest, ShowsTheNoWordMessageAndWritesNoWordList) {
     EXPECT_FALSE(BuildWordList(Write("text.txt", text), "workfile0.txt"));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNoWords});
     EXPECT_FALSE(Exists("workfile0.txt"));
-    // The temporary word file stays, holding only its mark; the next build replaces it.
-    EXPECT_EQ(ReadBytes(PrivateTemp() + "/TEMPWORK.TMP"), kBom);
+    // The temporary word file, holding only its mark, is removed all the same.
+    EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});
   }
 }
 
