@@ -48,12 +48,16 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
   if (sharedYoList_ == nullptr) CheckYoListOpens(options_.yoListPath);
   RefuseIfExists(hitsName);
-  const std::string wordListPath =
-      options_.wordListPath.empty() ? WorkFilePath(options_, kWordListName) : options_.wordListPath;
+  const std::string wordListPath = WorkFilePath(options_, kWordListName);
   if (sharedYoList_ != nullptr) {
+    // The word list file, if the options keep one; else the words are merged from memory.
     const bool built = wordList_.Build(textPath, wordListPath);
-    WriteHitsRemovingWordList(built, wordListPath, [&] {
-      WriteHitsFrom(hitsName, baseName_, built ? &wordListPath : nullptr, *sharedYoList_);
+    const bool fileWritten = built && !options_.ownTempFolder;
+    WriteHitsRemovingWordList(fileWritten, wordListPath, [&] {
+      if (fileWritten)
+        WriteHitsFrom(hitsName, baseName_, wordListPath, *sharedYoList_);
+      else
+        WriteHitsFrom(hitsName, baseName_, wordList_.CountedWords(), *sharedYoList_);
     });
     return true;
   }

@@ -34,9 +34,11 @@ struct CheckOptions {
   // user's folder inside the system's temporary folder, looked up afresh by every check.
   std::string tempFolder;
 
-  // The word list file's path, for checks run at once that each need one of their own
-  // (in a folder private to their run). Empty: "workfile0.txt" in the work folder.
-  std::string wordListPath;
+  // For checks run at once by one run, each in a temporary folder of its own (tempFolder,
+  // which no other check uses meanwhile): the word list stays in memory instead of the word
+  // list file, and the temporary word file takes its plain name there. False: the files
+  // of a check on its own.
+  bool ownTempFolder = false;
 };
 
 // The path of a file of the check in its work folder: the bare name when none is given.

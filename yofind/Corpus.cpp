@@ -152,16 +152,8 @@ std::u16string_view WordOfEntry(std::u16string_view entry) {
 }
 
 void WriteSummary(const std::string& summaryPath, std::size_t textCount,
-                  const std::vector<std::vector<std::u16string>>& lists, const SharedYoList& yoList,
-                  const std::string& runFolder) {
-  const std::string wordListPath = runFolder + "summary.txt";
-  {
-    PrivateFileWriter writer(wordListPath);
-    for (const auto& entry : MergeCountedWords(lists)) writer.WriteLine(WordListLine(entry));
-    writer.Close();
-  }
-  WriteHitsFrom(summaryPath, TextsByCount(textCount), &wordListPath, yoList);
-  platform::DeleteFileIgnoringErrors(wordListPath);
+                  const std::vector<std::vector<std::u16string>>& lists, const SharedYoList& yoList) {
+  WriteHitsFrom(summaryPath, TextsByCount(textCount), MergeCountedWords(lists), yoList);
 }
 
 // The run's own errors, shown without a text's prefix.
@@ -226,7 +218,7 @@ int CheckCorpus(const CorpusRun& run) {
   try {
     if (run.summary) RefuseIfExists(*run.summary);
     yoList = std::make_unique<SharedYoList>(run.options.yoListPath);
-    // The word list files of texts checked at once, each of its own, in a folder of this run.
+    // The temporary word files of texts checked at once, in a folder of this run.
     const std::string tempFolder = run.options.tempFolder.empty() ? PrivateFolderIn(SystemTempFolder())
                                                                   : run.options.tempFolder;
     EnsurePrivateFolder(tempFolder);
@@ -242,11 +234,21 @@ int CheckCorpus(const CorpusRun& run) {
   OrderedPrinter printer(checks);
   std::atomic<std::size_t> nextChain{0};
   const unsigned workers = platform::ThreadsFor(chains.size(), 1);
-  platform::RunInParallel(workers, [&](unsigned) {
+  // Each worker has a folder of its own in the run's folder for its temporary word files
+  // (the word lists stay in memory): files made and removed in one folder by many threads
+  // at once wait for each other on that folder.
+  std::vector<std::string> workerFolders(workers);
+  try {
+    for (unsigned k = 0; k < workers; ++k) workerFolders[k] = MakeUniqueFolder(runFolder.path, "w");
+  } catch (const std::exception& error) {
+    return ReportRunError(error);
+  }
+  platform::RunInParallel(workers, [&](unsigned worker) {
     for (std::size_t chain; (chain = nextChain.fetch_add(1)) < chains.size();) {
       for (const std::size_t i : chains[chain]) {
         CheckOptions options = run.options;
-        options.wordListPath = runFolder.path + "workfile0-" + std::to_string(i) + ".txt";
+        options.tempFolder = workerFolders[worker];
+        options.ownTempFolder = true;
         checks[i].checked = CheckOneText(run.texts[i], options, *yoList, run.summary.has_value(), checks[i]);
         printer.Done(i);
       }
@@ -263,7 +265,7 @@ int CheckCorpus(const CorpusRun& run) {
       lists.push_back(std::move(check.countedWords));
     }
     try {
-      WriteSummary(*run.summary, textCount, lists, *yoList, runFolder.path);
+      WriteSummary(*run.summary, textCount, lists, *yoList);
     } catch (const std::exception& error) {
       ReportRunError(error);
       allChecked = false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace yofind {
 
@@ -45,15 +46,23 @@ class SharedYoList {
   SharedYoList& operator=(const SharedYoList&) = delete;
 
  private:
-  friend void WriteHitsFrom(const std::string&, const std::string&, const std::string*, const SharedYoList&);
+  friend void WriteHitsFrom(const std::string&, const std::string&, const std::string&, const SharedYoList&);
+  friend void WriteHitsFrom(const std::string&, const std::string&, const std::vector<std::u16string>&,
+                            const SharedYoList&);
   std::unique_ptr<PreloadedYoList> loaded_;
 };
 
 // Writes the hits file hitsName, headed by HitsHeader(headerName), from the word list file
-// at wordListPath (null: a text that gave no word, no hit) and the shared list. Refuses
-// (platform::EndProgramError) if the hits file exists, as WriteHits does.
-void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, const std::string* wordListPath,
+// at wordListPath and the shared list. Refuses (platform::EndProgramError) if the hits file
+// exists, as WriteHits does.
+void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, const std::string& wordListPath,
                    const SharedYoList& yoList);
+
+// The same from counted words in memory (WordListBuilder::CountedWords, in the word list's
+// order): the hits file is byte for byte the one their word list file would give. No word:
+// the header and the empty line only.
+void WriteHitsFrom(const std::string& hitsName, const std::string& headerName,
+                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList);
 
 // Raises, without reading it, the error that reading the ё-form list at path would begin
 // with: it cannot be opened, or it is a folder. A pipe is opened without waiting for a writer.

@@ -383,8 +383,10 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
   EnsurePrivateFolder(tempFolder);
   // A name of this run's own: checks running at once, in this program or in others of
-  // this user, never write into each other's temporary word file.
-  const std::string tempName = ReserveUniqueFile(tempFolder, kTempWordFilePrefix);
+  // this user, never write into each other's temporary word file. In a folder of the
+  // check's own the plain name is its own already.
+  const std::string tempName =
+      options_.ownTempFolder ? kTempWordFileName : ReserveUniqueFile(tempFolder, kTempWordFilePrefix);
   const std::string tempPath = tempFolder + tempName;
   // However the passes end, the temporary word file goes with them.
   struct RemoveAtEnd {
@@ -398,7 +400,7 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   }
   SortTempFile(tempPath);
   countedWords_ = CountWords(tempPath, count);
-  WriteWordList(countedWords_, wordListPath);
+  if (!options_.ownTempFolder) WriteWordList(countedWords_, wordListPath);
   return true;
 }
 
