@@ -52,7 +52,7 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   if (sharedYoList_ != nullptr) {
     // The word list file, if the options keep one; else the words are merged from memory.
     const bool built = wordList_.Build(textPath, wordListPath);
-    const bool fileWritten = built && !options_.ownTempFolder;
+    const bool fileWritten = built && !options_.wordsInMemory;
     WriteHitsRemovingWordList(fileWritten, wordListPath, [&] {
       if (fileWritten)
         WriteHitsFrom(hitsName, baseName_, wordListPath, *sharedYoList_);

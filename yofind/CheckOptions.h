@@ -34,11 +34,10 @@ struct CheckOptions {
   // user's folder inside the system's temporary folder, looked up afresh by every check.
   std::string tempFolder;
 
-  // For checks run at once by one run, each in a temporary folder of its own (tempFolder,
-  // which no other check uses meanwhile): the word list stays in memory instead of the word
-  // list file, and the temporary word file takes its plain name there. False: the files
-  // of a check on its own.
-  bool ownTempFolder = false;
+  // For checks run at once by one run: the temporary word file and the word list are kept
+  // in memory, so the checks write nothing but their hits files. False: the files of a
+  // check on its own.
+  bool wordsInMemory = false;
 };
 
 // The path of a file of the check in its work folder: the bare name when none is given.

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,7 +25,6 @@
 #include "yofind/Check.h"
 #include "yofind/Hits.h"
 #include "yofind/Refusals.h"
-#include "yofind/TempFile.h"
 #include "yofind/WordListPasses.h"
 
 namespace yofind {
@@ -128,16 +126,6 @@ class OrderedPrinter {
   std::size_t next_ = 0;
 };
 
-// Removes the run's private folder with whatever a failed check may have left in it.
-struct RunFolder {
-  std::string path;
-  ~RunFolder() {
-    if (path.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
 // The count of a counted-words entry: its first 8 columns, spaces then digits.
 uint64_t CountOfEntry(std::u16string_view entry) {
   uint64_t count = 0;
@@ -214,15 +202,9 @@ std::vector<std::u16string> MergeCountedWords(const std::vector<std::vector<std:
 
 int CheckCorpus(const CorpusRun& run) {
   std::unique_ptr<SharedYoList> yoList;
-  RunFolder runFolder;
   try {
     if (run.summary) RefuseIfExists(*run.summary);
     yoList = std::make_unique<SharedYoList>(run.options.yoListPath);
-    // The temporary word files of texts checked at once, in a folder of this run.
-    const std::string tempFolder = run.options.tempFolder.empty() ? PrivateFolderIn(SystemTempFolder())
-                                                                  : run.options.tempFolder;
-    EnsurePrivateFolder(tempFolder);
-    runFolder.path = MakeUniqueFolder(tempFolder, "run.");
   } catch (const std::exception& error) {
     return ReportRunError(error);
   }
@@ -234,21 +216,12 @@ int CheckCorpus(const CorpusRun& run) {
   OrderedPrinter printer(checks);
   std::atomic<std::size_t> nextChain{0};
   const unsigned workers = platform::ThreadsFor(chains.size(), 1);
-  // Each worker has a folder of its own in the run's folder for its temporary word files
-  // (the word lists stay in memory): files made and removed in one folder by many threads
-  // at once wait for each other on that folder.
-  std::vector<std::string> workerFolders(workers);
-  try {
-    for (unsigned k = 0; k < workers; ++k) workerFolders[k] = MakeUniqueFolder(runFolder.path, "w");
-  } catch (const std::exception& error) {
-    return ReportRunError(error);
-  }
-  platform::RunInParallel(workers, [&](unsigned worker) {
+  platform::RunInParallel(workers, [&](unsigned) {
     for (std::size_t chain; (chain = nextChain.fetch_add(1)) < chains.size();) {
       for (const std::size_t i : chains[chain]) {
+        // Kept in memory: texts checked at once never meet on a file of the work folder.
         CheckOptions options = run.options;
-        options.tempFolder = workerFolders[worker];
-        options.ownTempFolder = true;
+        options.wordsInMemory = true;
         checks[i].checked = CheckOneText(run.texts[i], options, *yoList, run.summary.has_value(), checks[i]);
         printer.Done(i);
       }

@@ -20,8 +20,8 @@ struct CorpusRun {
 };
 
 // Runs the checks; messages go to standard error. Returns 0 when every text was checked
-// (and the summary written), else 1. Errors of the run itself (the ё-form list, the
-// temporary folder, an existing summary file) are shown before any text is read.
+// (and the summary written), else 1. Errors of the run itself (the ё-form list, an
+// existing summary file) are shown before any text is read.
 int CheckCorpus(const CorpusRun& run);
 
 // The word list of several texts together: the texts' counted words (CountedWords: the

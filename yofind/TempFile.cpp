@@ -54,12 +54,6 @@ std::string ReserveUniqueFile(const std::string& folder, const std::string& pref
   return pattern.substr(folder.size());
 }
 
-std::string MakeUniqueFolder(const std::string& folder, const std::string& prefix) {
-  std::string pattern = folder + prefix + "XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) platform::ThrowIoError("create a folder in", folder, errno);
-  return pattern + "/";
-}
-
 PrivateFileWriter::PrivateFileWriter(const std::string& path)
     : writer_(std::make_unique<platform::Utf8LineWriter>(path, platform::WriteMode::CreatePrivate)) {}
 

@@ -31,11 +31,6 @@ void EnsurePrivateFolder(const std::string& folder);
 // IoError naming the folder when none can be made.
 std::string ReserveUniqueFile(const std::string& folder, const std::string& prefix);
 
-// Makes a new folder inside folder (ending with "/") under a name of its own, prefix and six
-// characters, that only this user may enter. Returns its path, ending with "/"; raises an
-// IoError when it cannot be made.
-std::string MakeUniqueFolder(const std::string& folder, const std::string& prefix);
-
 // Writes a UTF-8 work file with the byte-order mark and CR LF after every line. Any old
 // file of the name is removed first; the new one is created exclusively (O_EXCL), without
 // following a link, readable by this user only: the platform's line writer in its

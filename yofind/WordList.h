@@ -35,8 +35,8 @@ class WordListBuilder {
   // written; false when no word was kept (the "Liosta Focal" message has then been shown
   // and no word list file was written). Refuses (platform::EndProgramError) when a file
   // "TEMPWORK.TMP" is in the work folder, before reading, and when the word list file
-  // exists, after counting; raises every input/output error. With options.ownTempFolder no
-  // word list file is written: the counted words are only kept (CountedWords).
+  // exists, after counting; raises every input/output error. With options.wordsInMemory the
+  // passes run in memory and no file is written: the counted words are only kept.
   bool Build(const std::string& textPath, const std::string& wordListPath);
 
   // The entries of the last count pass, in sorted order: the count right-aligned in 8

@@ -420,6 +420,37 @@ class BuildWordListTest : public CheckerFolder {
   yofind::WordListBuilder builder{Splitting()};
 };
 
+TEST_F(BuildWordListTest, InMemoryGivesTheWordsAndMessagesOfTheFilePasses) {
+  // Words that sort together or apart, long words cut with their warning, pieces between
+  // hyphens, control characters at the end of a word, a text without words.
+  const std::vector<std::string> texts = {
+      "все Все ВСЕ все ёлка Ёлка елка\n",
+      "е" + std::string(40, 'x') + " е" + std::string(40, 'y') + " е" + std::string(40, 'x') + "\n",
+      "кое-где где-то е-е-е ее\nее-\nже\n",
+      "ее\x01 ее ее\x02\x03 ёё\n",
+      std::string("все\0все ее\n", 14),
+      "кот и пёс\n",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string path = Write("text.txt", text);
+    std::filesystem::remove(Path("workfile0.txt"));
+    RecordedMessages fromFiles;
+    yofind::WordListBuilder onDisk(Splitting());
+    const bool built = onDisk.Build(path, "workfile0.txt");
+    const std::vector<std::string> fileMessages = fromFiles.Texts();
+    RecordedMessages fromMemory;
+    yofind::CheckOptions options = Splitting();
+    options.wordsInMemory = true;
+    yofind::WordListBuilder inMemory(options);
+    EXPECT_EQ(inMemory.Build(path, "unused.txt"), built);
+    EXPECT_EQ(inMemory.CountedWords(), onDisk.CountedWords());
+    EXPECT_EQ(fromMemory.Texts(), fileMessages);
+    EXPECT_FALSE(Exists("unused.txt"));
+  }
+  EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});
+}
+
 TEST_F(BuildWordListTest, WritesTheCountedSortedWordListFile) {
   std::string text;
   for (int k = 0; k < 12; ++k) text += "все, ";
