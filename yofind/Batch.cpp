@@ -85,8 +85,9 @@ int CheckOneText(const Options& options) {
   const CheckOptions checkOptions = CheckOptionsOf(options, splitAtHyphen);
   const std::string& text = options.texts.front();
   try {
-    // The ё-form list is the run's, not the text's: its error comes first, without a prefix.
-    CheckYoListOpens(checkOptions.yoListPath);
+    // The ё-form list is the run's, not the text's: its error has no prefix. It comes
+    // after a missing text's, as the check meets them.
+    if (platform::FileExists(AsDialogWouldGive(text))) CheckYoListOpens(checkOptions.yoListPath);
   } catch (const platform::RunError& error) {
     PrintLine(stderr, error.what());
     return 1;
