@@ -27,7 +27,7 @@ constexpr uint8_t kWordStopFlags =
 // The tokenizer's state: the text line being cut and the position of the next character
 // in it, with the reader that gives the lines and the state of the mark-up.
 struct TokenizerState {
-  explicit TokenizerState(const std::string& path) : reader(path) {}
+  TokenizerState(const std::string& path, const std::string& encoding) : reader(path, encoding) {}
   TextReader reader;
   std::u16string currentLine;  // the text line being cut
   std::u16string fetchedLine;  // receives the next line, so currentLine stays if there is none
@@ -35,6 +35,7 @@ struct TokenizerState {
   int32_t bracketDepth = 0;
   bool endOfSource = false;
   bool nonLexOpen = false;     // inside a "©" ... "®" span
+  Tokenizer::Place tokenPlace; // of the first character appended to the token
 };
 
 namespace {
@@ -133,7 +134,10 @@ void ReadWord(TokenizerState& t, std::u16string& word) {
     const uint8_t flags = FlagsOf(ch);
     if (!(flags & kWordStopFlags)) {
       // A run of word characters is appended in one piece.
-      if (t.nonLexOpen && word.empty()) word.push_back(kNonLexMark);
+      if (word.empty()) {
+        if (t.nonLexOpen) word.push_back(kNonLexMark);
+        t.tokenPlace = {t.reader.LineNumber(), t.linePos};
+      }
       const std::size_t size = t.currentLine.size();
       std::size_t end = t.linePos + 1;
       while (end < size && !(FlagsOf(t.currentLine[end]) & kWordStopFlags)) ++end;
@@ -156,13 +160,16 @@ void ReadWord(TokenizerState& t, std::u16string& word) {
 
 }  // namespace
 
-Tokenizer::Tokenizer(const std::string& path) : state_(std::make_unique<TokenizerState>(path)) {}
+Tokenizer::Tokenizer(const std::string& path, const std::string& encoding)
+    : state_(std::make_unique<TokenizerState>(path, encoding)) {}
 
 Tokenizer::~Tokenizer() = default;
 
 void Tokenizer::Close() { state_->reader.Close(); }
 
 int32_t Tokenizer::BracketDepth() const { return state_->bracketDepth; }
+
+Tokenizer::Place Tokenizer::TokenPlace() const { return state_->tokenPlace; }
 
 void Tokenizer::NextToken(std::u16string& token) {
   TokenizerState& t = *state_;

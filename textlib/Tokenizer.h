@@ -8,6 +8,7 @@
 //
 // A tokenizer reads one text once: make it, call NextToken until it gives the empty
 // token, then Close. Tokenizers share nothing, so several may run at once.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +19,9 @@ struct TokenizerState;  // defined with the tokenizer's steps
 
 class Tokenizer {
  public:
-  // Opens the text at path. Throws platform::IoError when it cannot be opened.
-  explicit Tokenizer(const std::string& path);
+  // Opens the text at path, read in encoding (empty: UTF-8; see TextReader). Throws
+  // platform::IoError when it cannot be opened.
+  explicit Tokenizer(const std::string& path, const std::string& encoding = {});
   ~Tokenizer();  // closes the text without reporting
   Tokenizer(const Tokenizer&) = delete;
   Tokenizer& operator=(const Tokenizer&) = delete;
@@ -35,6 +37,17 @@ class Tokenizer {
   // Deletion/insertion depth: below 0 inside a deletion, above 0 inside an insertion, 0
   // when no bracket is open. The reader sets it to 0 at every new text of the file.
   int32_t BracketDepth() const;
+
+  // Where the last token's first character stands: its line in the file (from 1, every
+  // line counted) and its index in UTF-16 code units within that line (from 0, a leading
+  // byte-order mark not counted). The token is the text's characters from there on only
+  // when nothing inside it was dropped by the mark-up; callers that need the place of each
+  // letter check the token against the text.
+  struct Place {
+    int64_t line = 0;
+    std::size_t unit = 0;
+  };
+  Place TokenPlace() const;
 
  private:
   std::unique_ptr<TokenizerState> state_;  // the line being cut, the reader, the mark-up state

@@ -1,7 +1,12 @@
 #include "yofind/Batch.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>
@@ -11,6 +16,7 @@
 
 #include "collation/Collation.h"
 #include "platform/Dialogs.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -18,7 +24,11 @@
 #include "platform/Version.h"
 #include "yofind/Check.h"
 #include "yofind/Corpus.h"
+#include "yofind/DefaultYoList.h"
 #include "yofind/Hits.h"
+#include "yofind/Places.h"
+#include "yofind/Restore.h"
+#include "yofind/TempFile.h"
 
 namespace yofind {
 namespace {
@@ -27,10 +37,18 @@ constexpr int kUsageError = 2;
 
 struct Options {
   bool keepHyphenated = false;
+  bool plain = false;
   std::optional<std::string> yoList;
   std::optional<std::string> summary;
+  std::string encoding;
   std::vector<std::string> texts;
+  bool where = false;                 // print the place of every occurrence of every hit
+  bool restore = false;               // write the corrected copy, certain hits only
+  std::optional<std::string> restoreFrom;  // ... or the hits this file lists
 };
+
+// The text "-": standard input.
+constexpr char kStandardInput[] = "-";
 
 // Plays the open dialog of the window: answers with the one text of this run.
 class GivenText : public platform::FileDialogs {
@@ -60,7 +78,105 @@ std::string AsDialogWouldGive(const std::string& path) {
   return path.empty() ? path : platform::AbsolutePath(path);
 }
 
-// The messages of the one text of the run, shown at once, each prefixed with its path.
+void WriteToStdout(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+    platform::ThrowIoError("write", "standard output", errno);
+}
+
+// The folder a run on standard input works in: a fresh one inside this user's private
+// temporary folder, holding the copy of the input, the word list and the hits file, and
+// removed with all of them at the end, so that the run writes nothing where it stands.
+class StandardInputFolder {
+ public:
+  StandardInputFolder() {
+    const std::string privateFolder = PrivateFolderIn(SystemTempFolder());
+    EnsurePrivateFolder(privateFolder);
+    std::string pattern = privateFolder + "stdin-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) platform::ThrowIoError("create", pattern, errno);
+    folder_ = pattern + "/";
+    textPath_ = folder_ + "text.txt";
+    WriteNewFile(textPath_, platform::ReadRestOfFile(STDIN_FILENO, "standard input"));
+  }
+  ~StandardInputFolder() {
+    for (const char* name : {"text.txt", "text_hits.txt", kWordListName}) platform::DeleteFileIgnoringErrors(folder_ + name);
+    ::rmdir(folder_.c_str());
+  }
+  StandardInputFolder(const StandardInputFolder&) = delete;
+  StandardInputFolder& operator=(const StandardInputFolder&) = delete;
+
+  const std::string& Folder() const { return folder_; }
+  const std::string& TextPath() const { return textPath_; }
+
+ private:
+  std::string folder_;
+  std::string textPath_;
+};
+
+// The encoding the check read the text in: empty for UTF-8.
+std::string EncodingReadIn(const std::string& textPath, const CheckOptions& options) {
+  // The plain reading reads every text as UTF-8.
+  if (options.plainText) return {};
+  return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
+}
+
+// The places and the corrected copy of one text, after its check (or, with --restore-from,
+// instead of it).
+void PlaceAndRestore(const Options& options, const CheckOptions& checkOptions, const std::string& shownPath,
+                     const std::string& textPath, const std::string& hitsPath, const std::string& copyPath) {
+  const HitTable hits = ReadHitsFile(hitsPath);
+  const std::string encoding = EncodingReadIn(textPath, checkOptions);
+  const TextImage image(platform::ReadWholeFile(textPath), encoding);
+  const std::vector<Occurrence> occurrences =
+      FindOccurrences(textPath, encoding, checkOptions, image, hits, !options.restoreFrom.has_value());
+  if (options.where) {
+    std::string lines;
+    for (const auto& occurrence : occurrences) lines += WhereLine(shownPath, occurrence) + "\n";
+    WriteToStdout(lines);
+  }
+  if (!options.restore && !options.restoreFrom) return;
+  const RestoreChoice choice = options.restoreFrom ? RestoreChoice::kListed : RestoreChoice::kCertain;
+  const std::string copy = image.WithYoAt(YoLetters(occurrences, choice), shownPath);
+  if (copyPath.empty())
+    WriteToStdout(copy);
+  else
+    WriteNewFile(copyPath, copy);
+}
+
+// The hits file of a run on standard input, for standard output: its header names "-".
+std::string HitsForStdout(const std::string& hitsPath) {
+  const std::string bytes = platform::ReadWholeFile(hitsPath);
+  const std::size_t headerEnd = bytes.find("\r\n");
+  return "\xEF\xBB\xBF" + platform::Utf16ToUtf8(HitsHeader(kStandardInput)) +
+         (headerEnd == std::string::npos ? std::string() : bytes.substr(headerEnd));
+}
+
+void CheckText(const Options& options, CheckOptions checkOptions, const std::string& text) {
+  const bool fromStdin = text == kStandardInput;
+  std::optional<StandardInputFolder> input;
+  if (fromStdin) {
+    input.emplace();
+    checkOptions.workFolder = input->Folder();
+  }
+  const std::string textPath = fromStdin ? input->TextPath() : text;
+  std::string hitsPath;
+  std::string baseName;
+  if (options.restoreFrom) {
+    hitsPath = *options.restoreFrom;
+    baseName = BaseNameOf(AsDialogWouldGive(textPath));
+  } else {
+    GivenText dialog(AsDialogWouldGive(textPath));
+    Check check(checkOptions);
+    check.Run(dialog);
+    baseName = check.BaseName();
+    hitsPath = baseName + "_hits.txt";
+  }
+  if (options.where || options.restore || options.restoreFrom)
+    PlaceAndRestore(options, checkOptions, text, textPath, hitsPath, fromStdin ? std::string() : baseName + "_yo.txt");
+  else if (fromStdin)
+    WriteToStdout(HitsForStdout(hitsPath));
+}
+
+// The messages of one text checked on its own, shown at once, each prefixed with its path.
 class PrefixedMessages : public platform::MessageSink {
  public:
   explicit PrefixedMessages(const std::string& path) : prefix_(path + ": ") {}
@@ -71,32 +187,12 @@ class PrefixedMessages : public platform::MessageSink {
   std::string prefix_;
 };
 
-CheckOptions CheckOptionsOf(const Options& options, const std::atomic<bool>& splitAtHyphen) {
-  CheckOptions checkOptions;
-  if (options.yoList) checkOptions.yoListPath = *options.yoList;
-  checkOptions.splitAtHyphen = &splitAtHyphen;
-  return checkOptions;
-}
-
-// One text, checked as the program always has: workfile0.txt in the current folder, the
-// messages printed as they come.
-int CheckOneText(const Options& options) {
-  const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
-  const CheckOptions checkOptions = CheckOptionsOf(options, splitAtHyphen);
-  const std::string& text = options.texts.front();
-  try {
-    // The ё-form list is the run's, not the text's: its error has no prefix. It comes
-    // after a missing text's, as the check meets them.
-    if (platform::FileExists(AsDialogWouldGive(text))) CheckYoListOpens(checkOptions.yoListPath);
-  } catch (const platform::RunError& error) {
-    PrintLine(stderr, error.what());
-    return 1;
-  }
+// One text's check with its messages prefixed; 0 when it was checked, else its status.
+int CheckTextReporting(const Options& options, const CheckOptions& checkOptions, const std::string& text) {
   PrefixedMessages messages(text);
   const platform::ScopedMessageSink route(messages);
   try {
-    GivenText dialog(AsDialogWouldGive(text));
-    Check(checkOptions).Run(dialog);
+    CheckText(options, checkOptions, text);
     return 0;
   } catch (const platform::RunError& error) {
     // Refusals (EndProgramError) and input/output errors alike: the message, then status 1.
@@ -113,19 +209,76 @@ int CheckOneText(const Options& options) {
   }
 }
 
-// Several texts, or a summary: checked at once, shown as if one after the other.
-int CheckSeveralTexts(const Options& options) {
+// Whether the texts are checked side by side: several of them, or a summary, with nothing
+// that needs each text's check followed at once by more work on it.
+bool ChecksAtOnce(const Options& options) {
+  if (options.where || options.restore || options.restoreFrom) return false;
+  for (const auto& text : options.texts)
+    if (text == kStandardInput) return false;
+  return options.texts.size() > 1 || options.summary.has_value();
+}
+
+// Every text is checked with the same options, each by a check of its own, one after the
+// other or side by side; a text that fails does not stop the others.
+int CheckTexts(const Options& options) {
   const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
-  CorpusRun run;
-  run.texts = options.texts;
-  run.options = CheckOptionsOf(options, splitAtHyphen);
-  run.summary = options.summary;
-  return CheckCorpus(run);
+  CheckOptions checkOptions;
+  bool noteInstalledList = false;
+  if (options.yoList) {
+    checkOptions.yoListPath = *options.yoList;
+  } else if (const DefaultYoListChoice choice = ChooseDefaultYoList(); choice.installed) {
+    checkOptions.yoListPath = choice.path;
+    noteInstalledList = true;
+  }
+  checkOptions.splitAtHyphen = &splitAtHyphen;
+  checkOptions.plainText = options.plain;
+  checkOptions.encoding = options.encoding;
+  const auto isThere = [](const std::string& text) { return text == kStandardInput || platform::FileExists(text); };
+  if (ChecksAtOnce(options)) {
+    if (noteInstalledList && std::any_of(options.texts.begin(), options.texts.end(), isThere))
+      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+    CorpusRun run;
+    run.texts = options.texts;
+    run.options = checkOptions;
+    run.summary = options.summary;
+    return CheckCorpus(run);
+  }
+  int status = 0;
+  for (const auto& text : options.texts) {
+    // Named once, when the first text that is there is about to be checked with it (a
+    // corrected copy from the user's hits file uses no list).
+    const bool usesList = !options.restoreFrom && isThere(text);
+    if (noteInstalledList && usesList) {
+      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+      noteInstalledList = false;
+    }
+    try {
+      // The ё-form list is the run's, not the text's: its error has no prefix, and ends the
+      // run. It comes after a missing text's, as the check meets them.
+      if (usesList && text != kStandardInput) CheckYoListOpens(checkOptions.yoListPath);
+    } catch (const platform::RunError& error) {
+      PrintLine(stderr, error.what());
+      return 1;
+    }
+    const int textStatus = CheckTextReporting(options, checkOptions, text);
+    if (status == 0) status = textStatus;
+  }
+  return status;
 }
 
 int RunAndReport(const Options& options) {
-  if (options.texts.size() == 1 && !options.summary) return CheckOneText(options);
-  return CheckSeveralTexts(options);
+  try {
+    return CheckTexts(options);
+  } catch (const platform::RunError& error) {
+    PrintLine(stderr, error.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    PrintLine(stderr, "Out of memory.");
+    return 1;
+  } catch (const std::exception& error) {
+    PrintLine(stderr, error.what());
+    return 1;
+  }
 }
 
 }  // namespace
@@ -134,11 +287,26 @@ const char* UsageText() {
   return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
          "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
          "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
-         "Without arguments the program opens its window.\n"
+         "Without arguments the program opens its window. TEXT \"-\" reads standard\n"
+         "input and writes to standard output: the hits file, the places or the\n"
+         "corrected text.\n"
          "\n"
+         "  --plain            read TEXT as plain text: no corpus mark-up, every space\n"
+         "                     and punctuation character ends a word\n"
          "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
          "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
-         "                     current folder)\n"
+         "                     current folder, else the list installed with yofind)\n"
+         "  --encoding NAME    read TEXT in the encoding NAME (windows-1251, koi8-r,\n"
+         "                     UTF-16, ...: any ICU knows); without it a text is read\n"
+         "                     as UTF-8, or as UTF-16 when it starts with a UTF-16 mark,\n"
+         "                     and a text that is plainly not UTF-8 is refused\n"
+         "  --where            after the hits file, print the place of every occurrence\n"
+         "                     of every hit: TEXT:LINE:COLUMN: WORD → ЁWORD\n"
+         "  --restore          also write TEXT's base name + \"_yo.txt\": TEXT with \"ё\"\n"
+         "                     put back in every hit that has no homograph\n"
+         "  --restore-from HITS\n"
+         "                     write the \"_yo.txt\" copy with \"ё\" put back in exactly\n"
+         "                     the words that the hits file HITS lists (no check is run)\n"
          "  --summary FILE     also write FILE: the hits of the words of all TEXTs together,\n"
          "                     their counts added up\n"
          "  --help             show this text\n"
@@ -168,6 +336,17 @@ int BatchMain(int argc, char** argv) {
       return 0;
     } else if (arg == "--keep-hyphenated") {
       options.keepHyphenated = true;
+    } else if (arg == "--where") {
+      options.where = true;
+    } else if (arg == "--restore") {
+      options.restore = true;
+    } else if (arg == "--restore-from") {
+      if (i + 1 >= argc) return UsageError("--restore-from needs a HITS file");
+      options.restoreFrom = argv[++i];
+    } else if (arg.substr(0, 15) == "--restore-from=") {
+      options.restoreFrom = std::string(arg.substr(15));
+    } else if (arg == "--plain") {
+      options.plain = true;
     } else if (arg == "--yo-list") {
       if (i + 1 >= argc) return UsageError("--yo-list needs a FILE");
       options.yoList = argv[++i];
@@ -178,11 +357,23 @@ int BatchMain(int argc, char** argv) {
       options.summary = argv[++i];
     } else if (arg.substr(0, 10) == "--summary=") {
       options.summary = std::string(arg.substr(10));
+    } else if (arg == "--encoding" || arg.substr(0, 11) == "--encoding=") {
+      if (arg == "--encoding" && i + 1 >= argc) return UsageError("--encoding needs a NAME");
+      options.encoding = arg == "--encoding" ? std::string(argv[++i]) : std::string(arg.substr(11));
+      if (!platform::IsKnownEncoding(options.encoding))
+        return UsageError("unknown encoding \"" + options.encoding + "\" (ICU has no converter by that name)");
     } else {
       return UsageError("unknown option " + std::string(arg));
     }
   }
   if (options.texts.empty()) return UsageError("no TEXT to check");
+  if (options.restore && options.restoreFrom) return UsageError("--restore and --restore-from cannot be used together");
+  if (options.summary && !ChecksAtOnce(options))
+    return UsageError("--summary cannot be used with --where, --restore, --restore-from or TEXT \"-\"");
+  const bool copyToStdout = options.restore || options.restoreFrom;
+  for (const auto& text : options.texts)
+    if (text == kStandardInput && options.where && copyToStdout)
+      return UsageError("for TEXT \"-\" the places and the corrected text cannot both go to standard output");
 
   platform::SetMessageBackend(platform::WriteMessageToStderr);
   collation::StartCollation();

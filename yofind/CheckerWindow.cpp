@@ -3,16 +3,24 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "collation/Collation.h"
+#include "platform/Utf.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FormLook.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
 #include "yofind/Check.h"
+#include "yofind/DefaultYoList.h"
 
 namespace yofind {
 
@@ -23,6 +31,21 @@ const char16_t kDescription[] =
     u"Program to read a Russian text and find wordforms containing the letter \"e\", for which "
     u"kelmora_forms_e has a matching word with \"ё\".   If the text is in xxxx.txt , the output "
     u"will be in xxxx_hits.txt .";
+
+// Asked when the text chosen is plainly not UTF-8: read it in the encoding the detector
+// proposes, or as UTF-8 as always. Without a proposal there is nothing to offer.
+std::string AskEncoding(const std::string& proposed) {
+  if (proposed.empty()) return "UTF-8";
+  const std::u16string text = u"The text does not look like UTF-8; it seems to be in " +
+                              platform::Utf8ToUtf16(proposed) + u". Read it as " +
+                              platform::Utf8ToUtf16(proposed) + u"?";
+  // No parent, as the other boxes of a run: the box stays usable when the window has gone.
+  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                  platform::qt::ToQString(text), QMessageBox::Yes | QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes ? proposed : "UTF-8";
+}
 
 const char16_t kSplitHint[] =
     u"If this box is checked, a word containing a hyphen will be treated as separate words.  "
@@ -78,15 +101,20 @@ void CheckerWindow::GoButtonClick() {
   QuitButton->setEnabled(false);
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
   running_ = true;
-  const platform::qt::RunResult result = platform::qt::GuardedRun([this] {
+  const DefaultYoListChoice yoList = ChooseDefaultYoList();
+  const platform::qt::RunResult result = platform::qt::GuardedRun([this, &yoList] {
     CheckOptions options;
+    options.yoListPath = yoList.path;
     options.splitAtHyphen = &splitAtHyphen_;
+    options.askEncoding = AskEncoding;
     return Check(options).Run(*this);
   });
   running_ = false;
   if (result.end == platform::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("Finished"));
     QuitButton->setEnabled(true);
+    if (yoList.installed)
+      platform::ShowMessage(u"Finished with the installed ё-form list " + platform::Utf8ToUtf16(yoList.path));
   }
   if (platform::qt::EndProgramIfAsked(result)) return;
   if (closedDuringRun_) QCoreApplication::quit();

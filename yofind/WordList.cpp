@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "collation/Collation.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineReader.h"
@@ -22,6 +23,7 @@
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
 #include "textlib/Tokenizer.h"
+#include "yofind/PlainWords.h"
 #include "yofind/Refusals.h"
 #include "yofind/TempFile.h"
 #include "yofind/WordListPasses.h"
@@ -270,23 +272,54 @@ int64_t TempWordFile::Close() {
 }
 
 namespace {
-void KeepWordsOfText(const std::string& textPath, const CheckOptions& options, TempWordFile& out);
+void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
+                     TempWordFile& out);
 }  // namespace
+
+// The encoding to read the text in: the one asked for; else UTF-8, UTF-16 for a text with
+// its mark, and for a text plainly not UTF-8 the answer of askEncoding or the refusal.
+static std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
+  try {
+    return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
+  } catch (const platform::NotUtf8Error& error) {
+    if (!options.askEncoding) throw;
+    return platform::EncodingToRead(textPath, options.askEncoding(error.Proposed()), "text", "--encoding");
+  }
+}
+
+// The plain reading works on the UTF-8 bytes of the whole text at once, in pieces on all
+// cores. A text in another encoding is first turned into a private UTF-8 copy, removed
+// however the reading ends.
+static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::string& textPath, const std::string& tempFolder,
+                                                                const CheckOptions& options) {
+  const std::string encoding = EncodingOfText(textPath, options);
+  if (encoding.empty()) return CountPlainWords(textPath, options);
+  EnsurePrivateFolder(tempFolder);
+  struct Copy {
+    std::string path;
+    ~Copy() { platform::DeleteFileIgnoringErrors(path); }
+  } copy{tempFolder + "UTF8COPY-" + std::to_string(::getpid()) + ".TMP"};
+  platform::DeleteFileIgnoringErrors(copy.path);  // one left by a run that was killed
+  platform::WriteDecodedCopy(textPath, encoding, copy.path);
+  return CountPlainWords(copy.path, options);
+}
 
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
                      const CheckOptions& options) {
+  const std::string encoding = EncodingOfText(textPath, options);
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
   // Left by an error, the tokenizer closes the text without reporting and the temporary
   // word file's handle is dropped; the file itself stays behind.
-  KeepWordsOfText(textPath, options, out);
+  KeepWordsOfText(textPath, encoding, options, out);
   return out.Close();
 }
 
 namespace {
 
-void KeepWordsOfText(const std::string& textPath, const CheckOptions& options, TempWordFile& out) {
-  textlib::Tokenizer tokenizer(textPath);
+void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
+                     TempWordFile& out) {
+  textlib::Tokenizer tokenizer(textPath, encoding);
   std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
   for (;;) {
@@ -392,9 +425,10 @@ std::vector<std::u16string> CountWords(const std::string& path, int64_t count) {
 }
 
 std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options) {
+  const std::string encoding = EncodingOfText(textPath, options);
   std::string lines;
   TempWordFile out(&lines, options.wordMask);
-  KeepWordsOfText(textPath, options, out);
+  KeepWordsOfText(textPath, encoding, options, out);
   out.Close();
   LineCounts occurrences;
   for (std::size_t start = 0; start < lines.size();) {
@@ -449,6 +483,16 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  if (options_.plainText) {
+    // The plain reading counts its words in memory, without the temporary word file.
+    countedWords_ = CountPlainWordsInItsEncoding(textPath, TempFolderOf(options_), options_);
+    if (countedWords_.empty()) {
+      platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      return false;
+    }
+    if (!options_.wordsInMemory) WriteWordList(countedWords_, wordListPath);
+    return true;
+  }
   if (options_.wordsInMemory) {
     countedWords_ = CollectAndCountInMemory(textPath, options_);
     if (countedWords_.empty()) {

@@ -184,9 +184,9 @@ TEST(SeveralTextsYoList, ErrorComesOnceBeforeAnyText) {
   const CaseFolder folder;
   folder.Write("a.txt", "кот\n");
   folder.Write("b.txt", "все\n");
-  const RunResult run = Yofind(folder, {"a.txt", "b.txt"});
+  const RunResult run = Yofind(folder, {"--yo-list", "absent.txt", "a.txt", "b.txt"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.stdErr, "Cannot open kelmora_forms_e.txt: No such file or directory\n");
+  EXPECT_EQ(run.stdErr, "Cannot open absent.txt: No such file or directory\n");
   EXPECT_EQ(folder.Names(), (Names{"a.txt", "b.txt"}));
 }
 
@@ -223,6 +223,41 @@ TEST(RunsAtOnce, EachGetsWhatItGetsAlone) {
     EXPECT_EQ(f.Names(), (Names{"kelmora_forms_e.txt", "text.txt", "text_hits.txt"}));
   }
   EXPECT_EQ(test_support::ListNames(shared.Root() + "/yofind-" + std::to_string(::geteuid())), Names{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SummaryFile, IsNotMadeWithPlacesOrACorrectedCopy) {
+  for (const Names& extra : {Names{"--where"}, Names{"--restore"}, Names{"-"}}) {
+    const CaseFolder folder;
+    folder.Write("kelmora_forms_e.txt", kYoList);
+    folder.Write("t.txt", "все\n");
+    Names args = {"--summary", "corpus.txt", "t.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RunResult run = Yofind(folder, args);
+    EXPECT_EQ(run.status, 2) << extra[0];
+    EXPECT_EQ(run.stdErr,
+              "yofind: --summary cannot be used with --where, --restore, --restore-from or TEXT \"-\"\n"
+              "Try 'yofind --help'.\n");
+    EXPECT_EQ(folder.Names(), (Names{"kelmora_forms_e.txt", "t.txt"}));
+  }
+}
+
+// Texts checked one after the other (here with their places) go on after a failed one too.
+TEST(TextsOneAfterTheOther, GoOnAfterAFailureAndEndWithStatusOne) {
+  const CaseFolder folder;
+  folder.Write("kelmora_forms_e.txt", kYoList);
+  folder.Write("a.txt", "все\n");
+  folder.Write("b.txt", "ее\n");
+  const RunResult run = Yofind(folder, {"--where", "a.txt", "missing.txt", "b.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.stdErr, "missing.txt: File does not exist.\n");
+  EXPECT_NE(run.stdOut.find("a.txt:1:1: "), std::string::npos) << run.stdOut;
+  EXPECT_NE(run.stdOut.find("b.txt:1:1: "), std::string::npos) << run.stdOut;
+  EXPECT_TRUE(folder.Exists("a_hits.txt"));
+  EXPECT_TRUE(folder.Exists("b_hits.txt"));
 }
 
 }  // namespace
