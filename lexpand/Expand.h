@@ -3,13 +3,17 @@
 // "form, lemma" in the expanded work file, endings joined to a stem for a few fixed lemmas.
 #include <string>
 
+#include "platform/RunProgress.h"
+
 namespace lexpand {
 
 // Reads the dictionary at dictionaryPath line by line and writes the work file at
 // workFilePath (replacing any file there), showing a message for each faulty entry. The
 // dictionary is opened first: one that cannot be read leaves the work file as it was.
 // Streams: memory does not grow with the dictionary. Input/output failures raise
-// platform::IoError.
-void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath);
+// platform::IoError. With a progress: the share of the dictionary read is reported and the
+// cancel flag checked at every line.
+void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
+                      platform::RunProgress* progress = nullptr);
 
 }  // namespace lexpand

@@ -7,8 +7,8 @@
 
 namespace platform {
 namespace {
-MessageBackend& Backend() {
-  static MessageBackend backend;
+KindMessageBackend& Backend() {
+  static KindMessageBackend backend;
   return backend;
 }
 std::function<void()>& Pump() {
@@ -24,14 +24,24 @@ void WriteMessageToStderr(const std::u16string& text) {
   std::fflush(stderr);
 }
 
-void ShowMessage(const std::u16string& text) {
+void ShowMessage(const std::u16string& text) { ShowMessage(text, std::string_view()); }
+
+void ShowMessage(const std::u16string& text, std::string_view kind) {
   if (Backend())
-    Backend()(text);
+    Backend()(text, kind);
   else
     WriteMessageToStderr(text);
 }
 
 MessageBackend SetMessageBackend(MessageBackend backend) {
+  KindMessageBackend kinded;
+  if (backend) kinded = [plain = std::move(backend)](const std::u16string& text, std::string_view) { plain(text); };
+  KindMessageBackend previous = SetKindMessageBackend(std::move(kinded));
+  if (!previous) return nullptr;
+  return [previous = std::move(previous)](const std::u16string& text) { previous(text, std::string_view()); };
+}
+
+KindMessageBackend SetKindMessageBackend(KindMessageBackend backend) {
   return std::exchange(Backend(), std::move(backend));
 }
 

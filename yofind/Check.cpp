@@ -27,13 +27,32 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   // the check ends, the preload's reading is waited for when it goes out of scope.
   YoListPreload preload(options_.yoListPath);
   const std::string wordListPath = WorkFilePath(options_, kWordListName);
-  if (wordList_.Build(textPath, wordListPath)) {
+  bool wordListWritten = false;
+  if (options_.progress) {
+    try {
+      wordListWritten = wordList_.Build(textPath, wordListPath);
+      options_.progress->BeginStage(platform::RunStage::Merging);
+      options_.progress->CheckCancel();
+    } catch (const platform::RunCancelled&) {
+      if (wordListWritten) platform::DeleteFileIgnoringErrors(wordListPath);
+      throw;
+    }
+  } else {
+    wordListWritten = wordList_.Build(textPath, wordListPath);
+  }
+  if (wordListWritten) {
     WriteHits(baseName_, wordListPath, options_.yoListPath, &preload);
     platform::DeleteFileIgnoringErrors(wordListPath);
   } else {
     // No word kept: the hits file still reports the check, with no hit. No word list file
     // was written, so none is removed (an old one left by a failed check stays).
     WriteHitsWithoutWords(baseName_, options_.yoListPath, &preload);
+  }
+  // The merge checks no cancel of its own: it is short, and a hits file is new (an existing
+  // one is refused), so one cancelled while it was written is taken away again.
+  if (options_.progress && options_.progress->Cancelled()) {
+    platform::DeleteFileIgnoringErrors(baseName_ + "_hits.txt");
+    throw platform::RunCancelled();
   }
   return true;
 }

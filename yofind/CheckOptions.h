@@ -5,6 +5,8 @@
 #include <atomic>
 #include <string>
 
+#include "platform/RunProgress.h"
+
 namespace yofind {
 
 // The word mask that keeps the words with "е" (U+0435) in their lower-case form.
@@ -33,6 +35,10 @@ struct CheckOptions {
   // The folder of the temporary word file; it must be private to this user. Empty: this
   // user's folder inside the system's temporary folder, looked up afresh by every check.
   std::string tempFolder;
+
+  // Where a window follows the check and cancels it (RunProgress.h); null for a batch run.
+  // A cancelled check writes no hits file and leaves no work or temporary file of its own.
+  platform::RunProgress* progress = nullptr;
 };
 
 // The path of a file of the check in its work folder: the bare name when none is given.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -75,7 +77,7 @@ void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
 
 void ShowLongWordWarning(const std::u16string& shortened) {
   platform::ShowMessage(u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " +
-                        platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened);
+                        platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened, "long word");
 }
 
 // Cuts the word at every "-" when split is set; every piece goes to KeepWord.
@@ -265,9 +267,18 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
   textlib::Tokenizer tokenizer(textPath);
   std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
+  platform::RunProgress* const progress = options.progress;
+  if (progress) {
+    std::error_code ignored;  // the size only scales the progress bar
+    progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(textPath, ignored));
+  }
   for (;;) {
     tokenizer.NextToken(token);
     if (token.empty()) break;
+    if (progress) {
+      progress->CheckCancel();
+      progress->SetDone(static_cast<uint64_t>(tokenizer.LineOffset()));
+    }
     if (defaultMask && !MayGiveWordOrMessage(token)) {
       platform::ProcessPendingEvents();
       continue;
@@ -381,14 +392,32 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  if (options_.progress) {
+    // A cancelled check leaves no temporary word file behind.
+    try {
+      return BuildCounted(textPath, tempFolder, wordListPath);
+    } catch (const platform::RunCancelled&) {
+      platform::DeleteFileIgnoringErrors(tempFolder + kTempWordFileName);
+      throw;
+    }
+  }
+  return BuildCounted(textPath, tempFolder, wordListPath);
+}
+
+bool WordListBuilder::BuildCounted(const std::string& textPath, const std::string& tempFolder,
+                                   const std::string& wordListPath) {
   const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
   }
   const std::string tempPath = tempFolder + kTempWordFileName;
+  platform::BeginStage(options_.progress, platform::RunStage::Sorting);
+  platform::CheckCancel(options_.progress);
   SortTempFile(tempPath);
+  platform::CheckCancel(options_.progress);
   countedWords_ = CountWords(tempPath, count);
+  platform::CheckCancel(options_.progress);
   WriteWordList(countedWords_, wordListPath);
   return true;
 }

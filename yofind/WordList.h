@@ -39,6 +39,9 @@ class WordListBuilder {
   const std::vector<std::u16string>& CountedWords() const { return countedWords_; }
 
  private:
+  // The four passes, once the refusals are checked.
+  bool BuildCounted(const std::string& textPath, const std::string& tempFolder, const std::string& wordListPath);
+
   CheckOptions options_;
   std::vector<std::u16string> countedWords_;
 };

@@ -1,6 +1,9 @@
 #include "platform/qt/WindowApp.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,11 @@ namespace platform::qt {
 
 void PrepareApplication() { QGuiApplication::setQuitOnLastWindowClosed(false); }
 
+bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
+  return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 namespace {
 
 // The application, the window and the message loop; then the window, the backends and the
@@ -21,6 +29,9 @@ int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
   {
     QApplication application(argc, argv);
     PrepareApplication();
+    // Qt's own dialogs and buttons in the desktop's language, where Qt has a translation.
+    QTranslator qtTranslator;
+    if (LoadQtTranslation(qtTranslator)) QCoreApplication::installTranslator(&qtTranslator);
     InstallQtBackends();
     // The backends show boxes and pump events through the application: not past its end.
     try {
