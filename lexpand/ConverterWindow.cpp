@@ -88,7 +88,7 @@ void ConverterWindow::GoButtonClick() {
   saveAsks_ = 0;
   ConversionSummary summary;
   const platform::qt::RunResult result = Panel->Run([this, &summary](platform::RunProgress& progress) {
-    return RunConversion(*this, WorkFiles(), RunWatch{&progress, &summary});
+    return RunConversion(*this, WorkFiles(), std::string(), RunWatch{&progress, &summary});
   });
   if (result.end == platform::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("&Finished"));

@@ -142,9 +142,9 @@ class EntryExpander {
 }  // namespace
 
 void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
-                      platform::RunProgress* progress) {
+                      const std::string& encoding, platform::RunProgress* progress) {
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
-  platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary);
+  platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary, encoding);
   platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
   workFile.WriteBehind();
   EntryExpander expander(workFile);

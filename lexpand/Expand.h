@@ -11,9 +11,10 @@ namespace lexpand {
 // workFilePath (replacing any file there), showing a message for each faulty entry. The
 // dictionary is opened first: one that cannot be read leaves the work file as it was.
 // Streams: memory does not grow with the dictionary. Input/output failures raise
-// platform::IoError. With a progress: the share of the dictionary read is reported and the
-// cancel flag checked at every line.
+// platform::IoError. encoding: the dictionary's, any name ICU knows; empty or UTF-8 for
+// its bytes as they stand. With a progress: the share of the dictionary read is reported and
+// the cancel flag checked at every line.
 void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
-                      platform::RunProgress* progress = nullptr);
+                      const std::string& encoding = {}, platform::RunProgress* progress = nullptr);
 
 }  // namespace lexpand

@@ -6,6 +6,7 @@
 #include "lexpand/Expand.h"
 #include "lexpand/FormsList.h"
 #include "lexpand/YoLines.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineWriter.h"
@@ -19,16 +20,18 @@ uint64_t SizeOf(const std::string& path) {
   return ignored ? 0 : size;
 }
 
-bool Convert(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const RunWatch& watch,
-             bool& workFilesBegun) {
+bool Convert(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding,
+             const RunWatch& watch, bool& workFilesBegun) {
   platform::RunProgress* const progress = watch.progress;
   // A cancelled dialog ends the run before anything is written in its name.
   const auto dictionary = dialogs.AskOpenFile(u"File containing lemma & forms data");
   if (!dictionary) return false;
   if (!platform::FileExists(*dictionary)) throw platform::RunError("File does not exist.");
 
+  const std::string encoding =
+      platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
   workFilesBegun = true;
-  ExpandDictionary(*dictionary, workFiles.expanded, progress);
+  ExpandDictionary(*dictionary, workFiles.expanded, encoding, progress);
   SortWorkFile(workFiles.expanded, workFiles.sorted, progress);
   const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);
 
@@ -64,10 +67,11 @@ bool Convert(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const R
 
 }  // namespace
 
-bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const RunWatch& watch) {
+bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding,
+                   const RunWatch& watch) {
   bool workFilesBegun = false;
   try {
-    return Convert(dialogs, workFiles, watch, workFilesBegun);
+    return Convert(dialogs, workFiles, dictionaryEncoding, watch, workFilesBegun);
   } catch (const platform::RunCancelled&) {
     // Work files cut off half way are of no use to anyone: a cancelled run leaves none.
     if (workFilesBegun) {

@@ -40,10 +40,13 @@ struct RunWatch {
 // false when the user cancelled a dialog: the run ends there, and no file is written in
 // the name of the cancelled dialog or of one still to come.
 // Errors (platform::RunError and kin) escape to the caller, which shows them.
+// dictionaryEncoding: the dictionary's encoding, any name ICU knows. Empty: UTF-8, or
+// UTF-16 for a dictionary with a UTF-16 byte-order mark; a dictionary that is plainly not
+// UTF-8 is refused (platform::NotUtf8Error) before anything is written.
 // A run cancelled through watch.progress ends at the next line with platform::RunCancelled:
 // the list being written replaces nothing, and the work files it wrote are removed (a list
 // finished before the cancel stays).
 bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles = WorkFiles(),
-                   const RunWatch& watch = RunWatch());
+                   const std::string& dictionaryEncoding = {}, const RunWatch& watch = RunWatch());
 
 }  // namespace lexpand

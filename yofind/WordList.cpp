@@ -17,6 +17,7 @@
 #include "collation/Collation.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Encodings.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -24,6 +25,7 @@
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
 #include "textlib/Tokenizer.h"
+#include "yofind/PlainWords.h"
 #include "yofind/Refusals.h"
 #include "yofind/TempFile.h"
 #include "yofind/WordListPasses.h"
@@ -258,13 +260,25 @@ int64_t TempWordFile::Close() {
   return count_;
 }
 
+// The encoding to read the text in: the one asked for; else UTF-8, UTF-16 for a text with
+// its mark, and for a text plainly not UTF-8 the answer of askEncoding or the refusal.
+std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
+  try {
+    return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
+  } catch (const platform::NotUtf8Error& error) {
+    if (!options.askEncoding) throw;
+    return platform::EncodingToRead(textPath, options.askEncoding(error.Proposed()), "text", "--encoding");
+  }
+}
+
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
                      const CheckOptions& options) {
+  const std::string encoding = EncodingOfText(textPath, options);
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
   // Left by an error, the tokenizer closes the text without reporting and the temporary
   // word file's handle is dropped; the file itself stays behind.
-  textlib::Tokenizer tokenizer(textPath);
+  textlib::Tokenizer tokenizer(textPath, encoding);
   std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
   platform::RunProgress* const progress = options.progress;
@@ -406,6 +420,17 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
 
 bool WordListBuilder::BuildCounted(const std::string& textPath, const std::string& tempFolder,
                                    const std::string& wordListPath) {
+  if (options_.plainText) {
+    // The plain reading counts its words in memory, without the temporary word file.
+    countedWords_ = CountPlainWords(textPath, options_);
+    if (countedWords_.empty()) {
+      platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      return false;
+    }
+    platform::CheckCancel(options_.progress);
+    WriteWordList(countedWords_, wordListPath);
+    return true;
+  }
   const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
