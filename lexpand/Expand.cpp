@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "lexpand/HunspellDictionary.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -143,6 +144,22 @@ class EntryExpander {
 
 void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
                       const std::string& encoding, platform::RunProgress* progress) {
+  if (IsHunspellDictionary(dictionaryPath)) {
+    // Its affix file is read and the dictionary opened before the work file is touched.
+    HunspellDictionary dictionary(dictionaryPath, encoding);
+    platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
+    workFile.WriteBehind();
+    EntryExpander expander(workFile);
+    std::string entry;
+    platform::BeginStage(progress, platform::RunStage::Reading);  // its size in entries is not known
+    while (dictionary.NextEntry(entry)) {
+      platform::CheckCancel(progress);
+      expander.Expand(entry);
+    }
+    dictionary.Close();
+    workFile.Commit();
+    return;
+  }
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
   platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary, encoding);
   platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);

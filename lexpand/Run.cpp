@@ -5,6 +5,7 @@
 
 #include "lexpand/Expand.h"
 #include "lexpand/FormsList.h"
+#include "lexpand/HunspellDictionary.h"
 #include "lexpand/YoLines.h"
 #include "platform/Encodings.h"
 #include "platform/Errors.h"
@@ -28,8 +29,11 @@ bool Convert(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const s
   if (!dictionary) return false;
   if (!platform::FileExists(*dictionary)) throw platform::RunError("File does not exist.");
 
+  // A hunspell dictionary names its encoding in its affix file; only one asked for replaces it.
   const std::string encoding =
-      platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
+      IsHunspellDictionary(*dictionary)
+          ? dictionaryEncoding
+          : platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
   workFilesBegun = true;
   ExpandDictionary(*dictionary, workFiles.expanded, encoding, progress);
   SortWorkFile(workFiles.expanded, workFiles.sorted, progress);

@@ -18,6 +18,7 @@
 #include "platform/Utf.h"
 #include "platform/Version.h"
 #include "yofind/Check.h"
+#include "yofind/DefaultYoList.h"
 
 namespace yofind {
 namespace {
@@ -64,11 +65,22 @@ std::string AsDialogWouldGive(const std::string& path) {
 int CheckTexts(const Options& options) {
   const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
   CheckOptions checkOptions;
-  if (options.yoList) checkOptions.yoListPath = *options.yoList;
+  bool noteInstalledList = false;
+  if (options.yoList) {
+    checkOptions.yoListPath = *options.yoList;
+  } else if (const DefaultYoListChoice choice = ChooseDefaultYoList(); choice.installed) {
+    checkOptions.yoListPath = choice.path;
+    noteInstalledList = true;
+  }
   checkOptions.splitAtHyphen = &splitAtHyphen;
   checkOptions.plainText = options.plain;
   checkOptions.encoding = options.encoding;
   for (const auto& text : options.texts) {
+    // Named once, when the first text that is there is about to be checked with it.
+    if (noteInstalledList && platform::FileExists(text)) {
+      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+      noteInstalledList = false;
+    }
     GivenText dialog(AsDialogWouldGive(text));
     Check(checkOptions).Run(dialog);
   }
@@ -105,7 +117,7 @@ const char* UsageText() {
          "                     and punctuation character ends a word\n"
          "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
          "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
-         "                     current folder)\n"
+         "                     current folder, else the list installed with yofind)\n"
          "  --encoding NAME    read TEXT in the encoding NAME (windows-1251, koi8-r,\n"
          "                     UTF-16, ...: any ICU knows); without it a text is read\n"
          "                     as UTF-8, or as UTF-16 when it starts with a UTF-16 mark,\n"

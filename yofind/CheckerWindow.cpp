@@ -20,7 +20,10 @@
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
 #include "platform/qt/WindowKeys.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
 #include "yofind/Check.h"
+#include "yofind/DefaultYoList.h"
 
 namespace yofind {
 
@@ -111,6 +114,8 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   setTabOrder(QuitButton, SplitCheckBox);
   setTabOrder(SplitCheckBox, YoListButton);
 
+  installedYoList_ = InstalledYoListPath;
+
   Panel = new platform::qt::RunPanel(this);
   Panel->hide();  // the window keeps its designed size until a run starts
 
@@ -183,7 +188,13 @@ void CheckerWindow::GoButtonClick() {
     options.progress = &progress;
     return Check(options).Run(*this);
   });
-  if (result.end == platform::qt::RunEnd::Finished) QuitButton->setText(QStringLiteral("&Finished"));
+  if (result.end == platform::qt::RunEnd::Finished) {
+    QuitButton->setText(QStringLiteral("&Finished"));
+    // Said once the run is over, so that it is not taken for a message of the run.
+    const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
+    if (installed && !chosenYoList_ && *yoList == *installed)
+      platform::ShowMessage(u"Finished with the installed ё-form list " + platform::Utf8ToUtf16(*yoList));
+  }
   QuitButton->setEnabled(true);
   QuitButton->setFocus(Qt::OtherFocusReason);
   if (platform::qt::EndProgramIfAsked(result)) return;

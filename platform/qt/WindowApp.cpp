@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QFile>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,18 @@ bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
 
 namespace {
 
+// The program's icon, named as the program: from the icon theme, else from the files an
+// install puts in the data folder beside the programs' folder (YO_DATA_FROM_BIN).
+QIcon ProgramIcon() {
+  const QString name = QCoreApplication::applicationName();
+  const QString apps = QCoreApplication::applicationDirPath() + QStringLiteral("/" YO_DATA_FROM_BIN "/icons/hicolor/");
+  QIcon installed;
+  for (const QString& file : {apps + QStringLiteral("48x48/apps/") + name + QStringLiteral(".png"),
+                              apps + QStringLiteral("scalable/apps/") + name + QStringLiteral(".svg")})
+    if (QFile::exists(file)) installed.addFile(file);
+  return QIcon::fromTheme(name, installed);
+}
+
 // The application, the window and the message loop; then the window, the backends and the
 // application are destroyed in that order.
 int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
@@ -29,6 +43,7 @@ int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
   {
     QApplication application(argc, argv);
     PrepareApplication();
+    QApplication::setWindowIcon(ProgramIcon());
     // Qt's own dialogs and buttons in the desktop's language, where Qt has a translation.
     QTranslator qtTranslator;
     if (LoadQtTranslation(qtTranslator)) QCoreApplication::installTranslator(&qtTranslator);

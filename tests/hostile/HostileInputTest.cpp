@@ -30,7 +30,9 @@ const std::string kNulWarning = "Rabhadh! T\u00e1 carachtar hex 00 sa t\u00e9acs
 const std::string kYoLineVse = "всё, весь — все, весь";
 const std::string kYoLineYolka = "ёлка, ёлка — елка, елка";
 
-enum class Program { Lexpand, Yofind };
+// YofindWithoutInstalledList: a copy of yofind in a folder with no installed ё-form list
+// beside it, as a build without one, for the cases where no list is found.
+enum class Program { Lexpand, Yofind, YofindWithoutInstalledList };
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string all;
@@ -389,7 +391,7 @@ std::vector<Case> Cases() {
                      return std::vector<std::string>{"folder"};
                    },
                    1, "Cannot read {work}/folder: Is a directory\n", ExpectNothingOfYofind});
-  cases.push_back({"YofindMissingYoList", Program::Yofind,
+  cases.push_back({"YofindMissingYoList", Program::YofindWithoutInstalledList,
                    [](const CaseFolder& f) {
                      f.Write("text.txt", "все");
                      return std::vector<std::string>{"text.txt"};
@@ -486,8 +488,13 @@ TEST_P(HostileInput, AnswersWithItsMessageAndLeavesNoBrokenFile) {
   const Case& c = GetParam();
   const CaseFolder folder;
   const std::vector<std::string> args = c.setUp(folder);
-  const RunResult run =
-      RunProgram(c.program == Program::Lexpand ? LEXPAND_EXE : YOFIND_EXE, args, folder, c.fileSizeLimit);
+  std::string program = c.program == Program::Lexpand ? LEXPAND_EXE : YOFIND_EXE;
+  if (c.program == Program::YofindWithoutInstalledList) {
+    std::filesystem::create_directory(folder.Root() + "/bin");
+    std::filesystem::copy_file(program, folder.Root() + "/bin/yofind");
+    program = folder.Root() + "/bin/yofind";
+  }
+  const RunResult run = RunProgram(program, args, folder, c.fileSizeLimit);
   ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.stdErr;
   EXPECT_EQ(run.status, c.status) << run.stdErr;
   if (c.checkStdErr)
