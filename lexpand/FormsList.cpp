@@ -137,11 +137,11 @@ void GroupBatch(const RawLines& batch, FormsListState& state, std::vector<std::s
 
 void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath,
                   platform::RunProgress* progress) {
+  platform::BeginStage(progress, platform::RunStage::Sorting);  // the load is part of it
   const LineStore lines = LoadLineStore(expandedPath);
   platform::ShowMessage(u"About to sort " + platform::U16(std::to_string(lines.size())));
   // The order of work lines is no strict weak order (see LineSort.h), so the lines are
   // sorted by keys that agree with it wherever it tells two lines apart.
-  platform::BeginStage(progress, platform::RunStage::Sorting);
   const std::vector<std::uint32_t> order = SortedOrder(lines);
   platform::CheckCancel(progress);
   platform::ShowMessage(u"Sorting done");
