@@ -1,5 +1,6 @@
 #include "platform/qt/RunPanel.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -124,6 +125,11 @@ void RunPanel::ShowRunMessage(const std::u16string& text, std::string_view given
   box.setTextFormat(Qt::PlainText);
   auto* doNotShow = new QCheckBox(QString::fromUtf16(kDoNotShowAgain), &box);
   box.setCheckBox(doNotShow);
+  // Ticking it is the answer: one click per kind of message, not a tick and then OK.
+  QAbstractButton* ok = box.button(QMessageBox::Ok);
+  connect(doNotShow, &QCheckBox::toggled, &box, [ok](bool ticked) {
+    if (ticked) ok->click();
+  });
   box.exec();
   if (doNotShow->isChecked()) silenced_.insert(kind);
 }

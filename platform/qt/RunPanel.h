@@ -56,7 +56,7 @@ class RunPanel : public QWidget {
 
   // One message of the run, on the window's thread: counted in the pane; shown in a box with
   // its text, OK and the check box "do not show again", unless the user ticked that box for
-  // its kind before in this run.
+  // its kind before in this run. Ticking the box closes it as OK does.
   void ShowRunMessage(const std::u16string& text, std::string_view kind);
   // How often a kind came in this run, and whether its box is silenced.
   int CountOf(const std::string& kind) const;

@@ -2,7 +2,10 @@
 // message boxes answered, and the files of a run checked.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -234,13 +237,25 @@ INSTANTIATE_TEST_SUITE_P(Stages, LexpandCancelButton,
 // showing; the other kinds still get their boxes, and the pane counts every message.
 TEST_F(LexpandWindow, DoNotShowAgainSilencesOneKindAndThePaneCountsAll) {
   WriteBytes(Path("kelmora.txt"), "бак#бак,,бака\nвол#вол,,вола\nдом#дом,,дома\n" + kDictionary);
+  // One click on the box's check box is the whole answer: the box closes with it.
+  bool closedByTheTick = false;
+  const auto tickWithTheMouse = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->checkBox(), nullptr);
+    EXPECT_EQ(box->checkBox()->text(), QStringLiteral("Do not show this kind of message again during this run"));
+    QTest::mouseClick(box->checkBox(), Qt::LeftButton);
+    closedByTheTick = !box->isVisible();
+  };
   ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
-                      MessageTicked(QStringLiteral("Lemma бак has consecutive commas — is something missing between them?")),
+                      Before(Message(QStringLiteral("Lemma бак has consecutive commas — is something missing between them?")),
+                             tickWithTheMouse),
                       Message(QStringLiteral("About to sort 9")), Message(QStringLiteral("Sorting done")),
                       FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")),
                       FileDialog(kSaveYoTitle, Path("kelmora_forms_e.txt"))});
   ClickGo();
   ExpectAllAsExpected(driver);
+  EXPECT_TRUE(closedByTheTick);
   ExpectFinished(form);
   EXPECT_EQ(form.Panel->CountOf("consecutive commas"), 3);
   EXPECT_EQ(form.Panel->CountOf(platform::qt::KindOfMessage(u"About to sort 9", {})), 1);
