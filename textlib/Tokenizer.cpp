@@ -35,6 +35,7 @@ struct TokenizerState {
   int32_t bracketDepth = 0;
   bool endOfSource = false;
   bool nonLexOpen = false;     // inside a "©" ... "®" span
+  Tokenizer::Place tokenPlace; // of the first character appended to the token
 };
 
 namespace {
@@ -133,7 +134,10 @@ void ReadWord(TokenizerState& t, std::u16string& word) {
     const uint8_t flags = FlagsOf(ch);
     if (!(flags & kWordStopFlags)) {
       // A run of word characters is appended in one piece.
-      if (t.nonLexOpen && word.empty()) word.push_back(kNonLexMark);
+      if (word.empty()) {
+        if (t.nonLexOpen) word.push_back(kNonLexMark);
+        t.tokenPlace = {t.reader.LineNumber(), t.linePos};
+      }
       const std::size_t size = t.currentLine.size();
       std::size_t end = t.linePos + 1;
       while (end < size && !(FlagsOf(t.currentLine[end]) & kWordStopFlags)) ++end;
@@ -166,6 +170,8 @@ void Tokenizer::Close() { state_->reader.Close(); }
 int32_t Tokenizer::BracketDepth() const { return state_->bracketDepth; }
 
 int64_t Tokenizer::LineOffset() const { return state_->reader.LineOffset(); }
+
+Tokenizer::Place Tokenizer::TokenPlace() const { return state_->tokenPlace; }
 
 void Tokenizer::NextToken(std::u16string& token) {
   TokenizerState& t = *state_;

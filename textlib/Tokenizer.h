@@ -8,6 +8,7 @@
 //
 // A tokenizer reads one text once: make it, call NextToken until it gives the empty
 // token, then Close. Tokenizers share nothing, so several may run at once.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,17 @@ class Tokenizer {
   int32_t BracketDepth() const;
   // How far the reading has come: the byte offset of the line read last (TextReader).
   int64_t LineOffset() const;
+
+  // Where the last token's first character stands: its line in the file (from 1, every
+  // line counted) and its index in UTF-16 code units within that line (from 0, a leading
+  // byte-order mark not counted). The token is the text's characters from there on only
+  // when nothing inside it was dropped by the mark-up; callers that need the place of each
+  // letter check the token against the text.
+  struct Place {
+    int64_t line = 0;
+    std::size_t unit = 0;
+  };
+  Place TokenPlace() const;
 
  private:
   std::unique_ptr<TokenizerState> state_;  // the line being cut, the reader, the mark-up state

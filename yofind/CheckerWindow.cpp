@@ -7,15 +7,21 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSettings>
+#include <QGuiApplication>
+#include <QMessageBox>
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "collation/Collation.h"
 #include "platform/Files.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FormLook.h"
 #include "platform/qt/MessageBoxes.h"
+#include "platform/Utf.h"
+#include "platform/qt/FileDialogs.h"
+#include "platform/qt/FormLook.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
@@ -34,6 +40,21 @@ const char16_t kDescription[] =
     u"Program to read a Russian text and find wordforms containing the letter \"e\", for which "
     u"kelmora_forms_e has a matching word with \"ё\".   If the text is in xxxx.txt , the output "
     u"will be in xxxx_hits.txt .";
+
+// Asked when the text chosen is plainly not UTF-8: read it in the encoding the detector
+// proposes, or as UTF-8 as always. Without a proposal there is nothing to offer.
+std::string AskEncoding(const std::string& proposed) {
+  if (proposed.empty()) return "UTF-8";
+  const std::u16string text = u"The text does not look like UTF-8; it seems to be in " +
+                              platform::Utf8ToUtf16(proposed) + u". Read it as " +
+                              platform::Utf8ToUtf16(proposed) + u"?";
+  // No parent, as the other boxes of a run: the box stays usable when the window has gone.
+  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                  platform::qt::ToQString(text), QMessageBox::Yes | QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes ? proposed : "UTF-8";
+}
 
 const char16_t kSplitHint[] =
     u"If this box is checked, a word containing a hyphen will be treated as separate words.  "
@@ -186,6 +207,10 @@ void CheckerWindow::GoButtonClick() {
     options.yoListPath = *yoList;
     options.splitAtHyphen = &splitAtHyphen_;
     options.progress = &progress;
+    // Asked on the window's thread, as every box of the run.
+    options.askEncoding = [this](const std::string& proposed) {
+      return platform::qt::OnWindowThread(this, [&] { return AskEncoding(proposed); });
+    };
     return Check(options).Run(*this);
   });
   if (result.end == platform::qt::RunEnd::Finished) {

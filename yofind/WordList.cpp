@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "collation/Collation.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/Encodings.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -262,13 +262,30 @@ int64_t TempWordFile::Close() {
 
 // The encoding to read the text in: the one asked for; else UTF-8, UTF-16 for a text with
 // its mark, and for a text plainly not UTF-8 the answer of askEncoding or the refusal.
-std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
+static std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
   try {
     return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
   } catch (const platform::NotUtf8Error& error) {
     if (!options.askEncoding) throw;
     return platform::EncodingToRead(textPath, options.askEncoding(error.Proposed()), "text", "--encoding");
   }
+}
+
+// The plain reading works on the UTF-8 bytes of the whole text at once, in pieces on all
+// cores. A text in another encoding is first turned into a private UTF-8 copy, removed
+// however the reading ends.
+static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::string& textPath, const std::string& tempFolder,
+                                                                const CheckOptions& options) {
+  const std::string encoding = EncodingOfText(textPath, options);
+  if (encoding.empty()) return CountPlainWords(textPath, options);
+  EnsurePrivateFolder(tempFolder);
+  struct Copy {
+    std::string path;
+    ~Copy() { platform::DeleteFileIgnoringErrors(path); }
+  } copy{tempFolder + "UTF8COPY-" + std::to_string(::getpid()) + ".TMP"};
+  platform::DeleteFileIgnoringErrors(copy.path);  // one left by a run that was killed
+  platform::WriteDecodedCopy(textPath, encoding, copy.path);
+  return CountPlainWords(copy.path, options);
 }
 
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
@@ -422,7 +439,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
                                    const std::string& wordListPath) {
   if (options_.plainText) {
     // The plain reading counts its words in memory, without the temporary word file.
-    countedWords_ = CountPlainWords(textPath, options_);
+    countedWords_ = CountPlainWordsInItsEncoding(textPath, tempFolder, options_);
     if (countedWords_.empty()) {
       platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;

@@ -19,6 +19,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/QtText.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/InEncoding.h"
 #include "yofind/CheckerWindow.h"
 
 namespace windows_test {
@@ -169,6 +170,40 @@ TEST_F(YofindWindow, ACancelledDialogEndsTheRunAsAFailedOne) {
   ExpectStopped(form);
   EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
             (QStringList{"kelmora_forms_e.txt", "story.txt"}));
+}
+
+// The story in windows-1251, with enough prose for the charset detector; the prose has no
+// word of the ё-form list, so the hits are those of the story alone.
+std::string StoryInWindows1251() {
+  return test_support::InEncoding(
+      kText + "Рано утром мы вышли из дома и пошли через поле к реке, где стояла старая мельница.\n",
+      "windows-1251");
+}
+
+const QString kEncodingQuestion = QStringLiteral(
+    "The text does not look like UTF-8; it seems to be in windows-1251. Read it as windows-1251?");
+
+TEST_F(YofindWindow, ATextPlainlyNotUtf8IsReadInTheEncodingOfferedWhenTheAnswerIsYes) {
+  WriteBytes(Path("story.txt"), StoryInWindows1251());
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Question(kEncodingQuestion, true)});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFinished(form);
+  EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
+}
+
+TEST_F(YofindWindow, ATextPlainlyNotUtf8IsReadAsUtf8WhenTheAnswerIsNo) {
+  WriteBytes(Path("story.txt"), StoryInWindows1251());
+  // Read as UTF-8, as it always was: no letter survives, so no word is found.
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Question(kEncodingQuestion, false),
+                      Message(QStringLiteral("Liosta Focal: ní bhfuarthas dadaidh."))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFinished(form);
+  const std::string hits = ReadBytes(HitsPath());
+  const std::string header = ExpectedHits(BaseName());
+  // The header and its blank line, and no hit after them.
+  EXPECT_EQ(hits, header.substr(0, header.find("\r\n\r\n") + 4));
 }
 
 TEST_F(YofindWindow, AMissingTextEndsTheRunWithItsError) {

@@ -46,11 +46,7 @@ Step MessageTicked(const QString& text) {
   step.tick = true;
   return step;
 }
-Step Question(const QString& text, bool yes) {
-  Step step{ModalKind::Question, text};
-  step.tick = yes;
-  return step;
-}
+Step Question(const QString& text, bool yes) { return {ModalKind::Question, text, std::nullopt, yes}; }
 Step Before(Step step, std::function<void()> before) {
   step.before = std::move(before);
   return step;
@@ -61,8 +57,8 @@ ModalKind KindOf(QWidget* modal) {
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     if (IsReplaceQuestion(box)) return ModalKind::ReplaceQuestion;
     if (box->icon() == QMessageBox::Critical) return ModalKind::ErrorBox;
-    if (box->icon() == QMessageBox::NoIcon) return ModalKind::MessageBox;
     if (box->icon() == QMessageBox::Question) return ModalKind::Question;
+    if (box->icon() == QMessageBox::NoIcon) return ModalKind::MessageBox;
   }
   return ModalKind::Unexpected;
 }
@@ -147,7 +143,7 @@ void ModalDriver::respond(QWidget* modal, ModalKind kind, const Step& step, bool
     if (asExpected && step.tick && box->checkBox() != nullptr) box->checkBox()->setChecked(true);
     QMessageBox::StandardButton which = QMessageBox::Ok;
     if (kind == ModalKind::ReplaceQuestion) which = QMessageBox::Yes;
-    if (kind == ModalKind::Question) which = asExpected && step.tick ? QMessageBox::Yes : QMessageBox::No;
+    if (kind == ModalKind::Question) which = asExpected && step.yes ? QMessageBox::Yes : QMessageBox::No;
     QAbstractButton* button = box->button(which);
     if (button == nullptr) button = box->escapeButton();
     if (button) PressLater(button);

@@ -24,10 +24,12 @@ struct Step {
   QString text;
   // FileDialog: the name to type; nullopt cancels, kKeepFilledIn accepts what is filled in.
   std::optional<QString> fileName = std::nullopt;
+  // Question: answered "Yes" when true, else "No".
+  bool yes = false;
   // Done while the window is up, before it is answered (a click elsewhere, a look at the
   // state of the run it holds up).
   std::function<void()> before = nullptr;
-  // MessageBox: tick its check box before OK. Question: answer Yes (else No).
+  // MessageBox: tick its check box before OK.
   bool tick = false;
 };
 
@@ -40,7 +42,7 @@ Step Error(const QString& text);
 Step ReplaceQuestion();
 // A message box whose check box ("do not show again") is ticked before OK.
 Step MessageTicked(const QString& text);
-// A question of the program's own (the question sign, Yes and No), answered yes or no.
+// A question of the program (a box with the question mark and Yes and No), answered yes or no.
 Step Question(const QString& text, bool yes);
 // step, with before done first.
 Step Before(Step step, std::function<void()> before);
