@@ -191,7 +191,7 @@ int CheckTexts(const Options& options) {
     // Named once, when the first text that is there is about to be checked with it (a
     // corrected copy from the user's hits file uses no list).
     if (noteInstalledList && !options.restoreFrom && (text == kStandardInput || platform::FileExists(text))) {
-      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+      PrintLine(stderr, "Using the default ё-form list " + checkOptions.yoListPath);
       noteInstalledList = false;
     }
     CheckText(options, checkOptions, text);

@@ -4,6 +4,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "yofind/CorpusHints.h"
 #include "yofind/Hits.h"
 
 namespace yofind {
@@ -27,20 +28,22 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   // the check ends, the preload's reading is waited for when it goes out of scope.
   YoListPreload preload(options_.yoListPath);
   const std::string wordListPath = WorkFilePath(options_, kWordListName);
-  bool wordListWritten = false;
-  if (options_.progress) {
-    try {
-      wordListWritten = wordList_.Build(textPath, wordListPath);
+  bool built = false;
+  try {
+    built = wordList_.Build(textPath, wordListPath);
+    if (options_.progress) {
       options_.progress->BeginStage(platform::RunStage::Merging);
       options_.progress->CheckCancel();
-    } catch (const platform::RunCancelled&) {
-      if (wordListWritten) platform::DeleteFileIgnoringErrors(wordListPath);
-      throw;
     }
-  } else {
-    wordListWritten = wordList_.Build(textPath, wordListPath);
+  } catch (const platform::ProgramHalt&) {
+    // The reading's own message has been shown; the hint comes after it.
+    if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), true, options_.plainReadingName);
+    throw;
+  } catch (const platform::RunCancelled&) {
+    if (built) platform::DeleteFileIgnoringErrors(wordListPath);
+    throw;
   }
-  if (wordListWritten) {
+  if (built) {
     WriteHits(baseName_, wordListPath, options_.yoListPath, &preload);
     platform::DeleteFileIgnoringErrors(wordListPath);
   } else {
@@ -54,6 +57,7 @@ bool Check::Run(platform::FileDialogs& dialogs) {
     platform::DeleteFileIgnoringErrors(baseName_ + "_hits.txt");
     throw platform::RunCancelled();
   }
+  if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), false, options_.plainReadingName);
   return true;
 }
 

@@ -69,6 +69,9 @@ const char16_t kNoYoList[] =
 constexpr int kDesignHeight = 292;
 const char kCurrentFolderYoList[] = "kelmora_forms_e.txt";
 
+// How the corpus reading's hint names the plain reading in the window.
+const char16_t kPlainReadingName[] = u"the box \"Plain text, no corpus mark-up\" ticked";
+
 QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top,
                   int width, int height) {
   auto* label = new QLabel(QString::fromUtf16(caption), form);
@@ -118,6 +121,10 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   SplitCheckBox->setChecked(true);
   platform::qt::FitToText(*SplitCheckBox);
   splitHintLabel_ = MakeLabel(this, "Label2", kSplitHint, 80, 111, 391, 39);
+  PlainCheckBox = new QCheckBox(QStringLiteral("  Plain text, no corpus mark-up"), this);
+  PlainCheckBox->setObjectName(QStringLiteral("PlainCheckBox"));
+  PlainCheckBox->setGeometry(200, 250, 200, 20);
+  platform::qt::FitToText(*PlainCheckBox);
 
   YoListButton = new QPushButton(QStringLiteral("ё-form &list…"), this);
   YoListButton->setObjectName(QStringLiteral("YoListButton"));
@@ -133,7 +140,8 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
 
   setTabOrder(GoButton, QuitButton);
   setTabOrder(QuitButton, SplitCheckBox);
-  setTabOrder(SplitCheckBox, YoListButton);
+  setTabOrder(SplitCheckBox, PlainCheckBox);
+  setTabOrder(PlainCheckBox, YoListButton);
 
   installedYoList_ = InstalledYoListPath;
 
@@ -202,11 +210,14 @@ void CheckerWindow::GoButtonClick() {
   // The run starts with what the box shows, whether or not the window was ever activated.
   splitAtHyphen_ = SplitCheckBox->isChecked();
   platform::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
-  const platform::qt::RunResult result = Panel->Run([this, &yoList](platform::RunProgress& progress) {
+  const bool plainText = PlainCheckBox->isChecked();  // read when "Go" is clicked
+  const platform::qt::RunResult result = Panel->Run([this, &yoList, plainText](platform::RunProgress& progress) {
     CheckOptions options;
     options.yoListPath = *yoList;
     options.splitAtHyphen = &splitAtHyphen_;
     options.progress = &progress;
+    options.plainText = plainText;
+    options.plainReadingName = kPlainReadingName;
     // Asked on the window's thread, as every box of the run.
     options.askEncoding = [this](const std::string& proposed) {
       return platform::qt::OnWindowThread(this, [&] { return AskEncoding(proposed); });
@@ -218,7 +229,7 @@ void CheckerWindow::GoButtonClick() {
     // Said once the run is over, so that it is not taken for a message of the run.
     const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
     if (installed && !chosenYoList_ && *yoList == *installed)
-      platform::ShowMessage(u"Finished with the installed ё-form list " + platform::Utf8ToUtf16(*yoList));
+      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(*yoList));
   }
   QuitButton->setEnabled(true);
   QuitButton->setFocus(Qt::OtherFocusReason);

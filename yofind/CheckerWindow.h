@@ -1,6 +1,7 @@
 #pragma once
 // The checker's window: what the program does, the setting "Split word at hyphen", "Go",
-// which runs one check, "Quit", which becomes "Finished" after it, and "ё-form list…", which
+// which runs one check, "Quit", which becomes "Finished" after it, below them the setting
+// "Plain text, no corpus mark-up", read when "Go" is clicked, and "ё-form list…", which
 // chooses the list the check uses. While the check works, the run panel below shows its
 // progress, "Cancel" and its messages. The window is also the run's file dialog.
 #include <QCheckBox>
@@ -43,6 +44,7 @@ class CheckerWindow : public QWidget, public platform::FileDialogs {
   QPushButton* GoButton;
   QPushButton* QuitButton;
   QCheckBox* SplitCheckBox;
+  QCheckBox* PlainCheckBox;  // ticked: the text is read as plain text (CheckOptions::plainText)
   QPushButton* YoListButton;  // "ё-form list…": chooses the list, remembered for next time
   QLabel* YoListLabel;        // the list in use
   platform::qt::RunPanel* Panel;

@@ -289,7 +289,7 @@ static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::strin
 }
 
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
-                     const CheckOptions& options) {
+                     const CheckOptions& options, textlib::TokenizerTally* tally) {
   const std::string encoding = EncodingOfText(textPath, options);
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
@@ -304,7 +304,12 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
     progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(textPath, ignored));
   }
   for (;;) {
-    tokenizer.NextToken(token);
+    try {
+      tokenizer.NextToken(token);
+    } catch (const platform::ProgramHalt&) {
+      if (tally != nullptr) *tally = tokenizer.Tally();
+      throw;
+    }
     if (token.empty()) break;
     if (progress) {
       progress->CheckCancel();
@@ -322,6 +327,7 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
     platform::ProcessPendingEvents();
   }
   tokenizer.Close();
+  if (tally != nullptr) *tally = tokenizer.Tally();
   return out.Close();
 }
 
@@ -419,6 +425,7 @@ void WriteWordList(const std::vector<std::u16string>& countedWords, const std::s
 WordListBuilder::WordListBuilder(CheckOptions options) : options_(std::move(options)) {}
 
 bool WordListBuilder::Build(const std::string& textPath, const std::string& wordListPath) {
+  tally_ = {};
   const std::string tempFolder = TempFolderOf(options_);
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
@@ -448,7 +455,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
     WriteWordList(countedWords_, wordListPath);
     return true;
   }
-  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
+  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_, &tally_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
