@@ -275,6 +275,20 @@ TEST(MessageKinds, TheKindIsTheTextWithoutItsDigitsUnlessTheCallerNamesIt) {
   EXPECT_EQ(platform::qt::KindOfMessage(u"Lemma а has …", "consecutive commas"), "consecutive commas");
 }
 
+// Closing the window during the sort: the question comes, Yes cancels the run and ends the
+// program once it has stopped; no list is written and no work file is left.
+TEST_F(LexpandWindow, ClosedDuringARunAndAnsweredYesTheRunIsCancelledAndTheProgramEnds) {
+  WriteBytes(Path("forms.txt"), "old forms");
+  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+                      Before(Message(QStringLiteral("About to sort 3")), [&] { form.close(); }),
+                      Question(QStringLiteral("A run is still working. Cancel it and quit?"), true)});
+  EXPECT_EQ(RunMessageLoop([&] { ClickGo(); }), 0) << "the window did not end the program";
+  ExpectAllAsExpected(driver);
+  ExpectStopped(form);
+  EXPECT_EQ(ReadBytes(Path("forms.txt")), "old forms");
+  EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files), (QStringList{"forms.txt", "kelmora.txt"}));
+}
+
 TEST_F(LexpandWindow, ClosingTheWindowEndsTheProgramWhenReady) {
   EXPECT_EQ(RunMessageLoop([&] { form.close(); }), 0);
 }
