@@ -146,7 +146,7 @@ void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath
   platform::CheckCancel(progress);
   platform::ShowMessage(u"Sorting done");
   platform::BeginStage(progress, platform::RunStage::Writing, order.size());
-  platform::Utf8LineWriter out(sortedPath, platform::WriteMode::Replace);
+  platform::Utf8LineWriter out(sortedPath, platform::WriteMode::CreateAnew);
   out.WriteBehind();
   // The lines are gathered from all over the store: each is asked for a little ahead.
   constexpr std::size_t kAhead = 16;
@@ -171,6 +171,13 @@ std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& 
 std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path,
                            platform::RunProgress* progress) {
   platform::Utf8LineWriter out(path, platform::WriteMode::ReplaceWhenDone);
+  const std::size_t formsLines = WriteFormsList(sortedFile, out, progress);
+  out.Commit();
+  return formsLines;
+}
+
+std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWriter& out,
+                           platform::RunProgress* progress) {
   out.WriteBehind();
   FormsListState state;
   std::vector<std::string> pieces;
@@ -208,7 +215,7 @@ std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, const std::stri
     ++formsLines;
   }
   sortedFile.Close();
-  out.Commit();
+  out.Finish();
   return formsLines;
 }
 

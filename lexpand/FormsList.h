@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/LineReader.h"
+#include "platform/LineWriter.h"
 #include "platform/RunProgress.h"
 
 namespace lexpand {
@@ -27,6 +28,10 @@ std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& 
 // stage the caller has begun, the cancel flag checked at every batch of lines (a cancelled
 // list replaces nothing).
 std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path,
+                           platform::RunProgress* progress = nullptr);
+// The same into out, which is left finished (platform::Utf8LineWriter::Finish) for the
+// caller to commit.
+std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWriter& out,
                            platform::RunProgress* progress = nullptr);
 
 }  // namespace lexpand

@@ -109,10 +109,8 @@ class StandardInputFolder {
   std::string textPath_;
 };
 
-// The encoding the check read the text in: empty for UTF-8.
+// The encoding the check read the text in, in either reading: empty for UTF-8.
 std::string EncodingReadIn(const std::string& textPath, const CheckOptions& options) {
-  // The plain reading reads every text as UTF-8.
-  if (options.plainText) return {};
   return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
 }
 

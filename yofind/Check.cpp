@@ -30,7 +30,8 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   const std::string wordListPath = WorkFilePath(options_, kWordListName);
   bool built = false;
   try {
-    built = wordList_.Build(textPath, wordListPath);
+    built = platform::WithMemoryFor("list the words of the text " + textPath,
+                                    [&] { return wordList_.Build(textPath, wordListPath); });
     if (options_.progress) {
       options_.progress->BeginStage(platform::RunStage::Merging);
       options_.progress->CheckCancel();
@@ -44,12 +45,14 @@ bool Check::Run(platform::FileDialogs& dialogs) {
     throw;
   }
   if (built) {
-    WriteHits(baseName_, wordListPath, options_.yoListPath, &preload);
+    platform::WithMemoryFor("write the hits of the text " + textPath,
+                            [&] { WriteHits(baseName_, wordListPath, options_.yoListPath, &preload); });
     platform::DeleteFileIgnoringErrors(wordListPath);
   } else {
     // No word kept: the hits file still reports the check, with no hit. No word list file
     // was written, so none is removed (an old one left by a failed check stays).
-    WriteHitsWithoutWords(baseName_, options_.yoListPath, &preload);
+    platform::WithMemoryFor("write the hits of the text " + textPath,
+                            [&] { WriteHitsWithoutWords(baseName_, options_.yoListPath, &preload); });
   }
   // The merge checks no cancel of its own: it is short, and a hits file is new (an existing
   // one is refused), so one cancelled while it was written is taken away again.
