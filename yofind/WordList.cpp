@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -77,7 +79,7 @@ void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
 
 void ShowLongWordWarning(const std::u16string& shortened) {
   platform::ShowMessage(u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " +
-                        platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened);
+                        platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened, "long word");
 }
 
 // Cuts the word at every "-" when split is set; every piece goes to KeepWord.
@@ -322,6 +324,11 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
   textlib::Tokenizer tokenizer(textPath, encoding);
   std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
+  platform::RunProgress* const progress = options.progress;
+  if (progress) {
+    std::error_code ignored;  // the size only scales the progress bar
+    progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(textPath, ignored));
+  }
   for (;;) {
     try {
       tokenizer.NextToken(token);
@@ -330,6 +337,10 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
       throw;
     }
     if (token.empty()) break;
+    if (progress) {
+      progress->CheckCancel();
+      progress->SetDone(static_cast<uint64_t>(tokenizer.LineOffset()));
+    }
     if (defaultMask && !MayGiveWordOrMessage(token)) {
       platform::ProcessPendingEvents();
       continue;
@@ -491,6 +502,11 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  // However the passes end, cancelled or not, they leave no temporary word file behind.
+  return BuildCounted(textPath, wordListPath);
+}
+
+bool WordListBuilder::BuildCounted(const std::string& textPath, const std::string& wordListPath) {
   if (options_.plainText) {
     // The plain reading counts its words in memory, without the temporary word file.
     countedWords_ = CountPlainWordsInItsEncoding(textPath, TempFolderOf(options_), options_);
@@ -498,6 +514,7 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
       platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
     }
+    platform::CheckCancel(options_.progress);
     if (!options_.wordsInMemory) WriteWordList(countedWords_, wordListPath);
     return true;
   }
@@ -525,8 +542,12 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
   }
+  platform::BeginStage(options_.progress, platform::RunStage::Sorting);
+  platform::CheckCancel(options_.progress);
   SortTempFile(tempPath);
+  platform::CheckCancel(options_.progress);
   countedWords_ = CountWords(tempPath, count);
+  platform::CheckCancel(options_.progress);
   WriteWordList(countedWords_, wordListPath);
   return true;
 }

@@ -49,6 +49,9 @@ class WordListBuilder {
   const textlib::TokenizerTally& Tally() const { return tally_; }
 
  private:
+  // The four passes, once the refusals are checked.
+  bool BuildCounted(const std::string& textPath, const std::string& wordListPath);
+
   CheckOptions options_;
   std::vector<std::u16string> countedWords_;
   textlib::TokenizerTally tally_;
