@@ -21,6 +21,7 @@
 #include "platform/Parallel.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
+#include "textlib/PieceTokenizer.h"
 #include "textlib/Tokenizer.h"
 #include "yofind/Refusals.h"
 #include "yofind/TempFile.h"
@@ -174,6 +175,16 @@ std::string TempFolderOf(const CheckOptions& options) {
   return options.tempFolder.back() == '/' ? options.tempFolder : options.tempFolder + "/";
 }
 
+// How the collect pass reads a large text in pieces: the tokens the default mask cannot
+// keep, and that give no message, are dropped by the worker threads already.
+textlib::PieceSettings PieceSettingsFor(bool defaultMask) {
+  constexpr unsigned kMostThreads = 4;  // the handing out in order is the limit beyond
+  textlib::PieceSettings settings;
+  settings.threads = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+  settings.keep = defaultMask ? +[](std::u16string_view token) { return MayGiveWordOrMessage(token); } : nullptr;
+  return settings;
+}
+
 // One distinct line of the temporary word file, with its sort key and its occurrences.
 struct SortEntry {
   const std::string* line;  // UTF-8 bytes as read
@@ -260,11 +271,29 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
                      const CheckOptions& options) {
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
+  const bool defaultMask = options.wordMask == kDefaultWordMask;
+  std::u16string lemma, extra;
+  const auto keepToken = [&](std::u16string& token) {
+    std::replace(token.begin(), token.end(), kDotPlus, u'+');
+    textlib::SplitToken(token, lemma, extra);
+    // The setting is read afresh at every token: a click during the pass applies from here.
+    const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
+    KeepWordOrPieces(token, split, out);
+    platform::ProcessPendingEvents();
+  };
+  std::u16string token;
   // Left by an error, the tokenizer closes the text without reporting and the temporary
   // word file's handle is dropped; the file itself stays behind.
+  const textlib::PieceSettings pieces = PieceSettingsFor(defaultMask);
+  if (textlib::PieceTokenizer::Suits(textPath, pieces)) {
+    // A large file is tokenized in pieces on other threads, which drop the tokens that
+    // can give no word and no message; the rest come here in text order.
+    textlib::PieceTokenizer tokenizer(textPath, pieces);
+    while (tokenizer.NextToken(token)) keepToken(token);
+    tokenizer.Close();
+    return out.Close();
+  }
   textlib::Tokenizer tokenizer(textPath);
-  std::u16string token, lemma, extra;
-  const bool defaultMask = options.wordMask == kDefaultWordMask;
   for (;;) {
     tokenizer.NextToken(token);
     if (token.empty()) break;
@@ -272,12 +301,7 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
       platform::ProcessPendingEvents();
       continue;
     }
-    std::replace(token.begin(), token.end(), kDotPlus, u'+');
-    textlib::SplitToken(token, lemma, extra);
-    // The setting is read afresh at every token: a click during the pass applies from here.
-    const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
-    KeepWordOrPieces(token, split, out);
-    platform::ProcessPendingEvents();
+    keepToken(token);
   }
   tokenizer.Close();
   return out.Close();

@@ -1,0 +1,631 @@
+#include "textlib/PieceTokenizer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/LineReader.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
+#include "textlib/Chars.h"
+
+namespace textlib {
+namespace {
+
+// The reading rules below are those of TextReader and Tokenizer, step for step; the
+// tests hold the two ways of reading to the same tokens and messages.
+
+constexpr int64_t kProgressEvery = 100000;
+constexpr int64_t kLineEndBytes = 2;   // CR LF, as the offsets in messages count them
+constexpr int64_t kFirstOffset = 3;    // as if the file began with a byte-order mark
+
+constexpr uint8_t kWordStopFlags =
+    kSeparatorFlag | kSkipMarkFlag | kPunctFlag | kBracketFlag | kCaretFlag | kLemmaOpenFlag;
+
+std::u16string Decimal(int64_t value) { return platform::U16(std::to_string(value)); }
+
+std::u16string BracketDepthMessage(int32_t depth, const std::u16string& textId) {
+  return u"L\u00FAib\u00EDn\u00ED lochtach (" + Decimal(depth) + u") i dt\u00E9acs " + textId;
+}
+
+bool IsOtherReferenceLetter(char16_t ch) {
+  switch (ch) {
+    case u'B':
+    case u'C':
+    case u'G':
+    case u'L':
+    case u'M':
+    case u'U':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsHighSurrogate(char16_t ch) { return (ch & 0xFC00) == 0xD800; }
+bool IsLowSurrogate(char16_t ch) { return (ch & 0xFC00) == 0xDC00; }
+
+// Where the tokenizer stands between two characters: the only state that runs on from
+// one line to the next, besides the bracket depth and the "©" span.
+enum class Mode : uint8_t {
+  kGap,           // between words
+  kWord,          // reading a word
+  kDeletionGap,   // inside a deletion met between words
+  kDeletionWord,  // inside a deletion met inside a word, which goes on after it
+};
+
+struct TokenState {
+  Mode mode = Mode::kGap;
+  std::u16string word;  // the word read so far, in kWord and kDeletionWord
+  int32_t depth = 0;
+  bool nonLexOpen = false;
+  std::u16string textId;
+};
+
+// What a piece guesses about the text before it.
+bool IsNeutral(const TokenState& s) { return s.mode == Mode::kGap && s.depth == 0 && !s.nonLexOpen; }
+
+// A message of a piece: its text, or the parts of a text that needs the place of the
+// piece in the file.
+struct PieceMessage {
+  enum class Kind : uint8_t { kText, kNonLex, kUnknownLetter } kind;
+  std::u16string text;  // the whole text; the letter for kUnknownLetter
+  int64_t local = 0;    // line offset (kNonLex) or line number (kUnknownLetter) in the piece
+};
+
+// One thing the piece hands out, in order: a token, or a message.
+struct PieceEvent {
+  bool isToken;
+  uint32_t index;  // into tokenEnds or messages
+};
+
+// All a piece gives, ready to be handed out once the pieces before it are.
+struct PieceResult {
+  bool textIdUsed = false;  // the text identifier from before the piece went into a message
+  bool textIdSet = false;   // a reference line N in the piece set a new one (end.textId)
+  TokenState end;           // the state after the piece's last line
+  std::u16string tokens;
+  std::vector<uint32_t> tokenEnds;
+  std::vector<PieceMessage> messages;
+  std::vector<PieceEvent> events;
+  std::vector<uint32_t> progressPoints;  // per line: the number of events before its progress point
+  int64_t lines = 0;
+  int64_t lineBytes = 0;                  // sum of the lines' lengths, kLineEndBytes each for the end
+  bool halted = false;                    // the last event is the halting message
+  std::exception_ptr error;               // raised after the events
+};
+
+struct Halted {};  // unwinds a piece that halts the program
+
+// Reads and tokenizes one piece of the file, recording what it gives.
+class PieceMachine {
+ public:
+  PieceMachine(const std::string& path, uint64_t begin, uint64_t end, bool last, TokenState start,
+               bool (*keep)(std::u16string_view), PieceResult& out)
+      : reader_(path, platform::LineRules::Text, begin, end), last_(last), s_(std::move(start)), keep_(keep),
+        out_(out) {}
+
+  void Run() {
+    try {
+      RunModes();
+    } catch (const Halted&) {
+      out_.halted = true;
+    }
+    out_.textIdSet = textIdSet_;
+    out_.end = std::move(s_);
+    reader_.Close();
+  }
+
+ private:
+  void Message(std::u16string text) {
+    out_.events.push_back({false, static_cast<uint32_t>(out_.messages.size())});
+    out_.messages.push_back({PieceMessage::Kind::kText, std::move(text), 0});
+  }
+  void PlacedMessage(PieceMessage::Kind kind, std::u16string text, int64_t local) {
+    out_.events.push_back({false, static_cast<uint32_t>(out_.messages.size())});
+    out_.messages.push_back({kind, std::move(text), local});
+  }
+  [[noreturn]] void Halt(std::u16string text) {
+    Message(std::move(text));
+    throw Halted{};
+  }
+  const std::u16string& TextId() {
+    if (!textIdSet_) out_.textIdUsed = true;
+    return s_.textId;
+  }
+
+  void EmitToken(const std::u16string& token) {
+    if (keep_ != nullptr && !keep_(token)) return;
+    out_.tokens += token;
+    out_.events.push_back({true, static_cast<uint32_t>(out_.tokenEnds.size())});
+    out_.tokenEnds.push_back(static_cast<uint32_t>(out_.tokens.size()));
+  }
+
+  // --- The reader's part: the next finished text line of the piece into line_.
+
+  void ReplaceZeros(std::u16string& line) {
+    for (std::size_t at = line.find(u'\0'); at != std::u16string::npos; at = line.find(u'\0', at + 1)) {
+      Message(u"Rabhadh! T\u00E1 carachtar hex 00 sa t\u00E9acs, cuirfear sp\u00E1s ina \u00E1it.");
+      line[at] = u' ';
+    }
+  }
+
+  std::u16string ReadReferenceValue(const std::u16string& line) {
+    std::size_t pos = 2;
+    while (pos < line.size() && line[pos] == u' ') ++pos;
+    const std::size_t end = pos < line.size() ? line.find(kReferenceEnd, pos) : std::u16string::npos;
+    if (end == std::u16string::npos) {
+      Message(u"Rabhadh: n\u00EDl deireadh leis an tagairt");
+      return pos < line.size() ? line.substr(pos) : std::u16string();
+    }
+    return line.substr(pos, end - pos);
+  }
+
+  void ReadReferenceLine(const std::u16string& line) {
+    if (line.size() >= 2 && line[1] == u'N') {
+      if (s_.depth != 0) Message(BracketDepthMessage(s_.depth, TextId()));
+      s_.depth = 0;
+      s_.textId = ReadReferenceValue(line);
+      textIdSet_ = true;
+      return;
+    }
+    if (line.size() >= 2 && IsOtherReferenceLetter(line[1])) {
+      ReadReferenceValue(line);
+      return;
+    }
+    std::u16string letter = line.substr(1, 1);
+    if (line.size() >= 3 && IsHighSurrogate(line[1]) && IsLowSurrogate(line[2])) letter = line.substr(1, 2);
+    PlacedMessage(PieceMessage::Kind::kUnknownLetter, std::move(letter), out_.lines);
+  }
+
+  static void FinishLine(std::u16string& line) {
+    const std::size_t bar = line.find(kCommentStart);
+    if (bar != std::u16string::npos) {
+      line.resize(bar);
+      return;
+    }
+    std::size_t k = line.size();
+    while (k > 0 && line[k - 1] == kInsertionClose) --k;
+    if (k >= 3 && IsHyphenChar(line[k - 1])) {
+      std::size_t before = k - 1;
+      while (before > 0 && line[before - 1] == kInsertionClose) --before;
+      if (before == 0 || line[before - 1] != u' ') return;
+    }
+    line.push_back(u' ');
+  }
+
+  // False when the piece has no further text line; at the end of the file a bracket left
+  // open is reported first.
+  bool FetchLine() {
+    if (exhausted_) return false;
+    std::string_view bytes;
+    while (reader_.ReadLineView(bytes)) {
+      const int64_t offset = out_.lineBytes;
+      out_.lineBytes += static_cast<int64_t>(bytes.size()) + kLineEndBytes;
+      fetched_.clear();
+      platform::AppendUtf8AsUtf16(bytes, fetched_);
+      if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) ReplaceZeros(fetched_);
+      ++out_.lines;
+      out_.progressPoints.push_back(static_cast<uint32_t>(out_.events.size()));
+      if (fetched_.empty()) continue;
+      if (fetched_.front() == kReferenceStart) {
+        ReadReferenceLine(fetched_);
+        continue;
+      }
+      FinishLine(fetched_);
+      if (fetched_.empty()) continue;
+      line_.swap(fetched_);
+      pos_ = 0;
+      lineOffset_ = offset;
+      return true;
+    }
+    exhausted_ = true;
+    if (last_ && s_.depth != 0) Message(BracketDepthMessage(s_.depth, TextId()));
+    return false;
+  }
+
+  // The current character, fetching lines as needed; false when the piece has run out.
+  bool TakeChar(char16_t& ch) {
+    while (pos_ >= line_.size())
+      if (!FetchLine()) return false;
+    ch = line_[pos_];
+    return true;
+  }
+
+  // --- The tokenizer's part, one mode at a time. Each step returns false when the piece
+  // runs out of lines in it, leaving the mode as it stands.
+
+  bool SkipDeletion() {
+    char16_t ch;
+    while (s_.depth < 0) {
+      if (!TakeChar(ch)) return false;
+      UpdateBracketDepth(ch, s_.depth);
+      ++pos_;
+      if (s_.depth >= 0) break;
+      const std::size_t size = line_.size();
+      while (pos_ < size && !(FlagsOf(line_[pos_]) & kBracketFlag)) ++pos_;
+    }
+    return true;
+  }
+
+  // Up to the start of a word (true, mode kWord) or into a deletion (true, its mode).
+  bool SkipGap() {
+    char16_t ch;
+    for (;;) {
+      if (!TakeChar(ch)) return false;
+      const uint8_t flags = FlagsOf(ch);
+      if (flags & (kSeparatorFlag | kSkipMarkFlag)) {
+        if (!testnonlex(ch, s_.nonLexOpen))
+          PlacedMessage(PieceMessage::Kind::kNonLex, {}, lineOffset_);
+        ++pos_;
+      } else if ((flags & kBracketFlag) && UpdateBracketDepth(ch, s_.depth)) {
+        ++pos_;
+        if (s_.depth < 0) {
+          s_.mode = Mode::kDeletionGap;
+          return true;
+        }
+      } else {
+        s_.mode = Mode::kWord;
+        s_.word.clear();
+        return true;
+      }
+    }
+  }
+
+  void SkipCaretCode() {
+    if (pos_ + 1 < line_.size()) {
+      const char16_t next = line_[pos_ + 1];
+      if (UpdateBracketDepth(next, s_.depth)) {
+        if (s_.depth < 0) Halt(u"Illegal input #^" + std::u16string(1, next) + u"#.  Halting.");
+        pos_ += 3;
+        return;
+      }
+    }
+    pos_ += 2;
+  }
+
+  void ReadLemma() {
+    const std::size_t close = line_.find(kLemmaClose, pos_ + 1);
+    if (close == std::u16string::npos) Halt(u"Error: line break within lemma.  Halting.");
+    s_.word.append(line_, pos_, close + 1 - pos_);
+    pos_ = close + 1;
+  }
+
+  // Up to the separator that ends the word (true, mode kGap, the word handed out) or into
+  // a deletion (true, mode kDeletionWord).
+  bool ReadWord() {
+    char16_t ch;
+    for (;;) {
+      if (!TakeChar(ch)) return false;
+      const uint8_t flags = FlagsOf(ch);
+      if (!(flags & kWordStopFlags)) {
+        if (s_.nonLexOpen && s_.word.empty()) s_.word.push_back(kNonLexMark);
+        const std::size_t size = line_.size();
+        std::size_t end = pos_ + 1;
+        while (end < size && !(FlagsOf(line_[end]) & kWordStopFlags)) ++end;
+        s_.word.append(line_, pos_, end - pos_);
+        pos_ = end;
+      } else if (flags & kSeparatorFlag) {
+        if (!s_.word.empty()) EmitToken(s_.word);
+        s_.mode = Mode::kGap;
+        return true;
+      } else if ((flags & kBracketFlag) && UpdateBracketDepth(ch, s_.depth)) {
+        ++pos_;
+        if (s_.depth < 0) {
+          s_.mode = Mode::kDeletionWord;
+          return true;
+        }
+      } else if (IsCaret(ch)) {
+        SkipCaretCode();
+      } else if (ch == kLemmaOpen) {
+        ReadLemma();
+      } else {
+        ++pos_;
+      }
+    }
+  }
+
+  void RunModes() {
+    for (;;) {
+      bool more = false;
+      switch (s_.mode) {
+        case Mode::kGap:
+          more = SkipGap();
+          break;
+        case Mode::kWord:
+          more = ReadWord();
+          break;
+        case Mode::kDeletionGap:
+          more = SkipDeletion();
+          if (more) s_.mode = Mode::kGap;
+          break;
+        case Mode::kDeletionWord:
+          more = SkipDeletion();
+          if (more) s_.mode = Mode::kWord;
+          break;
+      }
+      if (!more) break;
+    }
+    // Out of lines. At the end of the file a word being read is the last token.
+    if (last_ && (s_.mode == Mode::kWord || s_.mode == Mode::kDeletionWord)) {
+      if (!s_.word.empty()) EmitToken(s_.word);
+      s_.mode = Mode::kGap;
+      s_.word.clear();
+    }
+  }
+
+  platform::ByteLineReader reader_;
+  const bool last_;
+  TokenState s_;
+  bool (*keep_)(std::u16string_view);
+  PieceResult& out_;
+  bool textIdSet_ = false;
+  bool exhausted_ = false;
+  std::u16string line_;
+  std::u16string fetched_;
+  std::size_t pos_ = 0;
+  int64_t lineOffset_ = 0;  // of the current line, in the piece
+};
+
+// Where to cut the file into pieces of about pieceBytes: each cut right after a LF, so
+// that the pieces give together exactly the lines of the whole file.
+std::vector<uint64_t> CutFile(int fd, uint64_t size, std::size_t pieceBytes, const std::string& path) {
+  std::vector<uint64_t> cuts = {0};
+  char block[4096];
+  const uint64_t step = std::max<uint64_t>(pieceBytes, 1);
+  for (uint64_t target = step; target < size; target = std::max(target + step, cuts.back() + 1)) {
+    uint64_t at = std::max(target, cuts.back());
+    for (;;) {
+      const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(at));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        platform::ThrowIoError("read", path, errno);
+      }
+      if (got == 0) {
+        at = size;
+        break;
+      }
+      const void* lf = std::memchr(block, '\n', static_cast<std::size_t>(got));
+      if (lf != nullptr) {
+        at += static_cast<uint64_t>(static_cast<const char*>(lf) - block) + 1;
+        break;
+      }
+      at += static_cast<uint64_t>(got);
+    }
+    if (at >= size) break;
+    cuts.push_back(at);
+  }
+  cuts.push_back(size);
+  return cuts;
+}
+
+uint64_t RegularFileSize(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+}  // namespace
+
+struct PieceTokenizer::Run {
+  std::string path;
+  PieceSettings settings;
+  std::vector<uint64_t> cuts;  // piece k is [cuts[k], cuts[k + 1]); the last runs to the end
+  std::size_t pieces = 0;
+
+  // Shared with the workers.
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::unique_ptr<PieceResult>> results;  // filled by the workers
+  std::size_t nextToStart = 0;
+  std::size_t handedOut = 0;  // pieces the caller has taken
+  bool stopping = false;
+  std::vector<std::thread> workers;
+
+  // The caller's side.
+  std::unique_ptr<PieceResult> current;
+  std::size_t nextEvent = 0;
+  std::vector<std::pair<uint32_t, int64_t>> progress;  // (event point, line number) of the current piece
+  std::size_t nextProgress = 0;
+  TokenState state;  // after the pieces handed out
+  int64_t lineBase = 0;
+  int64_t offsetBase = kFirstOffset;
+  bool ended = false;
+
+  std::size_t Window() const { return 2 * std::max(1u, settings.threads); }
+
+  std::unique_ptr<PieceResult> Tokenize(std::size_t k, TokenState start) const {
+    auto result = std::make_unique<PieceResult>();
+    try {
+      const bool last = k + 1 == pieces;
+      PieceMachine machine(path, cuts[k], last ? UINT64_MAX : cuts[k + 1], last, std::move(start),
+                           settings.keep, *result);
+      machine.Run();
+    } catch (...) {
+      result->error = std::current_exception();
+    }
+    return result;
+  }
+
+  void Work() {
+    for (;;) {
+      std::size_t k;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return stopping || nextToStart >= pieces || nextToStart < handedOut + Window(); });
+        if (stopping || nextToStart >= pieces) return;
+        k = nextToStart++;
+      }
+      std::unique_ptr<PieceResult> result = Tokenize(k, TokenState{});
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        results[k] = std::move(result);
+      }
+      changed.notify_all();
+    }
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    for (auto& worker : workers) worker.join();
+    workers.clear();
+  }
+
+  // Takes the next piece from the workers, tokenized again from the real state if its
+  // guess was wrong. False when there is none.
+  bool TakePiece() {
+    if (handedOut >= pieces) return false;
+    std::unique_ptr<PieceResult> result;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [this] { return results[handedOut] != nullptr; });
+      result = std::move(results[handedOut]);
+      ++handedOut;
+    }
+    changed.notify_all();
+    const bool guessRight = IsNeutral(state) && (!result->textIdUsed || state.textId.empty());
+    if (!guessRight) result = Tokenize(handedOut - 1, state);
+    current = std::move(result);
+    nextEvent = 0;
+    progress.clear();
+    nextProgress = 0;
+    for (int64_t line = (lineBase / kProgressEvery + 1) * kProgressEvery; line <= lineBase + current->lines;
+         line += kProgressEvery) {
+      progress.emplace_back(current->progressPoints[static_cast<std::size_t>(line - lineBase - 1)], line);
+    }
+    return true;
+  }
+
+  void ShowProgressUpTo(std::size_t point) {
+    while (nextProgress < progress.size() && progress[nextProgress].first <= point) {
+      platform::ShowMessage(Decimal(progress[nextProgress].second) + u" l\u00EDne l\u00E9ite go sea");
+      ++nextProgress;
+    }
+  }
+
+  void Show(const PieceMessage& m) const {
+    switch (m.kind) {
+      case PieceMessage::Kind::kText:
+        platform::ShowMessage(m.text);
+        return;
+      case PieceMessage::Kind::kNonLex:
+        platform::ShowMessage(u"Error in testnonlex: base_offset " + Decimal(offsetBase + m.local));
+        return;
+      case PieceMessage::Kind::kUnknownLetter:
+        platform::ShowMessage(u"Rabhadh: n\u00ED aithn\u00EDtear an litir thagartha \"" + m.text +
+                              u"\" ar l\u00EDne " + Decimal(lineBase + m.local));
+        return;
+    }
+  }
+
+  // The piece's events are all handed out: its end becomes the state for the next one.
+  void FinishPiece() {
+    PieceResult& r = *current;
+    ShowProgressUpTo(r.events.size());
+    if (r.halted) {
+      ended = true;
+      throw platform::ProgramHalt(1);
+    }
+    if (r.error) {
+      ended = true;
+      std::rethrow_exception(r.error);
+    }
+    lineBase += r.lines;
+    offsetBase += r.lineBytes;
+    // A piece that set no identifier keeps the one from before it.
+    std::u16string textId = r.textIdSet ? std::move(r.end.textId) : std::move(state.textId);
+    state = std::move(r.end);
+    state.textId = std::move(textId);
+    current.reset();
+  }
+
+  bool Next(std::u16string& token) {
+    token.clear();
+    while (!ended) {
+      if (current == nullptr && !TakePiece()) {
+        ended = true;
+        break;
+      }
+      PieceResult& r = *current;
+      while (nextEvent < r.events.size()) {
+        ShowProgressUpTo(nextEvent);
+        const PieceEvent e = r.events[nextEvent++];
+        if (e.isToken) {
+          const uint32_t begin = e.index == 0 ? 0 : r.tokenEnds[e.index - 1];
+          token.assign(r.tokens, begin, r.tokenEnds[e.index] - begin);
+          return true;
+        }
+        Show(r.messages[e.index]);
+      }
+      FinishPiece();
+    }
+    return false;
+  }
+};
+
+bool PieceTokenizer::Suits(const std::string& path, const PieceSettings& settings) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const uint64_t size = RegularFileSize(fd);
+  ::close(fd);
+  return size / std::max<std::size_t>(settings.pieceBytes, 1) >= 2;
+}
+
+PieceTokenizer::PieceTokenizer(const std::string& path, PieceSettings settings) : run_(std::make_unique<Run>()) {
+  Run& r = *run_;
+  r.path = path;
+  r.settings = settings;
+  {
+    // The opening error is the one the reader raises.
+    platform::ByteLineReader probe(path, platform::LineRules::Text);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) platform::ThrowIoError("open", path, errno);
+    try {
+      r.cuts = CutFile(fd, RegularFileSize(fd), settings.pieceBytes, path);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+  }
+  r.pieces = r.cuts.size() - 1;
+  r.results.resize(r.pieces);
+  const unsigned threads = std::max(1u, settings.threads);
+  for (unsigned i = 0; i < threads; ++i) {
+    try {
+      r.workers.emplace_back(&Run::Work, &r);
+    } catch (const std::system_error&) {
+      if (r.workers.empty()) throw;
+      break;
+    }
+  }
+}
+
+PieceTokenizer::~PieceTokenizer() { run_->Stop(); }
+
+bool PieceTokenizer::NextToken(std::u16string& token) { return run_->Next(token); }
+
+void PieceTokenizer::Close() {
+  run_->Stop();
+  run_->ended = true;
+  run_->current.reset();
+}
+
+}  // namespace textlib
