@@ -248,17 +248,19 @@ class PieceMachine {
   // --- The tokenizer's part, one mode at a time. Each step returns false when the piece
   // runs out of lines in it, leaving the mode as it stands.
 
+  // Entered with the depth below 0. A piece resumed here is at the taking of a character:
+  // the first character after a fetch is applied before the depth is tested again, as a
+  // reference line between the two lines may have reset it.
   bool SkipDeletion() {
     char16_t ch;
-    while (s_.depth < 0) {
+    for (;;) {
       if (!TakeChar(ch)) return false;
       UpdateBracketDepth(ch, s_.depth);
       ++pos_;
-      if (s_.depth >= 0) break;
+      if (s_.depth >= 0) return true;
       const std::size_t size = line_.size();
       while (pos_ < size && !(FlagsOf(line_[pos_]) & kBracketFlag)) ++pos_;
     }
-    return true;
   }
 
   // Up to the start of a word (true, mode kWord) or into a deletion (true, its mode).
