@@ -110,12 +110,79 @@ struct PieceResult {
 
 struct Halted {};  // unwinds a piece that halts the program
 
+// The bytes of one piece, read whole (a piece is small), cut into lines by the reader's
+// rules: LF, CR LF or a lone CR ends a line, the last line needs no ending, and a UTF-8
+// byte-order mark is skipped at the start of the file. The last piece reads on to the end
+// of the file, however far it has grown.
+class PieceLines {
+ public:
+  PieceLines(const std::string& path, uint64_t begin, uint64_t end) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) platform::ThrowIoError("open", path, errno);
+    const bool toTheEnd = end == UINT64_MAX;
+    bytes_.resize(toTheEnd ? std::size_t{1} << 16 : static_cast<std::size_t>(end - begin));
+    std::size_t got = 0;
+    for (;;) {
+      if (got == bytes_.size()) {
+        if (!toTheEnd) break;
+        bytes_.resize(bytes_.size() * 2);
+      }
+      const ssize_t n = ::pread(fd, bytes_.data() + got, bytes_.size() - got, static_cast<off_t>(begin + got));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        // The whole lines before the failed read are read all the same; the error comes
+        // after them, as it does from the reader.
+        const int error = errno;
+        ::close(fd);
+        bytes_.resize(got);
+        const std::size_t lastEnd = bytes_.find_last_of("\r\n");
+        bytes_.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+        try {
+          platform::ThrowIoError("read", path, error);
+        } catch (...) {
+          error_ = std::current_exception();
+        }
+        return;
+      }
+      if (n == 0) break;  // the file ended early (or the last piece is all read)
+      got += static_cast<std::size_t>(n);
+    }
+    bytes_.resize(got);
+    if (::close(fd) != 0) platform::ThrowIoError("close", path, errno);
+    if (begin == 0 && bytes_.size() >= 3 && std::memcmp(bytes_.data(), "\xEF\xBB\xBF", 3) == 0) at_ = 3;
+  }
+
+  // The next line; false when the piece has none left. A read error of the piece is
+  // raised after its whole lines.
+  bool Next(std::string_view& line) {
+    if (at_ >= bytes_.size()) {
+      if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+      return false;
+    }
+    const char* begin = bytes_.data() + at_;
+    const std::size_t avail = bytes_.size() - at_;
+    std::size_t i = avail;
+    if (const void* lf = std::memchr(begin, '\n', i)) i = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
+    if (const void* cr = std::memchr(begin, '\r', i)) i = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+    line = std::string_view(begin, i);
+    if (i == avail) at_ = bytes_.size();
+    else if (begin[i] == '\r' && i + 1 < avail && begin[i + 1] == '\n') at_ += i + 2;
+    else at_ += i + 1;
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+  std::exception_ptr error_;
+};
+
 // Reads and tokenizes one piece of the file, recording what it gives.
 class PieceMachine {
  public:
   PieceMachine(const std::string& path, uint64_t begin, uint64_t end, bool last, TokenState start,
                bool (*keep)(std::u16string_view), PieceResult& out)
-      : reader_(path, platform::LineRules::Text, begin, end), last_(last), s_(std::move(start)), keep_(keep),
+      : reader_(path, begin, end), last_(last), s_(std::move(start)), keep_(keep),
         out_(out) {}
 
   void Run() {
@@ -126,7 +193,6 @@ class PieceMachine {
     }
     out_.textIdSet = textIdSet_;
     out_.end = std::move(s_);
-    reader_.Close();
   }
 
  private:
@@ -212,7 +278,7 @@ class PieceMachine {
   bool FetchLine() {
     if (exhausted_) return false;
     std::string_view bytes;
-    while (reader_.ReadLineView(bytes)) {
+    while (reader_.Next(bytes)) {
       const int64_t offset = out_.lineBytes;
       out_.lineBytes += static_cast<int64_t>(bytes.size()) + kLineEndBytes;
       fetched_.clear();
@@ -369,7 +435,7 @@ class PieceMachine {
     }
   }
 
-  platform::ByteLineReader reader_;
+  PieceLines reader_;
   const bool last_;
   TokenState s_;
   bool (*keep_)(std::u16string_view);

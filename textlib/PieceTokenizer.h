@@ -21,7 +21,8 @@
 namespace textlib {
 
 struct PieceSettings {
-  std::size_t pieceBytes = std::size_t{1} << 20;  // a piece is about this long
+  // A piece is about this long: it is read whole, and a few of them are in memory at once.
+  std::size_t pieceBytes = std::size_t{128} << 10;
   unsigned threads = 4;                           // worker threads (at least 1)
   // Which tokens are handed out; the others are dropped by the workers. Null: all.
   bool (*keep)(std::u16string_view token) = nullptr;
