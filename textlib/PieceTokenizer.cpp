@@ -17,7 +17,6 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/LineReader.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
@@ -89,7 +88,7 @@ struct PieceMessage {
 // One thing the piece hands out, in order: a token, or a message.
 struct PieceEvent {
   bool isToken;
-  uint32_t index;  // into tokenEnds or messages
+  std::size_t index;  // into tokenEnds or messages
 };
 
 // All a piece gives, ready to be handed out once the pieces before it are.
@@ -98,10 +97,10 @@ struct PieceResult {
   bool textIdSet = false;   // a reference line N in the piece set a new one (end.textId)
   TokenState end;           // the state after the piece's last line
   std::u16string tokens;
-  std::vector<uint32_t> tokenEnds;
+  std::vector<std::size_t> tokenEnds;
   std::vector<PieceMessage> messages;
   std::vector<PieceEvent> events;
-  std::vector<uint32_t> progressPoints;  // per line: the number of events before its progress point
+  std::vector<std::size_t> progressPoints;  // per line: the number of events before its progress point
   int64_t lines = 0;
   int64_t lineBytes = 0;                  // sum of the lines' lengths, kLineEndBytes each for the end
   bool halted = false;                    // the last event is the halting message
@@ -197,11 +196,11 @@ class PieceMachine {
 
  private:
   void Message(std::u16string text) {
-    out_.events.push_back({false, static_cast<uint32_t>(out_.messages.size())});
+    out_.events.push_back({false, out_.messages.size()});
     out_.messages.push_back({PieceMessage::Kind::kText, std::move(text), 0});
   }
   void PlacedMessage(PieceMessage::Kind kind, std::u16string text, int64_t local) {
-    out_.events.push_back({false, static_cast<uint32_t>(out_.messages.size())});
+    out_.events.push_back({false, out_.messages.size()});
     out_.messages.push_back({kind, std::move(text), local});
   }
   [[noreturn]] void Halt(std::u16string text) {
@@ -216,8 +215,8 @@ class PieceMachine {
   void EmitToken(const std::u16string& token) {
     if (keep_ != nullptr && !keep_(token)) return;
     out_.tokens += token;
-    out_.events.push_back({true, static_cast<uint32_t>(out_.tokenEnds.size())});
-    out_.tokenEnds.push_back(static_cast<uint32_t>(out_.tokens.size()));
+    out_.events.push_back({true, out_.tokenEnds.size()});
+    out_.tokenEnds.push_back(out_.tokens.size());
   }
 
   // --- The reader's part: the next finished text line of the piece into line_.
@@ -285,7 +284,7 @@ class PieceMachine {
       platform::AppendUtf8AsUtf16(bytes, fetched_);
       if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) ReplaceZeros(fetched_);
       ++out_.lines;
-      out_.progressPoints.push_back(static_cast<uint32_t>(out_.events.size()));
+      out_.progressPoints.push_back(out_.events.size());
       if (fetched_.empty()) continue;
       if (fetched_.front() == kReferenceStart) {
         ReadReferenceLine(fetched_);
@@ -497,7 +496,12 @@ struct PieceTokenizer::Run {
   // Shared with the workers.
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::unique_ptr<PieceResult>> results;  // filled by the workers
+  struct Slot {
+    bool ready = false;
+    std::unique_ptr<PieceResult> result;
+    std::exception_ptr failure;
+  };
+  std::vector<Slot> slots;  // filled by the workers
   std::size_t nextToStart = 0;
   std::size_t handedOut = 0;  // pieces the caller has taken
   bool stopping = false;
@@ -506,7 +510,7 @@ struct PieceTokenizer::Run {
   // The caller's side.
   std::unique_ptr<PieceResult> current;
   std::size_t nextEvent = 0;
-  std::vector<std::pair<uint32_t, int64_t>> progress;  // (event point, line number) of the current piece
+  std::vector<std::pair<std::size_t, int64_t>> progress;  // (event point, line number) of the current piece
   std::size_t nextProgress = 0;
   TokenState state;  // after the pieces handed out
   int64_t lineBase = 0;
@@ -515,6 +519,8 @@ struct PieceTokenizer::Run {
 
   std::size_t Window() const { return 2 * std::max(1u, settings.threads); }
 
+  // What piece k gives from the start state; a failure on the way (an input/output
+  // error) is kept in the result, after the events before it.
   std::unique_ptr<PieceResult> Tokenize(std::size_t k, TokenState start) const {
     auto result = std::make_unique<PieceResult>();
     try {
@@ -537,10 +543,16 @@ struct PieceTokenizer::Run {
         if (stopping || nextToStart >= pieces) return;
         k = nextToStart++;
       }
-      std::unique_ptr<PieceResult> result = Tokenize(k, TokenState{});
+      Slot slot;
+      try {
+        slot.result = Tokenize(k, TokenState{});
+      } catch (...) {
+        slot.failure = std::current_exception();  // not even the result could be made
+      }
       {
         std::lock_guard<std::mutex> lock(mutex);
-        results[k] = std::move(result);
+        slots[k] = std::move(slot);
+        slots[k].ready = true;
       }
       changed.notify_all();
     }
@@ -563,9 +575,14 @@ struct PieceTokenizer::Run {
     std::unique_ptr<PieceResult> result;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [this] { return results[handedOut] != nullptr; });
-      result = std::move(results[handedOut]);
+      changed.wait(lock, [this] { return slots[handedOut].ready; });
+      Slot slot = std::move(slots[handedOut]);
       ++handedOut;
+      if (slot.failure) {
+        ended = true;
+        std::rethrow_exception(slot.failure);
+      }
+      result = std::move(slot.result);
     }
     changed.notify_all();
     const bool guessRight = IsNeutral(state) && (!result->textIdUsed || state.textId.empty());
@@ -636,7 +653,7 @@ struct PieceTokenizer::Run {
         ShowProgressUpTo(nextEvent);
         const PieceEvent e = r.events[nextEvent++];
         if (e.isToken) {
-          const uint32_t begin = e.index == 0 ? 0 : r.tokenEnds[e.index - 1];
+          const std::size_t begin = e.index == 0 ? 0 : r.tokenEnds[e.index - 1];
           token.assign(r.tokens, begin, r.tokenEnds[e.index] - begin);
           return true;
         }
@@ -649,11 +666,10 @@ struct PieceTokenizer::Run {
 };
 
 bool PieceTokenizer::Suits(const std::string& path, const PieceSettings& settings) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const uint64_t size = RegularFileSize(fd);
-  ::close(fd);
-  return size / std::max<std::size_t>(settings.pieceBytes, 1) >= 2;
+  // Looked at without opening it: opening a pipe would wait for its writer.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return static_cast<uint64_t>(st.st_size) / std::max<std::size_t>(settings.pieceBytes, 1) >= 2;
 }
 
 PieceTokenizer::PieceTokenizer(const std::string& path, PieceSettings settings) : run_(std::make_unique<Run>()) {
@@ -662,7 +678,6 @@ PieceTokenizer::PieceTokenizer(const std::string& path, PieceSettings settings) 
   r.settings = settings;
   {
     // The opening error is the one the reader raises.
-    platform::ByteLineReader probe(path, platform::LineRules::Text);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) platform::ThrowIoError("open", path, errno);
     try {
@@ -674,7 +689,7 @@ PieceTokenizer::PieceTokenizer(const std::string& path, PieceSettings settings) 
     ::close(fd);
   }
   r.pieces = r.cuts.size() - 1;
-  r.results.resize(r.pieces);
+  r.slots.resize(r.pieces);
   const unsigned threads = std::max(1u, settings.threads);
   for (unsigned i = 0; i < threads; ++i) {
     try {

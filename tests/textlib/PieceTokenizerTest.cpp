@@ -209,9 +209,27 @@ TEST(PieceTokenizer, SuitsOnlyAPlainFileOfTwoPiecesOrMore) {
   EXPECT_FALSE(textlib::PieceTokenizer::Suits(folder.Path("missing.txt"), settings));
 }
 
+// The text of the error a reading raises when the file cannot be opened.
+template <typename Reading>
+std::string OpeningError(const std::string& path) {
+  try {
+    Reading reading(path);
+  } catch (const platform::IoError& error) {
+    return error.what();
+  }
+  return "opened";
+}
+
+struct PiecesOf {
+  explicit PiecesOf(const std::string& path) : tokenizer(path, textlib::PieceSettings{}) {}
+  textlib::PieceTokenizer tokenizer;
+};
+
 TEST(PieceTokenizer, AMissingFileIsTheReadersError) {
   ScratchFolder folder;
-  EXPECT_THROW(textlib::PieceTokenizer(folder.Path("missing.txt"), textlib::PieceSettings{}), platform::IoError);
+  const std::string path = folder.Path("missing.txt");
+  EXPECT_EQ(OpeningError<PiecesOf>(path), OpeningError<textlib::Tokenizer>(path));
+  EXPECT_NE(OpeningError<PiecesOf>(path), "opened");
 }
 
 }  // namespace
