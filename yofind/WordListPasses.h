@@ -19,7 +19,8 @@ namespace yofind {
 // tempFolder + tempName, one line per kept occurrence, in text order. Each token is split
 // (textlib::SplitToken) and its word, or with options.splitAtHyphen each piece of it
 // between hyphens, is kept if options.wordMask says so. Makes sure first that tempFolder
-// (ending with "/") is private to this user. Returns the number of lines written.
+// (ending with "/") is private to this user. Returns the number of lines written. A large
+// plain file is tokenized in pieces on several threads, with the same lines and messages.
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
                      const CheckOptions& options);
 
