@@ -10,6 +10,7 @@
 #include "collation/Collation.h"
 #include "lexpand/Run.h"
 #include "platform/Dialogs.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Version.h"
 
@@ -48,6 +49,9 @@ void PrintHelp(bool windowAvailable) {
       "and its forms separated by \",\") into two UTF-8 files:\n"
       "  FORMS_LIST  every form once with its lemmas, in collation order (kelmora_forms.txt)\n"
       "  YO_LIST     the forms written with \"ё\", each with its homographs (kelmora_forms_e.txt)\n"
+      "A DICTIONARY ending in \".dic\" is a hunspell dictionary, its \".aff\" file beside it\n"
+      "(for example /usr/share/hunspell/ru_RU.dic): each stem is read as a lemma whose forms\n"
+      "are the stem and every form its affix flags generate.\n"
       "\n"
       "The work files workfile1.txt and workfile2.txt are written to the current directory\n"
       "and left there. Each notice or warning is printed as one line to standard error and\n"
@@ -55,6 +59,10 @@ void PrintHelp(bool windowAvailable) {
       "giving the same path for both leaves the ё-form list there.\n"
       "\n"
       "Options:\n"
+      "  --encoding NAME  read DICTIONARY in the encoding NAME (windows-1251, koi8-r,\n"
+      "                   UTF-16, ...: any ICU knows); without it the dictionary is\n"
+      "                   read as UTF-8, or as UTF-16 when it starts with a UTF-16\n"
+      "                   mark, and one that is plainly not UTF-8 is refused\n"
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"
       "\n"
@@ -62,12 +70,12 @@ void PrintHelp(bool windowAvailable) {
       "is printed to standard error), 2 for wrong arguments.\n");
 }
 
-int RunWithPaths(std::vector<std::string> paths) {
+int RunWithPaths(std::vector<std::string> paths, const std::string& encoding) {
   collation::StartCollation();
   int status = 0;
   try {
     PathAnswers answers(std::move(paths));
-    if (!RunConversion(answers)) {
+    if (!RunConversion(answers, WorkFiles(), encoding)) {
       std::fprintf(stderr, "The conversion was not finished.\n");
       status = 1;
     }
@@ -93,6 +101,23 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     std::printf("lexpand %s\n", platform::kVersion);
     return 0;
   }
+  // "--encoding NAME" (or "--encoding=NAME") may come first.
+  std::string encoding;
+  if (!args.empty() && (args[0] == "--encoding" || args[0].rfind("--encoding=", 0) == 0)) {
+    if (args[0] == "--encoding" && args.size() < 2) {
+      std::fprintf(stderr, "lexpand: --encoding needs a NAME\nTry 'lexpand --help' for more information.\n");
+      return 2;
+    }
+    encoding = args[0] == "--encoding" ? args[1] : args[0].substr(11);
+    args.erase(args.begin(), args.begin() + (args[0] == "--encoding" ? 2 : 1));
+    if (!platform::IsKnownEncoding(encoding)) {
+      std::fprintf(stderr,
+                   "lexpand: unknown encoding \"%s\" (ICU has no converter by that name)\n"
+                   "Try 'lexpand --help' for more information.\n",
+                   encoding.c_str());
+      return 2;
+    }
+  }
   // "--" ends the options, for paths that begin with "-".
   const bool endOfOptions = !args.empty() && args[0] == "--";
   if (endOfOptions) args.erase(args.begin());
@@ -104,7 +129,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     std::fprintf(stderr, "Try 'lexpand --help' for more information.\n");
     return 2;
   }
-  return RunWithPaths(std::move(args));
+  return RunWithPaths(std::move(args), encoding);
 }
 
 }  // namespace lexpand

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "lexpand/HunspellDictionary.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -137,9 +138,22 @@ class EntryExpander {
 
 }  // namespace
 
-void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath) {
+void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
+                      const std::string& encoding) {
+  if (IsHunspellDictionary(dictionaryPath)) {
+    // Its affix file is read and the dictionary opened before the work file is touched.
+    HunspellDictionary dictionary(dictionaryPath, encoding);
+    platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
+    workFile.WriteBehind();
+    EntryExpander expander(workFile);
+    std::string entry;
+    while (dictionary.NextEntry(entry)) expander.Expand(entry);
+    dictionary.Close();
+    workFile.Commit();
+    return;
+  }
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
-  platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary);
+  platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary, encoding);
   platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
   workFile.WriteBehind();
   EntryExpander expander(workFile);

@@ -2,20 +2,27 @@
 
 #include "lexpand/Expand.h"
 #include "lexpand/FormsList.h"
+#include "lexpand/HunspellDictionary.h"
 #include "lexpand/YoLines.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineWriter.h"
 
 namespace lexpand {
 
-bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles) {
+bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding) {
   // A cancelled dialog ends the run before anything is written in its name.
   const auto dictionary = dialogs.AskOpenFile(u"File containing lemma & forms data");
   if (!dictionary) return false;
   if (!platform::FileExists(*dictionary)) throw platform::RunError("File does not exist.");
 
-  ExpandDictionary(*dictionary, workFiles.expanded);
+  // A hunspell dictionary names its encoding in its affix file; only one asked for replaces it.
+  const std::string encoding =
+      IsHunspellDictionary(*dictionary)
+          ? dictionaryEncoding
+          : platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
+  ExpandDictionary(*dictionary, workFiles.expanded, encoding);
   SortWorkFile(workFiles.expanded, workFiles.sorted);
   const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);
 

@@ -21,6 +21,10 @@ struct WorkFiles {
 // false when the user cancelled a dialog: the run ends there, and no file is written in
 // the name of the cancelled dialog or of one still to come.
 // Errors (platform::RunError and kin) escape to the caller, which shows them.
-bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles = WorkFiles());
+// dictionaryEncoding: the dictionary's encoding, any name ICU knows. Empty: UTF-8, or
+// UTF-16 for a dictionary with a UTF-16 byte-order mark; a dictionary that is plainly not
+// UTF-8 is refused (platform::NotUtf8Error) before anything is written.
+bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles = WorkFiles(),
+                   const std::string& dictionaryEncoding = {});
 
 }  // namespace lexpand

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Encodings.h"
 #include "platform/Files.h"
 
 namespace platform {
@@ -23,6 +24,12 @@ ByteLineReader::ByteLineReader(const std::string& path, LineRules rules)
 ByteLineReader::ByteLineReader(const std::string& path, LineRules rules, uint64_t begin, uint64_t end)
     : path_(path), rules_(rules), buffer_(kBufferSize), left_(end > begin ? end - begin : 0) {
   Open(begin);
+}
+
+ByteLineReader::ByteLineReader(const std::string& path, LineRules rules, const std::string& encoding)
+    : path_(path), rules_(rules), buffer_(kBufferSize) {
+  if (!encoding.empty() && !IsUtf8Name(encoding)) decoder_ = std::make_unique<Decoder>(encoding);
+  Open(0);
 }
 
 void ByteLineReader::Open(uint64_t begin) {
@@ -67,6 +74,7 @@ bool ByteLineReader::Fill() {
     end_ -= pos_;
     pos_ = 0;
   }
+  if (decoder_) return FillDecoded();
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
   for (;;) {
     if (left_ == 0) {
@@ -86,6 +94,30 @@ bool ByteLineReader::Fill() {
     end_ += static_cast<std::size_t>(got);
     if (left_ != UINT64_MAX) left_ -= static_cast<uint64_t>(got);
     return true;
+  }
+}
+
+// Reads the next piece of the file and appends its UTF-8 to the buffer; false once the
+// file and the decoder's last bytes are used up.
+bool ByteLineReader::FillDecoded() {
+  constexpr std::size_t kRawPiece = 1 << 18;
+  raw_.resize(kRawPiece);
+  for (;;) {
+    const ssize_t got = ::read(fd_, raw_.data(), raw_.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError("read", path_, errno);
+    }
+    decoded_.clear();
+    decoder_->Decode(std::string_view(raw_.data(), static_cast<std::size_t>(got)), got == 0, decoded_);
+    if (got == 0) eof_ = true;
+    if (!decoded_.empty()) {
+      if (buffer_.size() - end_ < decoded_.size()) buffer_.resize(end_ + decoded_.size());
+      std::memcpy(buffer_.data() + end_, decoded_.data(), decoded_.size());
+      end_ += decoded_.size();
+      return true;
+    }
+    if (eof_) return false;
   }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // Sequential reading of a file as byte lines, with large buffered reads.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class Decoder;
 
 enum class LineRules {
   // LF or CR LF ends a line; a CR not followed by LF is dropped; byte 0x1A ends the file.
@@ -22,6 +25,11 @@ class ByteLineReader {
   // mark is skipped only at offset 0). Cut right after a LF, the pieces of a file give
   // together exactly the lines of the whole file. Throws IoError.
   ByteLineReader(const std::string& path, LineRules rules, uint64_t begin, uint64_t end);
+  // The file read in encoding (see Encodings.h): its bytes are turned into UTF-8 as they
+  // are read, and the lines are those of the UTF-8 (a UTF-8 mark is skipped as above).
+  // Empty or a UTF-8 name: the file as it stands, exactly as by the first constructor.
+  // Throws IoError, and UnknownEncodingError for a name ICU does not know.
+  ByteLineReader(const std::string& path, LineRules rules, const std::string& encoding);
   ~ByteLineReader();
   ByteLineReader(const ByteLineReader&) = delete;
   ByteLineReader& operator=(const ByteLineReader&) = delete;
@@ -42,6 +50,7 @@ class ByteLineReader {
   void Open(uint64_t begin);
   bool AtEnd();  // no line left: no byte, or (dictionary rules) 0x1A next
   bool Fill();   // false at end of data
+  bool FillDecoded();
   // Length of the run of begin[0, avail) before its first line-ending byte (LF, CR, and
   // 0x1A under the dictionary rules); avail when there is none.
   std::size_t LineLength(const char* begin, std::size_t avail) const;
@@ -55,6 +64,9 @@ class ByteLineReader {
   bool regular_ = false;
   uint64_t left_ = UINT64_MAX;  // bytes of the file still to be read
   std::string spill_;  // a line of ReadLineView that was not whole in the buffer
+  std::unique_ptr<Decoder> decoder_;  // null: the file's bytes are the UTF-8 read
+  std::vector<char> raw_;             // the file's bytes before decoding
+  std::string decoded_;
 };
 
 }  // namespace platform

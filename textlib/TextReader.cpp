@@ -105,9 +105,9 @@ void FinishLine(std::u16string& line) {
 
 }  // namespace
 
-TextReader::TextReader(const std::string& path)
+TextReader::TextReader(const std::string& path, const std::string& encoding)
     : source_(std::make_unique<LineAhead>(
-          std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text))) {}
+          std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text, encoding))) {}
 
 TextReader::~TextReader() = default;
 

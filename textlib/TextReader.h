@@ -25,8 +25,10 @@ class LineAhead;
 
 class TextReader {
  public:
-  // Opens the file. Throws platform::IoError when it cannot be opened.
-  explicit TextReader(const std::string& path);
+  // Opens the file. Throws platform::IoError when it cannot be opened. encoding: empty or
+  // UTF-8 for the file as it stands; any other name ICU knows, and the file's bytes are
+  // turned into UTF-8 as they are read (platform/Encodings.h), everything above the same.
+  explicit TextReader(const std::string& path, const std::string& encoding = {});
   ~TextReader();  // closes the file without reporting
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;

@@ -27,7 +27,7 @@ constexpr uint8_t kWordStopFlags =
 // The tokenizer's state: the text line being cut and the position of the next character
 // in it, with the reader that gives the lines and the state of the mark-up.
 struct TokenizerState {
-  explicit TokenizerState(const std::string& path) : reader(path) {}
+  TokenizerState(const std::string& path, const std::string& encoding) : reader(path, encoding) {}
   TextReader reader;
   std::u16string currentLine;  // the text line being cut
   std::u16string fetchedLine;  // receives the next line, so currentLine stays if there is none
@@ -156,7 +156,8 @@ void ReadWord(TokenizerState& t, std::u16string& word) {
 
 }  // namespace
 
-Tokenizer::Tokenizer(const std::string& path) : state_(std::make_unique<TokenizerState>(path)) {}
+Tokenizer::Tokenizer(const std::string& path, const std::string& encoding)
+    : state_(std::make_unique<TokenizerState>(path, encoding)) {}
 
 Tokenizer::~Tokenizer() = default;
 

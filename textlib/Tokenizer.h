@@ -18,8 +18,9 @@ struct TokenizerState;  // defined with the tokenizer's steps
 
 class Tokenizer {
  public:
-  // Opens the text at path. Throws platform::IoError when it cannot be opened.
-  explicit Tokenizer(const std::string& path);
+  // Opens the text at path, read in encoding (empty: UTF-8; see TextReader). Throws
+  // platform::IoError when it cannot be opened.
+  explicit Tokenizer(const std::string& path, const std::string& encoding = {});
   ~Tokenizer();  // closes the text without reporting
   Tokenizer(const Tokenizer&) = delete;
   Tokenizer& operator=(const Tokenizer&) = delete;

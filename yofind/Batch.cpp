@@ -11,12 +11,14 @@
 
 #include "collation/Collation.h"
 #include "platform/Dialogs.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "platform/Version.h"
 #include "yofind/Check.h"
+#include "yofind/DefaultYoList.h"
 
 namespace yofind {
 namespace {
@@ -25,7 +27,9 @@ constexpr int kUsageError = 2;
 
 struct Options {
   bool keepHyphenated = false;
+  bool plain = false;
   std::optional<std::string> yoList;
+  std::string encoding;
   std::vector<std::string> texts;
 };
 
@@ -61,9 +65,22 @@ std::string AsDialogWouldGive(const std::string& path) {
 int CheckTexts(const Options& options) {
   const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
   CheckOptions checkOptions;
-  if (options.yoList) checkOptions.yoListPath = *options.yoList;
+  bool noteInstalledList = false;
+  if (options.yoList) {
+    checkOptions.yoListPath = *options.yoList;
+  } else if (const DefaultYoListChoice choice = ChooseDefaultYoList(); choice.installed) {
+    checkOptions.yoListPath = choice.path;
+    noteInstalledList = true;
+  }
   checkOptions.splitAtHyphen = &splitAtHyphen;
+  checkOptions.plainText = options.plain;
+  checkOptions.encoding = options.encoding;
   for (const auto& text : options.texts) {
+    // Named once, when the first text that is there is about to be checked with it.
+    if (noteInstalledList && platform::FileExists(text)) {
+      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+      noteInstalledList = false;
+    }
     GivenText dialog(AsDialogWouldGive(text));
     Check(checkOptions).Run(dialog);
   }
@@ -96,9 +113,15 @@ const char* UsageText() {
          "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
          "Without arguments the program opens its window.\n"
          "\n"
+         "  --plain            read TEXT as plain text: no corpus mark-up, every space\n"
+         "                     and punctuation character ends a word\n"
          "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
          "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
-         "                     current folder)\n"
+         "                     current folder, else the list installed with yofind)\n"
+         "  --encoding NAME    read TEXT in the encoding NAME (windows-1251, koi8-r,\n"
+         "                     UTF-16, ...: any ICU knows); without it a text is read\n"
+         "                     as UTF-8, or as UTF-16 when it starts with a UTF-16 mark,\n"
+         "                     and a text that is plainly not UTF-8 is refused\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "\n"
@@ -124,11 +147,18 @@ int BatchMain(int argc, char** argv) {
       return 0;
     } else if (arg == "--keep-hyphenated") {
       options.keepHyphenated = true;
+    } else if (arg == "--plain") {
+      options.plain = true;
     } else if (arg == "--yo-list") {
       if (i + 1 >= argc) return UsageError("--yo-list needs a FILE");
       options.yoList = argv[++i];
     } else if (arg.substr(0, 10) == "--yo-list=") {
       options.yoList = std::string(arg.substr(10));
+    } else if (arg == "--encoding" || arg.substr(0, 11) == "--encoding=") {
+      if (arg == "--encoding" && i + 1 >= argc) return UsageError("--encoding needs a NAME");
+      options.encoding = arg == "--encoding" ? std::string(argv[++i]) : std::string(arg.substr(11));
+      if (!platform::IsKnownEncoding(options.encoding))
+        return UsageError("unknown encoding \"" + options.encoding + "\" (ICU has no converter by that name)");
     } else {
       return UsageError("unknown option " + std::string(arg));
     }

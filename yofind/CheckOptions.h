@@ -3,6 +3,7 @@
 // of a check reads its settings from here and keeps its state in objects of its own, so
 // checks with different options can run one after the other or at once.
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace yofind {
@@ -25,10 +26,26 @@ struct CheckOptions {
   // tokenizer's mark of a word in a non-lexical span) is passed over.
   std::u16string wordMask = kDefaultWordMask;
 
+  // Whether the text is read as plain text (yofind/PlainWords.h, textlib/PlainReader.h):
+  // no character has a mark-up meaning, and every space and punctuation character ends a
+  // word. False: the text is read as an annotated corpus (textlib/Tokenizer.h).
+  bool plainText = false;
+
   // The folder in which the check writes its word list file "workfile0.txt" and looks for
   // a file "TEMPWORK.TMP", which it refuses to run beside. Empty: the current folder, and
   // the bare names are used, as the program has always done.
   std::string workFolder;
+
+  // The encoding of the text, any name ICU knows ("windows-1251", "koi8-r", "UTF-16").
+  // Empty: UTF-8 as always, except that a text with a UTF-16 byte-order mark is read as
+  // UTF-16, and a text that is plainly not UTF-8 is refused (platform::NotUtf8Error) unless
+  // askEncoding is given.
+  std::string encoding;
+
+  // With encoding empty, asked about a text that is plainly not UTF-8: receives the
+  // encoding the detector proposes (maybe empty), returns the encoding to read the text in
+  // (a UTF-8 name: read as UTF-8 all the same). Null: the check is refused.
+  std::function<std::string(const std::string& proposed)> askEncoding;
 
   // The folder of the temporary word file; it must be private to this user. Empty: this
   // user's folder inside the system's temporary folder, looked up afresh by every check.

@@ -12,7 +12,10 @@
 #include "platform/qt/FormLook.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
 #include "yofind/Check.h"
+#include "yofind/DefaultYoList.h"
 
 namespace yofind {
 
@@ -78,8 +81,10 @@ void CheckerWindow::GoButtonClick() {
   QuitButton->setEnabled(false);
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
   running_ = true;
-  const platform::qt::RunResult result = platform::qt::GuardedRun([this] {
+  const DefaultYoListChoice yoList = ChooseDefaultYoList();
+  const platform::qt::RunResult result = platform::qt::GuardedRun([this, &yoList] {
     CheckOptions options;
+    options.yoListPath = yoList.path;
     options.splitAtHyphen = &splitAtHyphen_;
     return Check(options).Run(*this);
   });
@@ -87,6 +92,8 @@ void CheckerWindow::GoButtonClick() {
   if (result.end == platform::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("Finished"));
     QuitButton->setEnabled(true);
+    if (yoList.installed)
+      platform::ShowMessage(u"Finished with the installed ё-form list " + platform::Utf8ToUtf16(yoList.path));
   }
   if (platform::qt::EndProgramIfAsked(result)) return;
   if (closedDuringRun_) QCoreApplication::quit();

@@ -15,6 +15,7 @@
 #include "collation/Collation.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Encodings.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -23,6 +24,7 @@
 #include "textlib/Chars.h"
 #include "textlib/PieceTokenizer.h"
 #include "textlib/Tokenizer.h"
+#include "yofind/PlainWords.h"
 #include "yofind/Refusals.h"
 #include "yofind/TempFile.h"
 #include "yofind/WordListPasses.h"
@@ -267,8 +269,20 @@ int64_t TempWordFile::Close() {
   return count_;
 }
 
+// The encoding to read the text in: the one asked for; else UTF-8, UTF-16 for a text with
+// its mark, and for a text plainly not UTF-8 the answer of askEncoding or the refusal.
+std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
+  try {
+    return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
+  } catch (const platform::NotUtf8Error& error) {
+    if (!options.askEncoding) throw;
+    return platform::EncodingToRead(textPath, options.askEncoding(error.Proposed()), "text", "--encoding");
+  }
+}
+
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
                      const CheckOptions& options) {
+  const std::string encoding = EncodingOfText(textPath, options);
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
   const bool defaultMask = options.wordMask == kDefaultWordMask;
@@ -285,15 +299,15 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
   // Left by an error, the tokenizer closes the text without reporting and the temporary
   // word file's handle is dropped; the file itself stays behind.
   const textlib::PieceSettings pieces = PieceSettingsFor(defaultMask);
-  if (textlib::PieceTokenizer::Suits(textPath, pieces)) {
-    // A large file is tokenized in pieces on other threads, which drop the tokens that
-    // can give no word and no message; the rest come here in text order.
+  if ((encoding.empty() || platform::IsUtf8Name(encoding)) && textlib::PieceTokenizer::Suits(textPath, pieces)) {
+    // A large UTF-8 file is tokenized in pieces on other threads, which drop the tokens
+    // that can give no word and no message; the rest come here in text order.
     textlib::PieceTokenizer tokenizer(textPath, pieces);
     while (tokenizer.NextToken(token)) keepToken(token);
     tokenizer.Close();
     return out.Close();
   }
-  textlib::Tokenizer tokenizer(textPath);
+  textlib::Tokenizer tokenizer(textPath, encoding);
   for (;;) {
     tokenizer.NextToken(token);
     if (token.empty()) break;
@@ -405,6 +419,16 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  if (options_.plainText) {
+    // The plain reading counts its words in memory, without the temporary word file.
+    countedWords_ = CountPlainWords(textPath, options_);
+    if (countedWords_.empty()) {
+      platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      return false;
+    }
+    WriteWordList(countedWords_, wordListPath);
+    return true;
+  }
   const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");

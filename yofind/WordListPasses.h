@@ -15,7 +15,8 @@
 
 namespace yofind {
 
-// The collect pass: reads the text at textPath token by token and writes
+// The collect pass: reads the text at textPath (in options.encoding, see CheckOptions;
+// a refusal comes before anything is written) token by token and writes
 // tempFolder + tempName, one line per kept occurrence, in text order. Each token is split
 // (textlib::SplitToken) and its word, or with options.splitAtHyphen each piece of it
 // between hyphens, is kept if options.wordMask says so. Makes sure first that tempFolder

@@ -1,6 +1,8 @@
 #include "platform/qt/WindowApp.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,18 @@ void PrepareApplication() { QGuiApplication::setQuitOnLastWindowClosed(false); }
 
 namespace {
 
+// The program's icon, named as the program: from the icon theme, else from the files an
+// install puts in the data folder beside the programs' folder (YO_DATA_FROM_BIN).
+QIcon ProgramIcon() {
+  const QString name = QCoreApplication::applicationName();
+  const QString apps = QCoreApplication::applicationDirPath() + QStringLiteral("/" YO_DATA_FROM_BIN "/icons/hicolor/");
+  QIcon installed;
+  for (const QString& file : {apps + QStringLiteral("48x48/apps/") + name + QStringLiteral(".png"),
+                              apps + QStringLiteral("scalable/apps/") + name + QStringLiteral(".svg")})
+    if (QFile::exists(file)) installed.addFile(file);
+  return QIcon::fromTheme(name, installed);
+}
+
 // The application, the window and the message loop; then the window, the backends and the
 // application are destroyed in that order.
 int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
@@ -21,6 +35,7 @@ int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
   {
     QApplication application(argc, argv);
     PrepareApplication();
+    QApplication::setWindowIcon(ProgramIcon());
     InstallQtBackends();
     // The backends show boxes and pump events through the application: not past its end.
     try {

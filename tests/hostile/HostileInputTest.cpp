@@ -30,7 +30,9 @@ const std::string kNulWarning = "Rabhadh! T\u00e1 carachtar hex 00 sa t\u00e9acs
 const std::string kYoLineVse = "всё, весь — все, весь";
 const std::string kYoLineYolka = "ёлка, ёлка — елка, елка";
 
-enum class Program { Lexpand, Yofind };
+// YofindWithoutInstalledList: a copy of yofind in a folder with no installed ё-form list
+// beside it, as a build without one, for the cases where no list is found.
+enum class Program { Lexpand, Yofind, YofindWithoutInstalledList };
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string all;
@@ -154,21 +156,19 @@ std::vector<Case> Cases() {
                      EXPECT_EQ(f.Read("forms.txt"), Utf8File({"ёж, \uFFFD\uFFFD", "\uFFFD(, \uFFFD\uFFFD"}));
                      EXPECT_EQ(f.Read("yo.txt"), Utf8File({"ёж, \uFFFD\uFFFD"}));
                    }});
+  // Its byte-order mark makes a UTF-16 dictionary read as UTF-16.
   cases.push_back({"LexpandUtf16Dictionary", Program::Lexpand, Dictionary(Utf16Le(kGoodDictionary)), 0,
-                   kSortNotices, [](const CaseFolder& f) {
-                     // Read as bytes, as the dictionary's rules say: no "ё" survives.
-                     ExpectWellFormedList(f.Read("forms.txt"));
-                     EXPECT_EQ(f.Read("yo.txt"), kBom);
-                   }});
-  cases.push_back({"LexpandBinaryFile", Program::Lexpand, Dictionary(BinaryBytes()), 0, "",
+                   kSortNotices, ExpectGoodConversion});
+  // A binary file is plainly not UTF-8: refused before anything is written.
+  cases.push_back({"LexpandBinaryFile", Program::Lexpand, Dictionary(BinaryBytes()), 1, "",
                    [](const CaseFolder& f) {
-                     ExpectWellFormedList(f.Read("workfile1.txt"));
-                     ExpectWellFormedList(f.Read("forms.txt"));
-                     EXPECT_EQ(f.Read("yo.txt").substr(0, 3), kBom);
+                     EXPECT_FALSE(f.Exists("workfile1.txt"));
+                     EXPECT_EQ(f.Read("forms.txt"), kOldForms);
+                     EXPECT_EQ(f.Read("yo.txt"), kOldYo);
                    },
                    0, [](const std::string& err) {
-                     EXPECT_EQ(err.rfind("About to sort ", 0), 0u) << err;
-                     EXPECT_NE(err.find("\nSorting done\n"), std::string::npos) << err;
+                     EXPECT_EQ(err.rfind("The dictionary dict.txt is not UTF-8: its first ", 0), 0u) << err;
+                     EXPECT_NE(err.find(" invalid UTF-8 sequences. "), std::string::npos) << err;
                    }});
   for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
            {"LexpandEmptyFile", ""}, {"LexpandOnlyLineEnds", "\r\n\n\r\r\n\n\n"}}) {
@@ -331,9 +331,8 @@ std::vector<Case> Cases() {
     EXPECT_FALSE(f.Exists("workfile0.txt"));
   };
   cases.push_back({"YofindInvalidUtf8", Program::Yofind, Text("\xFF все \xC3( елка\n"), 0, "", hitsOfVseYolka});
-  // Read as UTF-8, a UTF-16 text has no "е" left, and its zero bytes are reported.
-  cases.push_back({"YofindUtf16Text", Program::Yofind, Text(Utf16Le("все елка\n")), 0,
-                   kNulWarning + kNulWarning + kNoWords, noHits});
+  // Its byte-order mark makes a UTF-16 text read as UTF-16.
+  cases.push_back({"YofindUtf16Text", Program::Yofind, Text(Utf16Le("все елка\n")), 0, "", hitsOfVseYolka});
   cases.push_back({"YofindUtf16YoList", Program::Yofind,
                    [](const CaseFolder& f) {
                      f.Write("text.txt", "все елка");
@@ -341,16 +340,15 @@ std::vector<Case> Cases() {
                      return std::vector<std::string>{"text.txt"};
                    },
                    0, "", hitsOfVseYolka});
-  cases.push_back({"YofindBinaryFile", Program::Yofind, Text(BinaryBytes()), 0, "", noHits, 0,
-                   [](const std::string& err) {
-                     // One warning per zero byte, the bracket check at the end, then no word.
-                     std::size_t nuls = 0;
-                     for (std::size_t at = err.find(kNulWarning); at != std::string::npos;
-                          at = err.find(kNulWarning, at + 1))
-                       ++nuls;
-                     EXPECT_EQ(nuls, 64u);
-                     EXPECT_GE(err.size(), kNoWords.size());
-                     EXPECT_EQ(err.substr(err.size() - kNoWords.size()), kNoWords);
+  // A binary file is plainly not UTF-8: refused before anything is written.
+  cases.push_back({"YofindBinaryFile", Program::Yofind, Text(BinaryBytes()), 1, "",
+                   [](const CaseFolder& f) {
+                     EXPECT_FALSE(f.Exists("text_hits.txt"));
+                     EXPECT_FALSE(f.Exists("workfile0.txt"));
+                   },
+                   0, [](const std::string& err) {
+                     EXPECT_EQ(err.find(kNulWarning), std::string::npos) << err;
+                     EXPECT_NE(err.find("/text.txt is not UTF-8: its first "), std::string::npos) << err;
                    }});
   cases.push_back({"YofindEmptyFile", Program::Yofind, Text(""), 0, kNoWords, noHits});
   cases.push_back({"YofindOnlyLineEnds", Program::Yofind, Text("\r\n\n\r\r\n\n"), 0, kNoWords, noHits});
@@ -393,7 +391,7 @@ std::vector<Case> Cases() {
                      return std::vector<std::string>{"folder"};
                    },
                    1, "Cannot read {work}/folder: Is a directory\n", ExpectNothingOfYofind});
-  cases.push_back({"YofindMissingYoList", Program::Yofind,
+  cases.push_back({"YofindMissingYoList", Program::YofindWithoutInstalledList,
                    [](const CaseFolder& f) {
                      f.Write("text.txt", "все");
                      return std::vector<std::string>{"text.txt"};
@@ -490,8 +488,13 @@ TEST_P(HostileInput, AnswersWithItsMessageAndLeavesNoBrokenFile) {
   const Case& c = GetParam();
   const CaseFolder folder;
   const std::vector<std::string> args = c.setUp(folder);
-  const RunResult run =
-      RunProgram(c.program == Program::Lexpand ? LEXPAND_EXE : YOFIND_EXE, args, folder, c.fileSizeLimit);
+  std::string program = c.program == Program::Lexpand ? LEXPAND_EXE : YOFIND_EXE;
+  if (c.program == Program::YofindWithoutInstalledList) {
+    std::filesystem::create_directory(folder.Root() + "/bin");
+    std::filesystem::copy_file(program, folder.Root() + "/bin/yofind");
+    program = folder.Root() + "/bin/yofind";
+  }
+  const RunResult run = RunProgram(program, args, folder, c.fileSizeLimit);
   ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.stdErr;
   EXPECT_EQ(run.status, c.status) << run.stdErr;
   if (c.checkStdErr)

@@ -1,0 +1,228 @@
+#include "textlib/PlainReader.h"
+
+#include <unicode/uchar.h>
+
+#include <array>
+#include <cstring>
+
+#include "textlib/Chars.h"
+
+namespace textlib {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kIllFormed = 0xFFFFFFFF;  // a byte that starts no well-formed sequence
+
+bool EndsWordByCategory(char32_t ch) {
+  if (ch == u'-' || ch == kReplacement) return false;
+  switch (u_charType(static_cast<UChar32>(ch))) {
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_CONTROL_CHAR:
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether each code point of the Basic Multilingual Plane is a word character, one byte
+// each: the one lookup the reading loop makes per character.
+struct WordCharTable {
+  WordCharTable() {
+    for (char32_t ch = 0; ch < table.size(); ++ch) table[ch] = !EndsWordByCategory(ch);
+    // The corpus mark-up is punctuation here, whatever Unicode says of it.
+    const std::u16string_view markUp[] = {kSeparatorChars, kSkipMarkChars, kOpeningPunctChars,
+                                          kClosingPunctChars};
+    for (const auto chars : markUp)
+      for (const char16_t ch : chars) table[ch] = 0;
+    for (const char16_t ch : {kDeletionOpen, kDeletionClose, kInsertionOpen, kInsertionClose, kCaret,
+                              kLemmaOpen, kLemmaClose, kExtraMark, kWrapOpen, kWrapClose, kNonLexOpen,
+                              kNonLexClose, kNonLexMark, kReferenceStart, kReferenceEnd, kCommentStart})
+      table[ch] = 0;
+    table[u'-'] = 1;
+  }
+  std::array<uint8_t, 0x10000> table{};
+};
+
+const WordCharTable& WordChars() {
+  static const WordCharTable chars;  // built once, read by any number of threads
+  return chars;
+}
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The code point at p (avail > 0 bytes there) and its length in bytes; kIllFormed with
+// length 1 when p starts no well-formed sequence (overlong, surrogate, above U+10FFFF,
+// cut short).
+inline char32_t DecodeAt(const unsigned char* p, std::size_t avail, std::size_t& length) {
+  const unsigned char b0 = p[0];
+  if (b0 < 0x80) {
+    length = 1;
+    return b0;
+  }
+  length = 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (avail >= 2 && IsContinuation(p[1])) {
+      length = 2;
+      return (char32_t{b0 & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+    }
+    return kIllFormed;
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (avail < 3 || !IsContinuation(p[1]) || !IsContinuation(p[2])) return kIllFormed;
+    const char32_t ch = (char32_t{b0 & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+    if (ch < 0x800 || (ch >= 0xD800 && ch <= 0xDFFF)) return kIllFormed;
+    length = 3;
+    return ch;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (avail < 4 || !IsContinuation(p[1]) || !IsContinuation(p[2]) || !IsContinuation(p[3]))
+      return kIllFormed;
+    const char32_t ch = (char32_t{b0 & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) |
+                        (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3Fu);
+    if (ch < 0x10000 || ch > 0x10FFFF) return kIllFormed;
+    length = 4;
+    return ch;
+  }
+  return kIllFormed;
+}
+
+inline bool IsWordChar(const WordCharTable& chars, char32_t ch) {
+  if (ch < 0x10000) return chars.table[ch] != 0;
+  return ch == kIllFormed || !EndsWordByCategory(ch);
+}
+
+bool IsLineEndByte(char b) { return b == '\n' || b == '\r'; }
+
+// UTF-16 code units of well-formed or ill-formed UTF-8 bytes, as decoding gives them.
+std::size_t Utf16Units(std::string_view bytes) {
+  std::size_t units = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t at = 0, length = 0; at < bytes.size(); at += length) {
+    const char32_t ch = DecodeAt(p + at, bytes.size() - at, length);
+    units += ch != kIllFormed && ch >= 0x10000 ? 2 : 1;
+  }
+  return units;
+}
+
+}  // namespace
+
+bool IsPlainWordChar(char32_t ch) { return IsWordChar(WordChars(), ch); }
+
+PlainWordReader::PlainWordReader(std::string_view bytes, WordPlace start)
+    : bytes_(bytes), start_(start), line_(start.line), column_(start.column) {
+  if (start.byteOffset == 0 && bytes_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = lineStart_ = 3;
+}
+
+bool PlainWordReader::PassLineEnd() {
+  if (pos_ >= bytes_.size()) return false;
+  const char b = bytes_[pos_];
+  if (b == '\n') {
+    ++pos_;
+  } else if (b == '\r') {
+    ++pos_;
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+  } else {
+    return false;
+  }
+  ++line_;
+  lineStart_ = pos_;
+  column_ = 1;
+  return true;
+}
+
+bool PlainWordReader::ScanPiece(std::size_t& begin, std::size_t& end, int64_t& column) {
+  const WordCharTable& chars = WordChars();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
+  const std::size_t size = bytes_.size();
+  std::size_t length = 0;
+  // Up to the first word character.
+  for (;;) {
+    if (pos_ >= size) return false;
+    if (PassLineEnd()) continue;
+    const char32_t ch = DecodeAt(p + pos_, size - pos_, length);
+    if (IsWordChar(chars, ch)) break;
+    pos_ += length;
+    ++column_;
+  }
+  begin = pos_;
+  column = column_;
+  // Up to the first character that is not one.
+  while (pos_ < size) {
+    const unsigned char b = p[pos_];
+    if (b < 0x80) {
+      if (!chars.table[b]) break;
+      ++pos_;
+    } else {
+      const char32_t ch = DecodeAt(p + pos_, size - pos_, length);
+      if (!IsWordChar(chars, ch)) break;
+      pos_ += length;
+    }
+    ++column_;
+  }
+  end = pos_;
+  return true;
+}
+
+bool PlainWordReader::JoinsNextLine(std::size_t begin, std::size_t end) const {
+  if (end < bytes_.size() && !IsLineEndByte(bytes_[end])) return false;
+  // A lone "-" follows no word character.
+  if (end - begin < 2 || bytes_[end - 1] != '-') return false;
+  // The line, hyphen included, has at least three UTF-16 code units.
+  return begin > lineStart_ || Utf16Units(bytes_.substr(begin, end - begin)) >= 3;
+}
+
+bool PlainWordReader::Next(PlainWord& word) {
+  std::size_t begin = 0, end = 0;
+  int64_t column = 1;
+  if (!ScanPiece(begin, end, column)) return false;
+  word.place = WordPlace{line_, column, start_.byteOffset + static_cast<int64_t>(begin)};
+  word.lastLine = line_;
+  if (!JoinsNextLine(begin, end)) {
+    word.text = bytes_.substr(begin, end - begin);
+    return true;
+  }
+  joined_.assign(bytes_, begin, end - begin);
+  const WordCharTable& chars = WordChars();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
+  for (;;) {
+    // The line end, and the empty lines after it; the word runs on only if the next line
+    // starts with a word character.
+    if (!PassLineEnd()) break;
+    while (PassLineEnd()) {
+    }
+    if (pos_ >= bytes_.size()) break;
+    std::size_t length = 0;
+    if (!IsWordChar(chars, DecodeAt(p + pos_, bytes_.size() - pos_, length))) break;
+    int64_t ignored = 1;
+    ScanPiece(begin, end, ignored);
+    joined_.append(bytes_, begin, end - begin);
+    word.lastLine = line_;
+    if (!JoinsNextLine(begin, end)) break;
+  }
+  word.text = joined_;
+  return true;
+}
+
+bool CanCutAfterLine(std::string_view bytes, std::size_t lineEnd) {
+  if (lineEnd >= bytes.size() || bytes[lineEnd] != '\n') return false;
+  std::size_t last = lineEnd;  // one past the line's last character
+  if (last > 0 && bytes[last - 1] == '\r') --last;
+  if (last == 0) return false;
+  const char b = bytes[last - 1];
+  return !IsLineEndByte(b) && b != '-';
+}
+
+}  // namespace textlib
