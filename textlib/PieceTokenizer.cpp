@@ -109,6 +109,40 @@ struct PieceResult {
 
 struct Halted {};  // unwinds a piece that halts the program
 
+// UTF-8 into UTF-16 (appended to out) exactly as platform::AppendUtf8AsUtf16 does it. The
+// well-formed sequences of one to three bytes, nearly all of a Russian text, are decoded
+// here; from the first other byte on, ICU decodes the rest of the line. A well-formed
+// sequence decodes alone, so where the cut falls changes nothing.
+void DecodeUtf8(std::string_view bytes, std::u16string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size());  // a UTF-8 byte never gives more than one UTF-16 unit
+  char16_t* d = out.data() + start;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  const auto isTrail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+  while (p < end) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+      *d++ = b;
+      ++p;
+    } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && isTrail(p[1])) {
+      *d++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
+      p += 2;
+    } else if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && isTrail(p[1]) && isTrail(p[2]) &&
+               (b != 0xE0 || p[1] >= 0xA0) && (b != 0xED || p[1] < 0xA0)) {
+      *d++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      p += 3;
+    } else {
+      break;
+    }
+  }
+  out.resize(static_cast<std::size_t>(d - out.data()));
+  if (p < end) {
+    platform::AppendUtf8AsUtf16(
+        bytes.substr(static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(bytes.data()))), out);
+  }
+}
+
 // The bytes of one piece, read whole (a piece is small), cut into lines by the reader's
 // rules: LF, CR LF or a lone CR ends a line, the last line needs no ending, and a UTF-8
 // byte-order mark is skipped at the start of the file. The last piece reads on to the end
@@ -281,7 +315,7 @@ class PieceMachine {
       const int64_t offset = out_.lineBytes;
       out_.lineBytes += static_cast<int64_t>(bytes.size()) + kLineEndBytes;
       fetched_.clear();
-      platform::AppendUtf8AsUtf16(bytes, fetched_);
+      DecodeUtf8(bytes, fetched_);
       if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) ReplaceZeros(fetched_);
       ++out_.lines;
       out_.progressPoints.push_back(out_.events.size());
@@ -304,9 +338,13 @@ class PieceMachine {
 
   // The current character, fetching lines as needed; false when the piece has run out.
   bool TakeChar(char16_t& ch) {
+    if (pos_ >= line_.size() && !FetchUntilChar()) return false;
+    ch = line_[pos_];
+    return true;
+  }
+  [[gnu::noinline]] bool FetchUntilChar() {
     while (pos_ >= line_.size())
       if (!FetchLine()) return false;
-    ch = line_[pos_];
     return true;
   }
 

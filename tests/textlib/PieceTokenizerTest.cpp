@@ -62,7 +62,8 @@ Reading ReadInPieces(const std::string& path, const textlib::PieceSettings& sett
   return reading;
 }
 
-void ExpectSameReading(const std::string& bytes, const textlib::PieceSettings& settings) {
+// Returns the one-thread reading, for a test to look at what was compared.
+Reading ExpectSameReading(const std::string& bytes, const textlib::PieceSettings& settings) {
   ScratchFolder folder;
   const std::string path = folder.Write("text.txt", bytes);
   const Reading expected = ReadWithTokenizer(path, settings.keep);
@@ -71,6 +72,7 @@ void ExpectSameReading(const std::string& bytes, const textlib::PieceSettings& s
   EXPECT_EQ(got.messages, expected.messages);
   EXPECT_EQ(got.halted, expected.halted);
   EXPECT_EQ(got.haltStatus, expected.haltStatus);
+  return expected;
 }
 
 bool KeepWithA(std::u16string_view token) {
@@ -87,6 +89,9 @@ std::string RandomText(std::mt19937& random, int lines, bool mayHalt) {
       "a",  "b",  "ab", "ва", " ",  "  ", "-",  "[",  "]",  "{",  "}",  "^x", "^{", "^]",
       "©",  "®",  "|",  "@",  "(",  ".",  "\t", "«a»", "ª", "º", "‰", "\xFF", "\xD0", "ё",
       "—",  "+",  "}}", "a-", "\xF0\x9F\x98\x80",
+      // Ill-formed UTF-8: overlong, surrogates, cut short, past U+10FFFF, stray trail bytes.
+      "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xE2\x82", "\xF4\x90\x80\x80", "\x80\xBF", "\xEF\xBF\xBF",
+      "\xE0\xA0\x80", "\xC2\x80", "\xF0\x9F",
   };
   static const char* const kEnds[] = {"\n", "\n", "\n", "\r\n", "\r", "-\n", "a-}\n", "|c\n", "\n\n"};
   static const char* const kReferences[] = {"<N t1>", "<N  t2", "<B b>", "<Q>", "<M>", "<", "<N>", "<\xF0\x9F\x98\x80>"};
@@ -197,6 +202,33 @@ TEST(PieceTokenizer, CountsProgressOverPieces) {
   for (int line = 0; line < 200001; ++line) even += line % 3 == 0 ? "a-b\n" : "ab \n";
   settings.pieceBytes = 4 * 100000 - 1;
   ExpectSameReading(even, settings);
+}
+
+// Every pair of bytes after a lead byte, and three-byte sequences around the limits of
+// well-formedness, inside a word: decoded the same way as by the one-thread reader.
+TEST(PieceTokenizer, DecodesUtf8AsTheReaderDoes) {
+  std::string text;
+  const auto addWord = [&text](std::initializer_list<int> bytes) {
+    text += "a";
+    for (const int b : bytes) text += static_cast<char>(b);
+    text += "a\n";
+  };
+  for (int lead = 0x80; lead <= 0xFF; ++lead)
+    for (int next = 1; next <= 0xFF; ++next)
+      if (next != '\n' && next != '\r' && !(lead == 0xC2 && next == 0xAB)) addWord({lead, next});  // "«" halts
+  const int trails[] = {0x20, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  for (int lead = 0xE0; lead <= 0xF4; ++lead)
+    for (const int second : trails)
+      for (const int third : trails) {
+        addWord({lead, second, third});
+        addWord({lead, second, third, 0x80});
+      }
+  textlib::PieceSettings settings;
+  settings.pieceBytes = 4096;
+  settings.threads = 2;
+  const Reading reading = ExpectSameReading(text, settings);
+  EXPECT_FALSE(reading.halted);
+  EXPECT_GT(reading.tokens.size(), 30000u);
 }
 
 TEST(PieceTokenizer, SuitsOnlyAPlainFileOfTwoPiecesOrMore) {
