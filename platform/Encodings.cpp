@@ -175,13 +175,12 @@ EncodingGuess GuessEncoding(std::string_view head, bool atEnd) {
 std::string EncodingToRead(const std::string& path, const std::string& asked, const std::string& what,
                            const std::string& option) {
   if (!asked.empty()) return IsUtf8Name(asked) ? std::string() : CanonicalEncodingName(asked);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowIoError("open", path, errno);
+  // Looked at by its name first: opening a named pipe would wait for its writer. A file
+  // that cannot be opened is left to the reader, which reports it as it always has.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {};
-  }
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
   std::string head(kSampleBytes, '\0');
   std::size_t got = 0;
   bool atEnd = false;
@@ -257,6 +256,50 @@ void Decoder::Decode(std::string_view bytes, bool last, std::string& utf8) {
     if (U_FAILURE(status)) throw RunError(std::string("Cannot convert the text to UTF-8: ") + u_errorName(status));
     return;
   }
+}
+
+namespace {
+
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowIoError("write", path, errno);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Closes a file descriptor on every way out.
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+void WriteDecodedCopy(const std::string& path, const std::string& encoding, const std::string& outPath) {
+  Decoder decoder(encoding);
+  FdCloser in{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) ThrowIoError("open", path, errno);
+  FdCloser out{::open(outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+  if (out.fd < 0) ThrowIoError("create", outPath, errno);
+  std::vector<char> raw(std::size_t{1} << 18);
+  std::string utf8;
+  for (;;) {
+    const ssize_t got = ::read(in.fd, raw.data(), raw.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowIoError("read", path, errno);
+    utf8.clear();
+    decoder.Decode(std::string_view(raw.data(), static_cast<std::size_t>(got)), got == 0, utf8);
+    WriteAll(out.fd, utf8, outPath);
+    if (got == 0) break;
+  }
+  const int fd = out.fd;
+  out.fd = -1;
+  if (::close(fd) != 0) ThrowIoError("close", outPath, errno);
 }
 
 std::string EncodeText(std::u16string_view text, const std::string& encoding) {

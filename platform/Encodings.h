@@ -84,9 +84,10 @@ EncodingGuess GuessEncoding(std::string_view head, bool atEnd);
 // the name of the converter to read it through, or empty for UTF-8 as it stands. Asked
 // for an encoding, the file is read in it (UTF-8 names: as it stands), unexamined. Not
 // asked, a file with a UTF-16 mark is read as UTF-16, and a file plainly not UTF-8 is
-// refused with NotUtf8Error, whose message calls it "the <what> <path>". Only a regular
-// file is examined (a pipe's bytes can be read only once): any other is read as UTF-8.
-// Throws UnknownEncodingError, and IoError when the file cannot be read.
+// refused with NotUtf8Error, whose message calls it "the <what> <path>" and names option.
+// Only a regular file is examined (a pipe's bytes can be read only once): any other, and
+// one that cannot be opened (its reader then reports it), is read as UTF-8. Throws
+// UnknownEncodingError, and IoError when the file cannot be read.
 std::string EncodingToRead(const std::string& path, const std::string& asked, const std::string& what,
                            const std::string& option);
 
@@ -108,6 +109,13 @@ class Decoder {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Writes the UTF-8 of the file at path, read in encoding (not empty), to outPath, created
+// afresh: exclusively, without following a link, readable by this user only. For a reader
+// that needs the whole text as UTF-8 bytes at hand (a UTF-16 mark read as ICU's "UTF-16"
+// is dropped; any other stays as U+FEFF, which a UTF-8 reader passes over). Throws
+// IoError, UnknownEncodingError.
+void WriteDecodedCopy(const std::string& path, const std::string& encoding, const std::string& outPath);
 
 // text in the encoding (for writing a piece of text back in the encoding of its source).
 // A character the encoding cannot hold becomes the encoding's substitute character. A

@@ -102,7 +102,13 @@ struct PieceResult {
   std::vector<PieceEvent> events;
   std::vector<std::size_t> progressPoints;  // per line: the number of events before its progress point
   int64_t lines = 0;
-  int64_t lineBytes = 0;                  // sum of the lines' lengths, kLineEndBytes each for the end
+  int64_t lineBytes = 0;
+  // The tally's part of the piece; the lines are numbered in the piece (0: none).
+  int64_t unitsRead = 0;
+  int64_t unitsDeleted = 0;
+  int64_t unitsNonLexical = 0;
+  int64_t bracketFromLine = 0;  // the last line fetched with no bracket open
+  int64_t spanFromLine = 0;     // the last line fetched with no "©" span open                  // sum of the lines' lengths, kLineEndBytes each for the end
   bool halted = false;                    // the last event is the halting message
   std::exception_ptr error;               // raised after the events
 };
@@ -329,6 +335,9 @@ class PieceMachine {
       line_.swap(fetched_);
       pos_ = 0;
       lineOffset_ = offset;
+      out_.unitsRead += static_cast<int64_t>(line_.size());
+      if (s_.depth == 0) out_.bracketFromLine = out_.lines;
+      if (!s_.nonLexOpen) out_.spanFromLine = out_.lines;
       return true;
     }
     exhausted_ = true;
@@ -360,9 +369,12 @@ class PieceMachine {
       if (!TakeChar(ch)) return false;
       UpdateBracketDepth(ch, s_.depth);
       ++pos_;
+      ++out_.unitsDeleted;
       if (s_.depth >= 0) return true;
       const std::size_t size = line_.size();
+      const std::size_t from = pos_;
       while (pos_ < size && !(FlagsOf(line_[pos_]) & kBracketFlag)) ++pos_;
+      out_.unitsDeleted += static_cast<int64_t>(pos_ - from);
     }
   }
 
@@ -422,6 +434,7 @@ class PieceMachine {
         std::size_t end = pos_ + 1;
         while (end < size && !(FlagsOf(line_[end]) & kWordStopFlags)) ++end;
         s_.word.append(line_, pos_, end - pos_);
+        if (s_.nonLexOpen) out_.unitsNonLexical += static_cast<int64_t>(end - pos_);
         pos_ = end;
       } else if (flags & kSeparatorFlag) {
         if (!s_.word.empty()) EmitToken(s_.word);
@@ -553,6 +566,7 @@ struct PieceTokenizer::Run {
   TokenState state;  // after the pieces handed out
   int64_t lineBase = 0;
   int64_t offsetBase = kFirstOffset;
+  TokenizerTally tally;  // of the pieces handed out
   bool ended = false;
 
   std::size_t Window() const { return 2 * std::max(1u, settings.threads); }
@@ -662,6 +676,14 @@ struct PieceTokenizer::Run {
   void FinishPiece() {
     PieceResult& r = *current;
     ShowProgressUpTo(r.events.size());
+    tally.unitsRead += r.unitsRead;
+    tally.unitsDeleted += r.unitsDeleted;
+    tally.unitsNonLexical += r.unitsNonLexical;
+    if (r.bracketFromLine > 0) tally.bracketFromLine = lineBase + r.bracketFromLine;
+    if (r.spanFromLine > 0) tally.spanFromLine = lineBase + r.spanFromLine;
+    tally.line = lineBase + r.lines;
+    tally.bracketDepth = r.end.depth;
+    tally.spanOpen = r.end.nonLexOpen;
     if (r.halted) {
       ended = true;
       throw platform::ProgramHalt(1);
@@ -742,6 +764,8 @@ PieceTokenizer::PieceTokenizer(const std::string& path, PieceSettings settings) 
 PieceTokenizer::~PieceTokenizer() { run_->Stop(); }
 
 bool PieceTokenizer::NextToken(std::u16string& token) { return run_->Next(token); }
+
+TokenizerTally PieceTokenizer::Tally() const { return run_->tally; }
 
 void PieceTokenizer::Close() {
   run_->Stop();

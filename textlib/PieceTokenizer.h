@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "textlib/Tokenizer.h"
+
 namespace textlib {
 
 struct PieceSettings {
@@ -47,6 +49,10 @@ class PieceTokenizer {
 
   // Stops the workers and ends the reading; NextToken gives no further token.
   void Close();
+
+  // What has been read, as Tokenizer::Tally gives it: valid once NextToken has given false
+  // or halted.
+  TokenizerTally Tally() const;
 
  private:
   struct Run;

@@ -1,7 +1,11 @@
 #include "yofind/Batch.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>
@@ -19,6 +23,10 @@
 #include "platform/Version.h"
 #include "yofind/Check.h"
 #include "yofind/DefaultYoList.h"
+#include "yofind/Hits.h"
+#include "yofind/Places.h"
+#include "yofind/Restore.h"
+#include "yofind/TempFile.h"
 
 namespace yofind {
 namespace {
@@ -31,7 +39,13 @@ struct Options {
   std::optional<std::string> yoList;
   std::string encoding;
   std::vector<std::string> texts;
+  bool where = false;                 // print the place of every occurrence of every hit
+  bool restore = false;               // write the corrected copy, certain hits only
+  std::optional<std::string> restoreFrom;  // ... or the hits this file lists
 };
+
+// The text "-": standard input.
+constexpr char kStandardInput[] = "-";
 
 // Plays the open dialog of the window: answers with the one text of this run.
 class GivenText : public platform::FileDialogs {
@@ -61,6 +75,104 @@ std::string AsDialogWouldGive(const std::string& path) {
   return path.empty() ? path : platform::AbsolutePath(path);
 }
 
+void WriteToStdout(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+    platform::ThrowIoError("write", "standard output", errno);
+}
+
+// The folder a run on standard input works in: a fresh one inside this user's private
+// temporary folder, holding the copy of the input, the word list and the hits file, and
+// removed with all of them at the end, so that the run writes nothing where it stands.
+class StandardInputFolder {
+ public:
+  StandardInputFolder() {
+    const std::string privateFolder = PrivateFolderIn(SystemTempFolder());
+    EnsurePrivateFolder(privateFolder);
+    std::string pattern = privateFolder + "stdin-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) platform::ThrowIoError("create", pattern, errno);
+    folder_ = pattern + "/";
+    textPath_ = folder_ + "text.txt";
+    WriteNewFile(textPath_, platform::ReadRestOfFile(STDIN_FILENO, "standard input"));
+  }
+  ~StandardInputFolder() {
+    for (const char* name : {"text.txt", "text_hits.txt", kWordListName}) platform::DeleteFileIgnoringErrors(folder_ + name);
+    ::rmdir(folder_.c_str());
+  }
+  StandardInputFolder(const StandardInputFolder&) = delete;
+  StandardInputFolder& operator=(const StandardInputFolder&) = delete;
+
+  const std::string& Folder() const { return folder_; }
+  const std::string& TextPath() const { return textPath_; }
+
+ private:
+  std::string folder_;
+  std::string textPath_;
+};
+
+// The encoding the check read the text in: empty for UTF-8.
+std::string EncodingReadIn(const std::string& textPath, const CheckOptions& options) {
+  // The plain reading reads every text as UTF-8.
+  if (options.plainText) return {};
+  return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
+}
+
+// The places and the corrected copy of one text, after its check (or, with --restore-from,
+// instead of it).
+void PlaceAndRestore(const Options& options, const CheckOptions& checkOptions, const std::string& shownPath,
+                     const std::string& textPath, const std::string& hitsPath, const std::string& copyPath) {
+  const HitTable hits = ReadHitsFile(hitsPath);
+  const std::string encoding = EncodingReadIn(textPath, checkOptions);
+  const TextImage image(platform::ReadWholeFile(textPath), encoding);
+  const std::vector<Occurrence> occurrences =
+      FindOccurrences(textPath, encoding, checkOptions, image, hits, !options.restoreFrom.has_value());
+  if (options.where) {
+    std::string lines;
+    for (const auto& occurrence : occurrences) lines += WhereLine(shownPath, occurrence) + "\n";
+    WriteToStdout(lines);
+  }
+  if (!options.restore && !options.restoreFrom) return;
+  const RestoreChoice choice = options.restoreFrom ? RestoreChoice::kListed : RestoreChoice::kCertain;
+  const std::string copy = image.WithYoAt(YoLetters(occurrences, choice), shownPath);
+  if (copyPath.empty())
+    WriteToStdout(copy);
+  else
+    WriteNewFile(copyPath, copy);
+}
+
+// The hits file of a run on standard input, for standard output: its header names "-".
+std::string HitsForStdout(const std::string& hitsPath) {
+  const std::string bytes = platform::ReadWholeFile(hitsPath);
+  const std::size_t headerEnd = bytes.find("\r\n");
+  return "\xEF\xBB\xBF" + platform::Utf16ToUtf8(HitsHeader(kStandardInput)) +
+         (headerEnd == std::string::npos ? std::string() : bytes.substr(headerEnd));
+}
+
+void CheckText(const Options& options, CheckOptions checkOptions, const std::string& text) {
+  const bool fromStdin = text == kStandardInput;
+  std::optional<StandardInputFolder> input;
+  if (fromStdin) {
+    input.emplace();
+    checkOptions.workFolder = input->Folder();
+  }
+  const std::string textPath = fromStdin ? input->TextPath() : text;
+  std::string hitsPath;
+  std::string baseName;
+  if (options.restoreFrom) {
+    hitsPath = *options.restoreFrom;
+    baseName = BaseNameOf(AsDialogWouldGive(textPath));
+  } else {
+    GivenText dialog(AsDialogWouldGive(textPath));
+    Check check(checkOptions);
+    check.Run(dialog);
+    baseName = check.BaseName();
+    hitsPath = baseName + "_hits.txt";
+  }
+  if (options.where || options.restore || options.restoreFrom)
+    PlaceAndRestore(options, checkOptions, text, textPath, hitsPath, fromStdin ? std::string() : baseName + "_yo.txt");
+  else if (fromStdin)
+    WriteToStdout(HitsForStdout(hitsPath));
+}
+
 // Every text is checked with the same options, each by a check of its own.
 int CheckTexts(const Options& options) {
   const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
@@ -76,13 +188,13 @@ int CheckTexts(const Options& options) {
   checkOptions.plainText = options.plain;
   checkOptions.encoding = options.encoding;
   for (const auto& text : options.texts) {
-    // Named once, when the first text that is there is about to be checked with it.
-    if (noteInstalledList && platform::FileExists(text)) {
-      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+    // Named once, when the first text that is there is about to be checked with it (a
+    // corrected copy from the user's hits file uses no list).
+    if (noteInstalledList && !options.restoreFrom && (text == kStandardInput || platform::FileExists(text))) {
+      PrintLine(stderr, "Using the default ё-form list " + checkOptions.yoListPath);
       noteInstalledList = false;
     }
-    GivenText dialog(AsDialogWouldGive(text));
-    Check(checkOptions).Run(dialog);
+    CheckText(options, checkOptions, text);
   }
   return 0;
 }
@@ -111,7 +223,9 @@ const char* UsageText() {
   return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] TEXT...\n"
          "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
          "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
-         "Without arguments the program opens its window.\n"
+         "Without arguments the program opens its window. TEXT \"-\" reads standard\n"
+         "input and writes to standard output: the hits file, the places or the\n"
+         "corrected text.\n"
          "\n"
          "  --plain            read TEXT as plain text: no corpus mark-up, every space\n"
          "                     and punctuation character ends a word\n"
@@ -122,6 +236,13 @@ const char* UsageText() {
          "                     UTF-16, ...: any ICU knows); without it a text is read\n"
          "                     as UTF-8, or as UTF-16 when it starts with a UTF-16 mark,\n"
          "                     and a text that is plainly not UTF-8 is refused\n"
+         "  --where            after the hits file, print the place of every occurrence\n"
+         "                     of every hit: TEXT:LINE:COLUMN: WORD → ЁWORD\n"
+         "  --restore          also write TEXT's base name + \"_yo.txt\": TEXT with \"ё\"\n"
+         "                     put back in every hit that has no homograph\n"
+         "  --restore-from HITS\n"
+         "                     write the \"_yo.txt\" copy with \"ё\" put back in exactly\n"
+         "                     the words that the hits file HITS lists (no check is run)\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "\n"
@@ -147,6 +268,15 @@ int BatchMain(int argc, char** argv) {
       return 0;
     } else if (arg == "--keep-hyphenated") {
       options.keepHyphenated = true;
+    } else if (arg == "--where") {
+      options.where = true;
+    } else if (arg == "--restore") {
+      options.restore = true;
+    } else if (arg == "--restore-from") {
+      if (i + 1 >= argc) return UsageError("--restore-from needs a HITS file");
+      options.restoreFrom = argv[++i];
+    } else if (arg.substr(0, 15) == "--restore-from=") {
+      options.restoreFrom = std::string(arg.substr(15));
     } else if (arg == "--plain") {
       options.plain = true;
     } else if (arg == "--yo-list") {
@@ -164,6 +294,11 @@ int BatchMain(int argc, char** argv) {
     }
   }
   if (options.texts.empty()) return UsageError("no TEXT to check");
+  if (options.restore && options.restoreFrom) return UsageError("--restore and --restore-from cannot be used together");
+  const bool copyToStdout = options.restore || options.restoreFrom;
+  for (const auto& text : options.texts)
+    if (text == kStandardInput && options.where && copyToStdout)
+      return UsageError("for TEXT \"-\" the places and the corrected text cannot both go to standard output");
 
   platform::SetMessageBackend(platform::WriteMessageToStderr);
   collation::StartCollation();

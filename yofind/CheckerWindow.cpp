@@ -3,13 +3,18 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "collation/Collation.h"
+#include "platform/Utf.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FormLook.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
 #include "platform/Messages.h"
@@ -27,10 +32,28 @@ const char16_t kDescription[] =
     u"kelmora_forms_e has a matching word with \"ё\".   If the text is in xxxx.txt , the output "
     u"will be in xxxx_hits.txt .";
 
+// Asked when the text chosen is plainly not UTF-8: read it in the encoding the detector
+// proposes, or as UTF-8 as always. Without a proposal there is nothing to offer.
+std::string AskEncoding(const std::string& proposed) {
+  if (proposed.empty()) return "UTF-8";
+  const std::u16string text = u"The text does not look like UTF-8; it seems to be in " +
+                              platform::Utf8ToUtf16(proposed) + u". Read it as " +
+                              platform::Utf8ToUtf16(proposed) + u"?";
+  // No parent, as the other boxes of a run: the box stays usable when the window has gone.
+  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                  platform::qt::ToQString(text), QMessageBox::Yes | QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes ? proposed : "UTF-8";
+}
+
 const char16_t kSplitHint[] =
     u"If this box is checked, a word containing a hyphen will be treated as separate words.  "
     u"Recommended to leave checked, unless the text already has such words split (either by a "
     u"space or by a plus sign, eg. по-+моему, что+-нибудь).";
+
+// How the corpus reading's hint names the plain reading in the window.
+const char16_t kPlainReadingName[] = u"the box \"Plain text, no corpus mark-up\" ticked";
 
 QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top,
                   int width, int height) {
@@ -61,8 +84,13 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   SplitCheckBox->setChecked(true);
   platform::qt::FitToText(*SplitCheckBox);
   splitHintLabel_ = MakeLabel(this, "Label2", kSplitHint, 80, 111, 391, 39);
+  PlainCheckBox = new QCheckBox(QStringLiteral("  Plain text, no corpus mark-up"), this);
+  PlainCheckBox->setObjectName(QStringLiteral("PlainCheckBox"));
+  PlainCheckBox->setGeometry(200, 250, 200, 20);
+  platform::qt::FitToText(*PlainCheckBox);
   setTabOrder(GoButton, QuitButton);
   setTabOrder(QuitButton, SplitCheckBox);
+  setTabOrder(SplitCheckBox, PlainCheckBox);
 
   connect(GoButton, &QPushButton::clicked, this, &CheckerWindow::GoButtonClick);
   connect(QuitButton, &QPushButton::clicked, this, &CheckerWindow::QuitButtonClick);
@@ -86,6 +114,9 @@ void CheckerWindow::GoButtonClick() {
     CheckOptions options;
     options.yoListPath = yoList.path;
     options.splitAtHyphen = &splitAtHyphen_;
+    options.plainText = PlainCheckBox->isChecked();
+    options.plainReadingName = kPlainReadingName;
+    options.askEncoding = AskEncoding;
     return Check(options).Run(*this);
   });
   running_ = false;
@@ -93,7 +124,7 @@ void CheckerWindow::GoButtonClick() {
     QuitButton->setText(QStringLiteral("Finished"));
     QuitButton->setEnabled(true);
     if (yoList.installed)
-      platform::ShowMessage(u"Finished with the installed ё-form list " + platform::Utf8ToUtf16(yoList.path));
+      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(yoList.path));
   }
   if (platform::qt::EndProgramIfAsked(result)) return;
   if (closedDuringRun_) QCoreApplication::quit();

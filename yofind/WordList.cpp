@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "collation/Collation.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/Encodings.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
@@ -271,7 +271,7 @@ int64_t TempWordFile::Close() {
 
 // The encoding to read the text in: the one asked for; else UTF-8, UTF-16 for a text with
 // its mark, and for a text plainly not UTF-8 the answer of askEncoding or the refusal.
-std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
+static std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
   try {
     return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
   } catch (const platform::NotUtf8Error& error) {
@@ -280,8 +280,25 @@ std::string EncodingOfText(const std::string& textPath, const CheckOptions& opti
   }
 }
 
+// The plain reading works on the UTF-8 bytes of the whole text at once, in pieces on all
+// cores. A text in another encoding is first turned into a private UTF-8 copy, removed
+// however the reading ends.
+static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::string& textPath, const std::string& tempFolder,
+                                                                const CheckOptions& options) {
+  const std::string encoding = EncodingOfText(textPath, options);
+  if (encoding.empty()) return CountPlainWords(textPath, options);
+  EnsurePrivateFolder(tempFolder);
+  struct Copy {
+    std::string path;
+    ~Copy() { platform::DeleteFileIgnoringErrors(path); }
+  } copy{tempFolder + "UTF8COPY-" + std::to_string(::getpid()) + ".TMP"};
+  platform::DeleteFileIgnoringErrors(copy.path);  // one left by a run that was killed
+  platform::WriteDecodedCopy(textPath, encoding, copy.path);
+  return CountPlainWords(copy.path, options);
+}
+
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
-                     const CheckOptions& options) {
+                     const CheckOptions& options, textlib::TokenizerTally* tally) {
   const std::string encoding = EncodingOfText(textPath, options);
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
@@ -303,13 +320,24 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
     // A large UTF-8 file is tokenized in pieces on other threads, which drop the tokens
     // that can give no word and no message; the rest come here in text order.
     textlib::PieceTokenizer tokenizer(textPath, pieces);
-    while (tokenizer.NextToken(token)) keepToken(token);
+    try {
+      while (tokenizer.NextToken(token)) keepToken(token);
+    } catch (const platform::ProgramHalt&) {
+      if (tally != nullptr) *tally = tokenizer.Tally();
+      throw;
+    }
     tokenizer.Close();
+    if (tally != nullptr) *tally = tokenizer.Tally();
     return out.Close();
   }
   textlib::Tokenizer tokenizer(textPath, encoding);
   for (;;) {
-    tokenizer.NextToken(token);
+    try {
+      tokenizer.NextToken(token);
+    } catch (const platform::ProgramHalt&) {
+      if (tally != nullptr) *tally = tokenizer.Tally();
+      throw;
+    }
     if (token.empty()) break;
     if (defaultMask && !MayGiveWordOrMessage(token)) {
       platform::ProcessPendingEvents();
@@ -318,6 +346,7 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
     keepToken(token);
   }
   tokenizer.Close();
+  if (tally != nullptr) *tally = tokenizer.Tally();
   return out.Close();
 }
 
@@ -415,13 +444,14 @@ void WriteWordList(const std::vector<std::u16string>& countedWords, const std::s
 WordListBuilder::WordListBuilder(CheckOptions options) : options_(std::move(options)) {}
 
 bool WordListBuilder::Build(const std::string& textPath, const std::string& wordListPath) {
+  tally_ = {};
   const std::string tempFolder = TempFolderOf(options_);
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
   if (options_.plainText) {
     // The plain reading counts its words in memory, without the temporary word file.
-    countedWords_ = CountPlainWords(textPath, options_);
+    countedWords_ = CountPlainWordsInItsEncoding(textPath, tempFolder, options_);
     if (countedWords_.empty()) {
       platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
@@ -429,7 +459,7 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
     WriteWordList(countedWords_, wordListPath);
     return true;
   }
-  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
+  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_, &tally_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textlib/Tokenizer.h"
 #include "yofind/CheckOptions.h"
 
 namespace yofind {
@@ -38,9 +39,14 @@ class WordListBuilder {
   // columns (its last 8 digits), then the word. Kept until the next Build.
   const std::vector<std::u16string>& CountedWords() const { return countedWords_; }
 
+  // How the corpus reading of the last Build read its text (also when it halted); all 0
+  // after a plain reading.
+  const textlib::TokenizerTally& Tally() const { return tally_; }
+
  private:
   CheckOptions options_;
   std::vector<std::u16string> countedWords_;
+  textlib::TokenizerTally tally_;
 };
 
 // The word of a word-list line: the text before its first " ".

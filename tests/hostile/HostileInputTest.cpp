@@ -376,7 +376,9 @@ std::vector<Case> Cases() {
   cases.push_back({"YofindNoWordWithE", Program::Yofind, Text("кот\n"), 0, kNoWords, noHits});
   // A lemma still open at the end of its line ends the program by design.
   cases.push_back({"YofindLemmaOpenAtLineEndHalts", Program::Yofind, Text("все «лемма\n"), 1,
-                   "Error: line break within lemma.  Halting.\n", ExpectNothingOfYofind});
+                   "Error: line break within lemma.  Halting.\nHint: The check stopped on line 1 of the text. If "
+                   "this is a plain text without corpus mark-up, read it with --plain.\n",
+                   ExpectNothingOfYofind});
   // ---- yofind: files, disks and refusals
   cases.push_back({"YofindMissingInput", Program::Yofind,
                    [](const CaseFolder& f) {

@@ -20,7 +20,14 @@ struct Reading {
   std::vector<std::string> messages;
   bool halted = false;
   int haltStatus = 0;
+  textlib::TokenizerTally tally;  // at the end, or at the halt
 };
+
+// The tally's fields in one list, to compare them all at once.
+std::vector<int64_t> Fields(const textlib::TokenizerTally& t) {
+  return {t.unitsRead, t.unitsDeleted, t.unitsNonLexical, t.line, t.bracketFromLine,
+          t.spanFromLine, t.bracketDepth, t.spanOpen ? 1 : 0};
+}
 
 // The one-thread reading: Tokenizer, with the tokens that keep rejects dropped afterwards.
 Reading ReadWithTokenizer(const std::string& path, bool (*keep)(std::u16string_view)) {
@@ -39,6 +46,7 @@ Reading ReadWithTokenizer(const std::string& path, bool (*keep)(std::u16string_v
     reading.halted = true;
     reading.haltStatus = halt.ExitCode();
   }
+  reading.tally = tokenizer.Tally();
   reading.messages = messages.Texts();
   return reading;
 }
@@ -58,6 +66,7 @@ Reading ReadInPieces(const std::string& path, const textlib::PieceSettings& sett
     reading.halted = true;
     reading.haltStatus = halt.ExitCode();
   }
+  reading.tally = tokenizer.Tally();
   reading.messages = messages.Texts();
   return reading;
 }
@@ -72,6 +81,7 @@ Reading ExpectSameReading(const std::string& bytes, const textlib::PieceSettings
   EXPECT_EQ(got.messages, expected.messages);
   EXPECT_EQ(got.halted, expected.halted);
   EXPECT_EQ(got.haltStatus, expected.haltStatus);
+  EXPECT_EQ(Fields(got.tally), Fields(expected.tally));
   return expected;
 }
 

@@ -11,6 +11,7 @@ using test_support::kKeepFilledIn;
 using test_support::Message;
 using test_support::ModalDriver;
 using test_support::ModalKind;
+using test_support::Question;
 using test_support::ReplaceQuestion;
 using test_support::Seen;
 using test_support::Step;

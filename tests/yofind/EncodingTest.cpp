@@ -3,6 +3,8 @@
 // with the encoding to read it in.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -111,6 +113,26 @@ TEST_F(OtherEncodings, TheSameTextGivesTheSameHits) {
     EXPECT_EQ(FileWithoutFirstLine(folder_.Read(base + "_hits.txt")), FileWithoutFirstLine(hits_))
         << n << " " << encoding;
   }
+}
+
+TEST_F(OtherEncodings, TheSamePlainTextGivesTheSameHits) {
+  folder_.Write("plain.txt", kText);
+  const RunResult reference = Yofind({"--plain", "plain.txt"});
+  ASSERT_EQ(reference.status, 0) << reference.stdErr;
+  const std::string hits = folder_.Read("plain_hits.txt");
+  ASSERT_NE(hits.find("ЕЛКИ"), std::string::npos) << hits;
+  int n = 0;
+  for (const auto& [encoding, bytes] : Encodings(kText)) {
+    const std::string base = "plain" + std::to_string(++n);
+    folder_.Write(base + ".txt", bytes);
+    const RunResult outcome = Yofind(WithEncoding(encoding, {"--plain", base + ".txt"}));
+    EXPECT_EQ(outcome.status, 0) << encoding << ": " << outcome.stdErr;
+    EXPECT_EQ(FileWithoutFirstLine(folder_.Read(base + "_hits.txt")), FileWithoutFirstLine(hits))
+        << n << " " << encoding;
+  }
+  // The UTF-8 copy of the text is gone: only the temporary folder itself is left.
+  EXPECT_EQ(test_support::ListNames(folder_.Tmp() + "/yofind-" + std::to_string(::getuid())),
+            std::vector<std::string>{});
 }
 
 TEST_F(OtherEncodings, TheSameDictionaryGivesTheSameLists) {

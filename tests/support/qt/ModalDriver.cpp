@@ -15,6 +15,7 @@ QString KindName(ModalKind kind) {
     case ModalKind::MessageBox: return QStringLiteral("message box");
     case ModalKind::ErrorBox: return QStringLiteral("error box");
     case ModalKind::ReplaceQuestion: return QStringLiteral("replace question");
+    case ModalKind::Question: return QStringLiteral("question");
     case ModalKind::Unexpected: break;
   }
   return QStringLiteral("unexpected window");
@@ -39,12 +40,14 @@ Step FileDialog(const QString& title, std::optional<QString> fileName) {
 Step Message(const QString& text) { return {ModalKind::MessageBox, text}; }
 Step Error(const QString& text) { return {ModalKind::ErrorBox, text}; }
 Step ReplaceQuestion() { return {ModalKind::ReplaceQuestion, QString()}; }
+Step Question(const QString& text, bool yes) { return {ModalKind::Question, text, std::nullopt, yes}; }
 
 ModalKind KindOf(QWidget* modal) {
   if (qobject_cast<QFileDialog*>(modal)) return ModalKind::FileDialog;
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     if (IsReplaceQuestion(box)) return ModalKind::ReplaceQuestion;
     if (box->icon() == QMessageBox::Critical) return ModalKind::ErrorBox;
+    if (box->icon() == QMessageBox::Question) return ModalKind::Question;
     if (box->icon() == QMessageBox::NoIcon) return ModalKind::MessageBox;
   }
   return ModalKind::Unexpected;
@@ -109,7 +112,9 @@ void ModalDriver::answer(QWidget* modal) {
   }
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     QAbstractButton* button = box->button(kind == ModalKind::ReplaceQuestion ? QMessageBox::Yes
-                                                                             : QMessageBox::Ok);
+                                          : kind == ModalKind::Question
+                                              ? (step.yes && seen.asExpected ? QMessageBox::Yes : QMessageBox::No)
+                                              : QMessageBox::Ok);
     if (button == nullptr) button = box->escapeButton();
     if (button) PressLater(button);
     return;

@@ -15,7 +15,7 @@
 
 namespace test_support {
 
-enum class ModalKind { FileDialog, MessageBox, ErrorBox, ReplaceQuestion, Unexpected };
+enum class ModalKind { FileDialog, MessageBox, ErrorBox, ReplaceQuestion, Question, Unexpected };
 
 struct Step {
   ModalKind kind;
@@ -23,6 +23,8 @@ struct Step {
   QString text;
   // FileDialog: the name to type; nullopt cancels, kKeepFilledIn accepts what is filled in.
   std::optional<QString> fileName = std::nullopt;
+  // Question: answered "Yes" when true, else "No".
+  bool yes = false;
 };
 
 inline const QString kKeepFilledIn = QStringLiteral("\x01keep");
@@ -32,6 +34,8 @@ Step Message(const QString& text);
 Step Error(const QString& text);
 // Qt's own question before a save dialog replaces an existing file: answered "Yes".
 Step ReplaceQuestion();
+// A question of the program (a box with the question mark and Yes and No), answered yes or no.
+Step Question(const QString& text, bool yes);
 
 struct Seen {
   ModalKind kind;
