@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/Errors.h"
 
@@ -25,12 +26,44 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool EntryIsFile(const std::string& name, const std::string& file) {
+  struct stat sn {}, sf {};
+  return !name.empty() && !file.empty() && ::lstat(name.c_str(), &sn) == 0 && ::stat(file.c_str(), &sf) == 0 &&
+         sn.st_dev == sf.st_dev && sn.st_ino == sf.st_ino;
+}
+
 void DeleteFileIgnoringErrors(const std::string& path) { ::unlink(path.c_str()); }
 
 std::string AbsolutePath(const std::string& path) {
-  std::error_code ec;
-  auto absolute = std::filesystem::absolute(path, ec);
-  return ec ? path : absolute.lexically_normal().string();
+  std::string joined = path;
+  if (path.empty() || path.front() != '/') {
+    std::error_code ec;
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    if (ec) return path;
+    joined = current.string() + "/" + path;
+  }
+  // Each part after a "/": empty and "." parts go; everything else, ".." too, stays.
+  std::string result;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t end = joined.find('/', start);
+    if (end == std::string::npos) end = joined.size();
+    const std::string_view part = std::string_view(joined).substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      result += '/';
+      result += part;
+    }
+    start = end + 1;
+  }
+  // A path that ended in "/" keeps it: it names a folder.
+  if (result.empty() || joined.back() == '/') result += '/';
+  return result;
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -45,11 +78,13 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string ReadRestOfFile(int fd, const std::string& path, std::size_t expectedSize) {
-  std::string data;
-  data.reserve(expectedSize);
-  char chunk[1 << 16];
+  // Read straight into the string; one byte of room beyond the expected size lets the
+  // read that finds the end be the next one, and a file that grew meanwhile is read whole.
+  std::string data(expectedSize + 1 > (1 << 16) ? expectedSize + 1 : (1 << 16), '\0');
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (used == data.size()) data.resize(data.size() * 2);
+    const ssize_t got = ::read(fd, data.data() + used, data.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -57,8 +92,9 @@ std::string ReadRestOfFile(int fd, const std::string& path, std::size_t expected
       ThrowIoError("read", path, err);
     }
     if (got == 0) break;
-    data.append(chunk, static_cast<std::size_t>(got));
+    used += static_cast<std::size_t>(got);
   }
+  data.resize(used);
   if (::close(fd) != 0) ThrowIoError("close", path, errno);
   return data;
 }
