@@ -24,6 +24,7 @@
 #include "platform/Parallel.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
+#include "textlib/PieceTokenizer.h"
 #include "textlib/Tokenizer.h"
 #include "yofind/PlainWords.h"
 #include "yofind/Refusals.h"
@@ -178,6 +179,16 @@ std::string TempFolderOf(const CheckOptions& options) {
   return options.tempFolder.back() == '/' ? options.tempFolder : options.tempFolder + "/";
 }
 
+// How the collect pass reads a large text in pieces: the tokens the default mask cannot
+// keep, and that give no message, are dropped by the worker threads already.
+textlib::PieceSettings PieceSettingsFor(bool defaultMask) {
+  constexpr unsigned kMostThreads = 4;  // the handing out in order is the limit beyond
+  textlib::PieceSettings settings;
+  settings.threads = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+  settings.keep = defaultMask ? +[](std::u16string_view token) { return MayGiveWordOrMessage(token); } : nullptr;
+  return settings;
+}
+
 // One distinct line of the temporary word file, with its sort key and its occurrences.
 struct SortEntry {
   const std::string* line;  // UTF-8 bytes as read
@@ -321,14 +332,39 @@ namespace {
 
 void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
                      TempWordFile& out, textlib::TokenizerTally* tally) {
-  textlib::Tokenizer tokenizer(textPath, encoding);
-  std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
   platform::RunProgress* const progress = options.progress;
   if (progress) {
     std::error_code ignored;  // the size only scales the progress bar
     progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(textPath, ignored));
   }
+  std::u16string token, lemma, extra;
+  const auto keepToken = [&] {
+    std::replace(token.begin(), token.end(), kDotPlus, u'+');
+    textlib::SplitToken(token, lemma, extra);
+    // The setting is read afresh at every token: a click during the pass applies from here.
+    const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
+    KeepWordOrPieces(token, split, out);
+    platform::ProcessPendingEvents();
+  };
+  const textlib::PieceSettings pieces = PieceSettingsFor(defaultMask);
+  if (progress == nullptr && (encoding.empty() || platform::IsUtf8Name(encoding)) &&
+      textlib::PieceTokenizer::Suits(textPath, pieces)) {
+    // A large UTF-8 file is tokenized in pieces on other threads, which drop the tokens
+    // that can give no word and no message; the rest come here in text order. A window's
+    // check, which shows its progress line by line and may be cancelled, reads on one thread.
+    textlib::PieceTokenizer tokenizer(textPath, pieces);
+    try {
+      while (tokenizer.NextToken(token)) keepToken();
+    } catch (const platform::ProgramHalt&) {
+      if (tally != nullptr) *tally = tokenizer.Tally();
+      throw;
+    }
+    tokenizer.Close();
+    if (tally != nullptr) *tally = tokenizer.Tally();
+    return;
+  }
+  textlib::Tokenizer tokenizer(textPath, encoding);
   for (;;) {
     try {
       tokenizer.NextToken(token);
@@ -345,12 +381,7 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
       platform::ProcessPendingEvents();
       continue;
     }
-    std::replace(token.begin(), token.end(), kDotPlus, u'+');
-    textlib::SplitToken(token, lemma, extra);
-    // The setting is read afresh at every token: a click during the pass applies from here.
-    const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
-    KeepWordOrPieces(token, split, out);
-    platform::ProcessPendingEvents();
+    keepToken();
   }
   tokenizer.Close();
   if (tally != nullptr) *tally = tokenizer.Tally();

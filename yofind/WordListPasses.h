@@ -23,7 +23,9 @@ namespace yofind {
 // (textlib::SplitToken) and its word, or with options.splitAtHyphen each piece of it
 // between hyphens, is kept if options.wordMask says so. Makes sure first that tempFolder
 // (ending with "/") is private to this user. Returns the number of lines written. With
-// tally, the tokenizer's tally is left there when the pass ends, and when it halts.
+// tally, the tokenizer's tally is left there when the pass ends, and when it halts. A large
+// UTF-8 file is tokenized in pieces on several threads, with the same lines, messages and
+// tally.
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
                      const CheckOptions& options, textlib::TokenizerTally* tally = nullptr);
 
