@@ -124,4 +124,21 @@ TEST_F(LoadLineStore, MissingFileFails) {
   EXPECT_THROW(lexpand::LoadLineStore("absent.txt"), platform::IoError);
 }
 
+// A regular file that yields fewer bytes than its size said when it was opened is what a
+// file cut short by another program while it is read looks like. A sysfs attribute file
+// states a size of a whole page and holds a few bytes, which makes that case repeatable:
+// the load fails with a message (no signal ends the run), and the list is not taken short.
+TEST_F(LoadLineStore, AFileShorterThanItsSizeFailsWithAMessage) {
+  const std::string path = "/sys/devices/system/cpu/online";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 64)
+    GTEST_SKIP() << path << " is missing or does not state a page as its size";
+  try {
+    (void)lexpand::LoadLineStore(path);
+    FAIL() << "a file shorter than its size was loaded";
+  } catch (const platform::IoError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot read " + path + ": the file was cut short while it was read");
+  }
+}
+
 }  // namespace
