@@ -23,6 +23,7 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   const std::string& textPath = *chosen;
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
   baseName_ = BaseNameOf(textPath);
+  textPath_ = textPath;
   // The ё-form list is read while the word list is built; the merge takes it over. However
   // the check ends, the preload's reading is waited for when it goes out of scope.
   YoListPreload preload(options_.yoListPath);

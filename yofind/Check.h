@@ -34,10 +34,15 @@ class Check {
 
   // The chosen text's path up to the first "." of its file name (BaseNameOf); set by Run.
   const std::string& BaseName() const { return baseName_; }
+  // The chosen text's path as the dialog gave it, and the encoding it was read in (empty
+  // for UTF-8); set by Run.
+  const std::string& TextPath() const { return textPath_; }
+  const std::string& EncodingReadIn() const { return wordList_.EncodingReadIn(); }
 
  private:
   CheckOptions options_;
   std::string baseName_;
+  std::string textPath_;
   // Holds the counted words of the text until the check ends.
   WordListBuilder wordList_;
 };

@@ -21,6 +21,7 @@
 #include "platform/Utf.h"
 #include "yofind/Check.h"
 #include "yofind/DefaultYoList.h"
+#include "yofind/ResultsWindow.h"
 
 namespace yofind {
 
@@ -102,12 +103,16 @@ void CheckerWindow::GoButtonClick() {
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
   running_ = true;
   const DefaultYoListChoice yoList = ChooseDefaultYoList();
-  const platform::qt::RunResult result = platform::qt::GuardedRun([this, &yoList] {
+  std::optional<CheckedText> checked;  // for the results window
+  const platform::qt::RunResult result = platform::qt::GuardedRun([this, &yoList, &checked] {
     CheckOptions options;
     options.yoListPath = yoList.path;
     options.splitAtHyphen = &splitAtHyphen_;
     options.askEncoding = AskEncoding;
-    return Check(options).Run(*this);
+    Check check(options);
+    if (!check.Run(*this)) return false;
+    checked = CheckedTextOf(check, options);
+    return true;
   });
   running_ = false;
   if (result.end == platform::qt::RunEnd::Finished) {
@@ -115,6 +120,7 @@ void CheckerWindow::GoButtonClick() {
     QuitButton->setEnabled(true);
     if (yoList.installed)
       platform::ShowMessage(u"Finished with the installed ё-form list " + platform::Utf8ToUtf16(yoList.path));
+    if (checked && !closedDuringRun_) OpenResultsWindow(*this, *checked);
   }
   if (platform::qt::EndProgramIfAsked(result)) return;
   if (closedDuringRun_) QCoreApplication::quit();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace yofind {
 
@@ -55,6 +56,10 @@ class YoListPreload {
 // "Words in " + baseName + " with near-homographs in “ё”"; bytes of the path that are not
 // UTF-8 show as U+FFFD.
 std::u16string HitsHeader(const std::string& baseName);
+
+// The bytes of a hits file with this header and these hit lines, written as the check
+// writes its hits file: the mark, the header, an empty line, the hit lines, CR LF after each.
+std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16string>& hitLines);
 
 // The form of a ё-form list line: the text before its first ",".
 std::u16string_view FormOfYoLine(std::u16string_view line);

@@ -273,8 +273,8 @@ static std::string EncodingOfText(const std::string& textPath, const CheckOption
 // cores. A text in another encoding is first turned into a private UTF-8 copy, removed
 // however the reading ends.
 static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::string& textPath, const std::string& tempFolder,
-                                                                const CheckOptions& options) {
-  const std::string encoding = EncodingOfText(textPath, options);
+                                                                const CheckOptions& options, std::string& encoding) {
+  encoding = EncodingOfText(textPath, options);
   if (encoding.empty()) return CountPlainWords(textPath, options);
   EnsurePrivateFolder(tempFolder);
   struct Copy {
@@ -287,8 +287,9 @@ static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::strin
 }
 
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
-                     const CheckOptions& options) {
+                     const CheckOptions& options, std::string* encodingReadIn) {
   const std::string encoding = EncodingOfText(textPath, options);
+  if (encodingReadIn != nullptr) *encodingReadIn = encoding;
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
   // Left by an error, the tokenizer closes the text without reporting and the temporary
@@ -412,9 +413,10 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  encodingReadIn_.clear();
   if (options_.plainText) {
     // The plain reading counts its words in memory, without the temporary word file.
-    countedWords_ = CountPlainWordsInItsEncoding(textPath, tempFolder, options_);
+    countedWords_ = CountPlainWordsInItsEncoding(textPath, tempFolder, options_, encodingReadIn_);
     if (countedWords_.empty()) {
       platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
@@ -422,7 +424,7 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
     WriteWordList(countedWords_, wordListPath);
     return true;
   }
-  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_);
+  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_, &encodingReadIn_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;

@@ -38,9 +38,14 @@ class WordListBuilder {
   // columns (its last 8 digits), then the word. Kept until the next Build.
   const std::vector<std::u16string>& CountedWords() const { return countedWords_; }
 
+  // The encoding the last Build read its text in (the one asked for, the one the text's
+  // byte-order mark names, or the answer of askEncoding); empty for UTF-8.
+  const std::string& EncodingReadIn() const { return encodingReadIn_; }
+
  private:
   CheckOptions options_;
   std::vector<std::u16string> countedWords_;
+  std::string encodingReadIn_;
 };
 
 // The word of a word-list line: the text before its first " ".
