@@ -325,7 +325,7 @@ void ResultsWindow::SaveCorrectedCopy() {
   const QString written =
       AskAndWrite(*copyDialog_, u"Save corrected copy", [this] { return results_->CorrectedCopy(); });
   if (!written.isEmpty())
-    StatusLabel->setText(QStringLiteral("Corrected copy written to %1 (%2 letters changed).").arg(written).arg(letters));
+    StatusLabel->setText(QStringLiteral("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
 }
 
 void ResultsWindow::SaveHitsFile() {
