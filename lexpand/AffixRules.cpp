@@ -400,8 +400,16 @@ void AffixRules::Expand(std::u32string_view word, const std::vector<std::u32stri
                         std::vector<std::u32string>& forms) const {
   forms.clear();
   forms.emplace_back(word);
-  std::unordered_set<std::u32string> seen{std::u32string(word)};
+  // Most stems have a few dozen forms, searched faster in the list itself; a set takes
+  // over for the stems with many.
+  constexpr std::size_t kListedSearch = 64;
+  std::unordered_set<std::u32string> seen;
   const auto add = [&](std::u32string form) {
+    if (forms.size() < kListedSearch) {
+      if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
+      return;
+    }
+    if (seen.empty()) seen.insert(forms.begin(), forms.end());
     if (seen.insert(form).second) forms.push_back(std::move(form));
   };
   std::vector<const AffixClass*> found;

@@ -23,6 +23,7 @@ class PathAnswers : public platform::FileDialogs {
   explicit PathAnswers(std::vector<std::string> paths) : paths_(std::move(paths)) {}
   std::optional<std::string> AskOpenFile(const std::u16string&) override { return Next(); }
   std::optional<std::string> AskSaveFile(const std::u16string&) override { return Next(); }
+  bool AnswersKnownAhead() const override { return true; }
 
  private:
   std::optional<std::string> Next() {
@@ -81,6 +82,9 @@ int RunWithPaths(std::vector<std::string> paths, const std::string& encoding) {
     }
   } catch (const platform::ProgramHalt& halt) {
     status = halt.ExitCode();
+  } catch (const platform::FileSubjectError& error) {
+    std::fprintf(stderr, "%s: %s\n", error.Subject().c_str(), error.what());
+    status = 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     status = 1;

@@ -143,7 +143,7 @@ void ExpandDictionary(const std::string& dictionaryPath, const std::string& work
   if (IsHunspellDictionary(dictionaryPath)) {
     // Its affix file is read and the dictionary opened before the work file is touched.
     HunspellDictionary dictionary(dictionaryPath, encoding);
-    platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
+    platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
     workFile.WriteBehind();
     EntryExpander expander(workFile);
     std::string entry;
@@ -154,7 +154,7 @@ void ExpandDictionary(const std::string& dictionaryPath, const std::string& work
   }
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
   platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary, encoding);
-  platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::Replace);
+  platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
   workFile.WriteBehind();
   EntryExpander expander(workFile);
   std::string_view bytes;

@@ -141,7 +141,7 @@ void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath
   // sorted by keys that agree with it wherever it tells two lines apart.
   const std::vector<std::uint32_t> order = SortedOrder(lines);
   platform::ShowMessage(u"Sorting done");
-  platform::Utf8LineWriter out(sortedPath, platform::WriteMode::Replace);
+  platform::Utf8LineWriter out(sortedPath, platform::WriteMode::CreateAnew);
   out.WriteBehind();
   // The lines are gathered from all over the store: each is asked for a little ahead.
   constexpr std::size_t kAhead = 16;
@@ -161,6 +161,11 @@ std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& 
 
 void WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path) {
   platform::Utf8LineWriter out(path, platform::WriteMode::ReplaceWhenDone);
+  WriteFormsList(sortedFile, out);
+  out.Commit();
+}
+
+void WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWriter& out) {
   out.WriteBehind();
   FormsListState state;
   std::vector<std::string> pieces;
@@ -187,7 +192,7 @@ void WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& pat
   }
   if (!state.lastForm.empty()) out.WriteUtf8Text("\r\n");  // the end of the last forms line
   sortedFile.Close();
-  out.Commit();
+  out.Finish();
 }
 
 }  // namespace lexpand

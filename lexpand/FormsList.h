@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/LineReader.h"
+#include "platform/LineWriter.h"
 
 namespace lexpand {
 
@@ -21,5 +22,8 @@ std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& 
 // repeated lines dropped, one line per form text with its lemmas in sorted order.
 // The forms list replaces any file at path only once it is complete. Closes both files.
 void WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path);
+// The same into out, which is left finished (platform::Utf8LineWriter::Finish) for the
+// caller to commit.
+void WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWriter& out);
 
 }  // namespace lexpand

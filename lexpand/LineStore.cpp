@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
+#include "platform/Errors.h"
 #include "platform/Parallel.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
@@ -57,12 +59,44 @@ void ForEachTextLine(std::string_view text, const OnLine& line) {
   }
 }
 
+// Below this many bytes per thread, a read on a thread of its own gains nothing.
+constexpr std::size_t kMinReadPerThread = 1 << 23;
+
+// Reads size bytes of the file fd from its start into into, the parts on threads of their
+// own. A file found shorter than size (cut short meanwhile) is an error, not a short list.
+void ReadInParts(int fd, const std::string& path, char* into, std::size_t size) {
+  const unsigned parts = platform::ThreadsFor(size, kMinReadPerThread);
+  platform::RunInParallel(parts, [&](unsigned k) {
+    std::size_t at = size * k / parts;
+    const std::size_t end = size * (k + 1) / parts;
+    while (at < end) {
+      const ssize_t got = ::pread(fd, into + at, end - at, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) platform::ThrowIoError("read", path, errno);
+      if (got == 0) throw platform::IoError("Cannot read " + path + ": the file was cut short while it was read");
+      at += static_cast<std::size_t>(got);
+    }
+  });
+}
+
+// Memory of its own for a whole file read at once, asked for in large pages where the
+// system has them: a read into fresh memory spends much of its time on the first touch of
+// each page, which large pages make rare. Nothing is cleared first.
+char* AllocateForReading(std::size_t size) {
+  void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  (void)::madvise(base, size, MADV_HUGEPAGE);  // a hint: without it, ordinary pages
+#endif
+  return static_cast<char*>(base);
+}
+
 }  // namespace
 
 void LineStore::Unmapper::operator()(char* base) const { ::munmap(base, size); }
 
 void LineStore::MakeOwned() {
-  if (!mapped_ && gaps_.empty()) return;
+  if (!read_ && gaps_.empty()) return;
   LineStore copy;
   for (std::size_t i = 0; i < size(); ++i) {
     copy.owned_.append(Utf8(i));
@@ -99,18 +133,22 @@ LineStore LoadLineStore(const std::string& path) {
     ::close(fd);
     platform::ThrowIoError("read", path, EISDIR);
   }
-  // A plain file is mapped: no copy, its lines stay where they are, and its pages come in
-  // as the threads that check it first touch them. Anything else is read.
+  // Read, not mapped: a mapped file that another program cuts short while it is in use
+  // would end the run by SIGBUS at the first touch of a lost page, where a read gets the
+  // bytes there are. A plain file is read in parts on several threads, into memory that is
+  // not cleared first, which keeps the pace of a mapping; its lines stay where they are.
   if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
     const auto size = static_cast<std::size_t>(st.st_size);
-    void* base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (base != MAP_FAILED) {
-      lines.mapped_ = std::unique_ptr<char, LineStore::Unmapper>(static_cast<char*>(base), LineStore::Unmapper{size});
-      data = std::string_view(lines.mapped_.get(), size);
+    try {
+      lines.read_ = std::unique_ptr<char, LineStore::Unmapper>(AllocateForReading(size), LineStore::Unmapper{size});
+      ReadInParts(fd, path, lines.read_.get(), size);
+    } catch (...) {
       ::close(fd);
+      throw;
     }
-  }
-  if (!lines.mapped_) {
+    if (::close(fd) != 0) platform::ThrowIoError("close", path, errno);
+    data = std::string_view(lines.read_.get(), size);
+  } else {
     lines.owned_ = platform::ReadRestOfFile(fd, path);
     data = lines.owned_;
   }

@@ -1,6 +1,6 @@
 #pragma once
-// Many lines held as UTF-8 in one buffer (a file's own bytes where they can stay as they
-// are): far less memory than one string per line, for the stages that must hold a whole
+// Many lines held as UTF-8 in one buffer (a file's own bytes, as read, where they can stay as
+// they are): far less memory than one string per line, for the stages that must hold a whole
 // file of lines at once.
 #include <cstddef>
 #include <memory>
@@ -34,19 +34,19 @@ class LineStore {
 
  private:
   friend LineStore LoadLineStore(const std::string& path);
-  // Releases a file mapping of size bytes.
+  void Reserve(std::size_t bytes) { owned_.reserve(bytes); }
+  // Releases the memory that a file was read into.
   struct Unmapper {
     std::size_t size;
     void operator()(char* base) const;
   };
-  void Reserve(std::size_t bytes) { owned_.reserve(bytes); }
-  const char* Bytes() const { return mapped_ ? mapped_.get() : owned_.data(); }
+  const char* Bytes() const { return read_ ? read_.get() : owned_.data(); }
   void MakeOwned();  // before a line is added to a loaded store
 
-  // The lines lie in a file mapped into memory, each followed by its line end, or back
-  // to back in owned_. Line i runs from starts_[i] up to starts_[i + 1], less the length
-  // of its line end, gaps_[i] (no gaps_: none).
-  std::unique_ptr<char, Unmapper> mapped_;
+  // The lines lie in the file's bytes as read (read_), each followed by its
+  // line end, or back to back in owned_. Line i runs from starts_[i] up to starts_[i + 1],
+  // less the length of its line end, gaps_[i] (no gaps_: none).
+  std::unique_ptr<char, Unmapper> read_;
   std::string owned_;
   std::vector<std::size_t> starts_{0};
   std::vector<unsigned char> gaps_;

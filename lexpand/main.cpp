@@ -1,11 +1,14 @@
 // lexpand: the window when started without arguments, the batch run with them.
 #include "lexpand/Batch.h"
+#include "platform/SignalCleanup.h"
 
 #ifdef YO_WITH_WINDOW
 #include "lexpand/ConverterWindow.h"
 #endif
 
 int main(int argc, char** argv) {
+  // An interrupted conversion leaves no half-written output beside the finished ones.
+  platform::RemoveListedFilesOnSignals();
 #ifdef YO_WITH_WINDOW
   if (argc <= 1) return lexpand::RunWindowApp(argc, argv);
   constexpr bool kWindowAvailable = true;

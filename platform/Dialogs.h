@@ -13,6 +13,11 @@ class FileDialogs {
   // Shows the file-save dialog with this title. The dialog keeps the last confirmed name,
   // so a second call starts with it filled in.
   virtual std::optional<std::string> AskSaveFile(const std::u16string& title) = 0;
+  // True when every answer is known before the run (the command line's paths): nothing the
+  // user sees depends on a file being in place before the next question, so a run may put
+  // its outputs in place together at its end. A window answers each question on seeing the
+  // files the run has written so far.
+  virtual bool AnswersKnownAhead() const { return false; }
 };
 
 }  // namespace platform

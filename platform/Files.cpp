@@ -25,6 +25,18 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool EntryIsFile(const std::string& name, const std::string& file) {
+  struct stat sn {}, sf {};
+  return !name.empty() && !file.empty() && ::lstat(name.c_str(), &sn) == 0 && ::stat(file.c_str(), &sf) == 0 &&
+         sn.st_dev == sf.st_dev && sn.st_ino == sf.st_ino;
+}
+
 void DeleteFileIgnoringErrors(const std::string& path) { ::unlink(path.c_str()); }
 
 std::string AbsolutePath(const std::string& path) {
@@ -45,11 +57,13 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string ReadRestOfFile(int fd, const std::string& path, std::size_t expectedSize) {
-  std::string data;
-  data.reserve(expectedSize);
-  char chunk[1 << 16];
+  // Read straight into the string; one byte of room beyond the expected size lets the
+  // read that finds the end be the next one, and a file that grew meanwhile is read whole.
+  std::string data(expectedSize + 1 > (1 << 16) ? expectedSize + 1 : (1 << 16), '\0');
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (used == data.size()) data.resize(data.size() * 2);
+    const ssize_t got = ::read(fd, data.data() + used, data.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -57,8 +71,9 @@ std::string ReadRestOfFile(int fd, const std::string& path, std::size_t expected
       ThrowIoError("read", path, err);
     }
     if (got == 0) break;
-    data.append(chunk, static_cast<std::size_t>(got));
+    used += static_cast<std::size_t>(got);
   }
+  data.resize(used);
   if (::close(fd) != 0) ThrowIoError("close", path, errno);
   return data;
 }

@@ -9,6 +9,12 @@ namespace platform {
 bool FileExists(const std::string& path);
 // A plain file, or a link to one.
 bool IsRegularFile(const std::string& path);
+// Whether a and b, links followed, are one file (the same device and inode); false when
+// either cannot be found.
+bool IsSameFile(const std::string& a, const std::string& b);
+// Whether the entry name (a link there taken as itself, not followed) is file (links
+// followed): what removing name would remove.
+bool EntryIsFile(const std::string& name, const std::string& file);
 // For a work file that may or may not be there: a failure has nothing to tell the user.
 void DeleteFileIgnoringErrors(const std::string& path);
 // path against the current directory, with "." and ".." resolved by name; path itself when

@@ -14,30 +14,70 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/SignalCleanup.h"
 #include "platform/Utf.h"
 
 namespace platform {
 namespace {
 constexpr std::size_t kFlushAt = 1 << 20;
 
-// A new, empty, exclusively created file next to path, for writing before the move.
+// The longest name a folder takes, for the temporary name beside an output.
+std::size_t LongestNameIn(const std::string& folder) {
+  const long most = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return most > 0 ? static_cast<std::size_t>(most) : 255;
+}
+
+// "<name>.partXXXXXX" beside path, the name cut short (never inside a UTF-8 sequence)
+// where the whole would be longer than the folder allows: a name that fits the folder
+// must be writable, though its temporary name is 11 bytes longer.
+std::string SiblingTempPattern(const std::string& path) {
+  static constexpr std::string_view kSuffix = ".partXXXXXX";
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  std::string name = path.substr(nameAt);
+  const std::size_t most = LongestNameIn(folder);
+  if (name.size() + kSuffix.size() > most && most > kSuffix.size()) {
+    std::size_t keep = most - kSuffix.size();
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name.resize(keep);
+  }
+  return path.substr(0, nameAt) + name + std::string(kSuffix);
+}
+
+// The permission bits of a new file as the user's umask makes them.
+mode_t DefaultFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A new, empty, exclusively created file next to path, for writing before the move. It
+// takes the permission bits of the file it will replace, and its group where this user
+// may set it, so that a replaced output stays as private (or as shared) as it was.
 int CreateSiblingTemp(const std::string& path, std::string& tempPath) {
-  std::string pattern = path + ".partXXXXXX";
+  const std::string pattern = SiblingTempPattern(path);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) ThrowIoError("create", path, errno);
   tempPath.assign(name.data());
-  ::fchmod(fd, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // refused unless the user is in that group
+    ::fchmod(fd, old.st_mode & 0777);
+  } else {
+    ::fchmod(fd, DefaultFileMode());
+  }
   return fd;
 }
 
-// A new file at path that no one else can read, after removing an old file of the name.
-// O_EXCL with O_NOFOLLOW: a link planted at path between the two calls makes the open fail
-// instead of redirecting the write.
-int CreatePrivateFile(const std::string& path) {
+// A new file at path with the given permission bits (less the umask), after removing an
+// old file of the name. O_EXCL with O_NOFOLLOW: a link planted at path between the two
+// calls makes the open fail instead of redirecting the write.
+int CreateAnewFile(const std::string& path, mode_t permissions) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowIoError("replace", path, errno);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
   if (fd < 0) ThrowIoError("create", path, errno);
   return fd;
 }
@@ -83,11 +123,12 @@ Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode)
     writePath_ = path;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) ThrowIoError("create", path, errno);
-  } else if (mode_ == WriteMode::CreatePrivate) {
+  } else if (mode_ == WriteMode::CreatePrivate || mode_ == WriteMode::CreateAnew) {
     writePath_ = path;
-    fd_ = CreatePrivateFile(path);
+    fd_ = CreateAnewFile(path, mode_ == WriteMode::CreatePrivate ? 0600 : 0666);
   } else {
     fd_ = CreateSiblingTemp(targetPath_, writePath_);
+    listed_ = std::make_unique<ListedForRemoval>(writePath_);
   }
   buffer_.reserve(kFlushAt + 4096);
   buffer_ = "\xEF\xBB\xBF";
@@ -211,8 +252,8 @@ void Utf8LineWriter::Flush() {
   buffer_.clear();
 }
 
-void Utf8LineWriter::Commit() {
-  if (committed_) return;
+void Utf8LineWriter::Finish() {
+  if (finished_) return;
   if (behind_ && behind_->thread.joinable()) {
     AwaitBehind();
     StopBehind();
@@ -223,6 +264,12 @@ void Utf8LineWriter::Commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) ThrowIoError("close", path_, errno);
+  finished_ = true;
+}
+
+void Utf8LineWriter::Commit() {
+  if (committed_) return;
+  Finish();
   if (mode_ == WriteMode::ReplaceWhenDone) {
     if (::rename(writePath_.c_str(), targetPath_.c_str()) != 0) ThrowIoError("write", path_, errno);
   } else if (mode_ == WriteMode::CreateNewWhenDone) {
@@ -234,6 +281,7 @@ void Utf8LineWriter::Commit() {
     }
     ::unlink(writePath_.c_str());
   }
+  if (listed_) listed_->Drop();
   committed_ = true;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/Errors.h"
+#include "platform/SignalCleanup.h"
 
 namespace platform {
 
@@ -16,6 +17,11 @@ enum class WriteMode {
   ReplaceWhenDone,
   // As ReplaceWhenDone, but Commit refuses (throws AlreadyExistsError) if the target exists.
   CreateNewWhenDone,
+  // For a work file that stays in a folder after the run: any old file of the name is
+  // removed, and the new one created exclusively without following a link (so a link
+  // planted under its name never leads the write elsewhere), with the usual permissions.
+  // It is written directly, as with Replace.
+  CreateAnew,
   // For a file in a shared folder, where another user could plant a link under its name
   // or read it: any old file of the name is removed, and the new one is created
   // exclusively, without following a link, readable by this user only (0600). It is
@@ -39,12 +45,24 @@ class Utf8LineWriter {
   // caller goes on filling the next, for big files. A failed write is then reported by
   // the next line that fills a buffer, or by Commit, which throws it again after a first time.
   void WriteBehind();
-  // Flushes and closes; for the *WhenDone modes moves the file into place.
+  // Flushes and closes; for the *WhenDone modes moves the file into place. The temporary
+  // file of those modes is removed if the program is ended by a signal before (see
+  // platform/SignalCleanup.h), and takes the permissions of the file it replaces.
   void Commit();
+  // The first half of Commit: flushes and closes. The complete file can then be read at
+  // FinishedPath() (the temporary one for the *WhenDone modes) before Commit moves it.
+  void Finish();
+  // Where the file written is now: its temporary name until Commit, then its place.
+  const std::string& FinishedPath() const {
+    if (!committed_ || WritesInPlace()) return writePath_;
+    return mode_ == WriteMode::ReplaceWhenDone ? targetPath_ : path_;
+  }
 
  private:
   struct Behind;
-  bool WritesInPlace() const { return mode_ == WriteMode::Replace || mode_ == WriteMode::CreatePrivate; }
+  bool WritesInPlace() const {
+    return mode_ == WriteMode::Replace || mode_ == WriteMode::CreatePrivate || mode_ == WriteMode::CreateAnew;
+  }
   void Append(std::string_view bytes);
   void Flush();
   void WriteOut(const std::string& bytes);  // the whole of bytes to the file, or IoError
@@ -56,7 +74,9 @@ class Utf8LineWriter {
   WriteMode mode_;
   int fd_ = -1;
   std::string buffer_;
+  bool finished_ = false;
   bool committed_ = false;
+  std::unique_ptr<ListedForRemoval> listed_;
   std::unique_ptr<Behind> behind_;
 };
 

@@ -148,31 +148,54 @@ bool PlainWordReader::ScanPiece(std::size_t& begin, std::size_t& end, int64_t& c
   const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
   const std::size_t size = bytes_.size();
   std::size_t length = 0;
-  // Up to the first word character.
+  // Up to the first word character. The position and column are kept in locals: stores
+  // to the members could alias the text's bytes and would be made on every character.
+  std::size_t pos = pos_;
+  int64_t col = column_;
   for (;;) {
-    if (pos_ >= size) return false;
-    if (PassLineEnd()) continue;
-    const char32_t ch = DecodeAt(p + pos_, size - pos_, length);
-    if (IsWordChar(chars, ch)) break;
-    pos_ += length;
-    ++column_;
+    if (pos >= size) {
+      pos_ = pos;
+      column_ = col;
+      return false;
+    }
+    const unsigned char b = p[pos];
+    if (b == '\n' || b == '\r') {
+      pos_ = pos;
+      PassLineEnd();
+      pos = pos_;
+      col = column_;
+      continue;
+    }
+    if (b < 0x80) {
+      if (chars.table[b]) break;
+      ++pos;
+    } else {
+      const char32_t ch = DecodeAt(p + pos, size - pos, length);
+      if (IsWordChar(chars, ch)) break;
+      pos += length;
+    }
+    ++col;
   }
-  begin = pos_;
-  column = column_;
+  begin = pos;
+  column = col;
   // Up to the first character that is not one.
-  while (pos_ < size) {
-    const unsigned char b = p[pos_];
+  while (pos < size) {
+    const unsigned char b = p[pos];
     if (b < 0x80) {
       if (!chars.table[b]) break;
-      ++pos_;
+      ++pos;
+    } else if ((b == 0xD0 || b == 0xD1) && pos + 1 < size && IsContinuation(p[pos + 1])) {
+      pos += 2;  // U+0400 .. U+047F: Cyrillic letters, all of them word characters
     } else {
-      const char32_t ch = DecodeAt(p + pos_, size - pos_, length);
+      const char32_t ch = DecodeAt(p + pos, size - pos, length);
       if (!IsWordChar(chars, ch)) break;
-      pos_ += length;
+      pos += length;
     }
-    ++column_;
+    ++col;
   }
-  end = pos_;
+  end = pos;
+  pos_ = pos;
+  column_ = col;
   return true;
 }
 

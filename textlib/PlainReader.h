@@ -25,7 +25,9 @@ namespace textlib {
 struct WordPlace {
   int64_t line = 1;        // from 1; every line counts, the empty ones too
   int64_t column = 1;      // from 1, in code points of the line (an ill-formed byte counts one)
-  int64_t byteOffset = 0;  // of its first byte, from the start of the file
+  // Of its first byte, from the start of the UTF-8 bytes read (a text in another encoding
+  // is decoded to UTF-8 first).
+  int64_t byteOffset = 0;
 };
 
 struct PlainWord {
@@ -69,8 +71,7 @@ class PlainWordReader {
   std::size_t pos_ = 0;
   std::size_t lineStart_ = 0;  // first byte of the line being read
   int64_t line_ = 1;
-  std::size_t columnPos_ = 0;  // bytes of the line before columnPos_ make column_ - 1 code points
-  int64_t column_ = 1;
+  int64_t column_ = 1;         // of the character at pos_
   std::string joined_;         // the pieces of a joined word
 };
 

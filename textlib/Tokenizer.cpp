@@ -35,6 +35,7 @@ struct TokenizerState {
   int32_t bracketDepth = 0;
   bool endOfSource = false;
   bool nonLexOpen = false;     // inside a "©" ... "®" span
+  TokenizerTally tally;        // the counts; line, depth and span are filled in by Tally()
   Tokenizer::Place tokenPlace; // of the first character appended to the token
 };
 
@@ -46,6 +47,9 @@ void FetchLine(TokenizerState& t) {
   if (t.reader.NextTextLine(t.fetchedLine, t.bracketDepth)) {
     t.currentLine.swap(t.fetchedLine);
     t.linePos = 0;
+    t.tally.unitsRead += static_cast<int64_t>(t.currentLine.size());
+    if (t.bracketDepth == 0) t.tally.bracketFromLine = t.reader.LineNumber();
+    if (!t.nonLexOpen) t.tally.spanFromLine = t.reader.LineNumber();
   } else {
     t.endOfSource = true;
   }
@@ -71,10 +75,13 @@ void SkipDeletion(TokenizerState& t) {
     // a reference line between the two lines may have reset the depth.
     UpdateBracketDepth(ch, t.bracketDepth);
     ++t.linePos;
+    ++t.tally.unitsDeleted;
     if (t.bracketDepth >= 0) return;
     // Inside the line only a bracket can change the depth; pass over the rest at once.
     const std::size_t size = t.currentLine.size();
+    const std::size_t from = t.linePos;
     while (t.linePos < size && !(FlagsOf(t.currentLine[t.linePos]) & kBracketFlag)) ++t.linePos;
+    t.tally.unitsDeleted += static_cast<int64_t>(t.linePos - from);
   }
 }
 
@@ -142,6 +149,7 @@ void ReadWord(TokenizerState& t, std::u16string& word) {
       std::size_t end = t.linePos + 1;
       while (end < size && !(FlagsOf(t.currentLine[end]) & kWordStopFlags)) ++end;
       word.append(t.currentLine, t.linePos, end - t.linePos);
+      if (t.nonLexOpen) t.tally.unitsNonLexical += static_cast<int64_t>(end - t.linePos);
       t.linePos = end;
     } else if (flags & kSeparatorFlag) {
       return;  // the separator is left for SkipGap
@@ -169,6 +177,13 @@ void Tokenizer::Close() { state_->reader.Close(); }
 
 int32_t Tokenizer::BracketDepth() const { return state_->bracketDepth; }
 
+TokenizerTally Tokenizer::Tally() const {
+  TokenizerTally tally = state_->tally;
+  tally.line = state_->reader.LineNumber();
+  tally.bracketDepth = state_->bracketDepth;
+  tally.spanOpen = state_->nonLexOpen;
+  return tally;
+}
 Tokenizer::Place Tokenizer::TokenPlace() const { return state_->tokenPlace; }
 
 void Tokenizer::NextToken(std::u16string& token) {

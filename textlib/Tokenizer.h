@@ -17,6 +17,21 @@ namespace textlib {
 
 struct TokenizerState;  // defined with the tokenizer's steps
 
+// How much of its text a tokenizer has read, and how: for telling the user when the
+// mark-up has hidden much of a text (a text that is not in the corpus format at all).
+struct TokenizerTally {
+  int64_t unitsRead = 0;        // UTF-16 code units of the finished text lines taken
+  int64_t unitsDeleted = 0;     // of them, passed over in deletions: after "[", up to and with "]"
+  int64_t unitsNonLexical = 0;  // of them, in words that start inside a "©" ... "®" span
+  int64_t line = 0;             // the number of the line being read (TextReader::LineNumber)
+  // Where the open deletion or insertion, or the open "©" span, started: the last line
+  // at whose start none was open (0 before the first line).
+  int64_t bracketFromLine = 0;
+  int64_t spanFromLine = 0;
+  int32_t bracketDepth = 0;     // as BracketDepth()
+  bool spanOpen = false;        // inside a "©" ... "®" span
+};
+
 class Tokenizer {
  public:
   // Opens the text at path, read in encoding (empty: UTF-8; see TextReader). Throws
@@ -37,6 +52,9 @@ class Tokenizer {
   // Deletion/insertion depth: below 0 inside a deletion, above 0 inside an insertion, 0
   // when no bracket is open. The reader sets it to 0 at every new text of the file.
   int32_t BracketDepth() const;
+
+  // What has been read so far; the counts stay valid after a halt and after Close.
+  TokenizerTally Tally() const;
 
   // Where the last token's first character stands: its line in the file (from 1, every
   // line counted) and its index in UTF-16 code units within that line (from 0, a leading

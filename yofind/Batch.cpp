@@ -109,10 +109,8 @@ class StandardInputFolder {
   std::string textPath_;
 };
 
-// The encoding the check read the text in: empty for UTF-8.
+// The encoding the check read the text in, in either reading: empty for UTF-8.
 std::string EncodingReadIn(const std::string& textPath, const CheckOptions& options) {
-  // The plain reading reads every text as UTF-8.
-  if (options.plainText) return {};
   return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
 }
 
@@ -191,7 +189,7 @@ int CheckTexts(const Options& options) {
     // Named once, when the first text that is there is about to be checked with it (a
     // corrected copy from the user's hits file uses no list).
     if (noteInstalledList && !options.restoreFrom && (text == kStandardInput || platform::FileExists(text))) {
-      PrintLine(stderr, "Using the installed ё-form list " + checkOptions.yoListPath);
+      PrintLine(stderr, "Using the default ё-form list " + checkOptions.yoListPath);
       noteInstalledList = false;
     }
     CheckText(options, checkOptions, text);

@@ -4,6 +4,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "yofind/CorpusHints.h"
 #include "yofind/Hits.h"
 
 namespace yofind {
@@ -28,14 +29,26 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   // the check ends, the preload's reading is waited for when it goes out of scope.
   YoListPreload preload(options_.yoListPath);
   const std::string wordListPath = WorkFilePath(options_, kWordListName);
-  if (wordList_.Build(textPath, wordListPath)) {
-    WriteHits(baseName_, wordListPath, options_.yoListPath, &preload);
+  bool built = false;
+  try {
+    built = platform::WithMemoryFor("list the words of the text " + textPath,
+                                    [&] { return wordList_.Build(textPath, wordListPath); });
+  } catch (const platform::ProgramHalt&) {
+    // The reading's own message has been shown; the hint comes after it.
+    if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), true, options_.plainReadingName);
+    throw;
+  }
+  if (built) {
+    platform::WithMemoryFor("write the hits of the text " + textPath,
+                            [&] { WriteHits(baseName_, wordListPath, options_.yoListPath, &preload); });
     platform::DeleteFileIgnoringErrors(wordListPath);
   } else {
     // No word kept: the hits file still reports the check, with no hit. No word list file
     // was written, so none is removed (an old one left by a failed check stays).
-    WriteHitsWithoutWords(baseName_, options_.yoListPath, &preload);
+    platform::WithMemoryFor("write the hits of the text " + textPath,
+                            [&] { WriteHitsWithoutWords(baseName_, options_.yoListPath, &preload); });
   }
+  if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), false, options_.plainReadingName);
   return true;
 }
 

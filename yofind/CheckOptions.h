@@ -31,6 +31,9 @@ struct CheckOptions {
   // word. False: the text is read as an annotated corpus (textlib/Tokenizer.h).
   bool plainText = false;
 
+  // How the user asks for the plain reading, as the corpus reading's hint names it.
+  std::u16string plainReadingName = u"--plain";
+
   // The folder in which the check writes its word list file "workfile0.txt" and looks for
   // a file "TEMPWORK.TMP", which it refuses to run beside. Empty: the current folder, and
   // the bare names are used, as the program has always done.

@@ -53,6 +53,9 @@ const char16_t kSplitHint[] =
     u"Recommended to leave checked, unless the text already has such words split (either by a "
     u"space or by a plus sign, eg. по-+моему, что+-нибудь).";
 
+// How the corpus reading's hint names the plain reading in the window.
+const char16_t kPlainReadingName[] = u"the box \"Plain text, no corpus mark-up\" ticked";
+
 QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top,
                   int width, int height) {
   auto* label = new QLabel(QString::fromUtf16(caption), form);
@@ -82,8 +85,13 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   SplitCheckBox->setChecked(true);
   platform::qt::FitToText(*SplitCheckBox);
   splitHintLabel_ = MakeLabel(this, "Label2", kSplitHint, 80, 111, 391, 39);
+  PlainCheckBox = new QCheckBox(QStringLiteral("  Plain text, no corpus mark-up"), this);
+  PlainCheckBox->setObjectName(QStringLiteral("PlainCheckBox"));
+  PlainCheckBox->setGeometry(200, 250, 200, 20);
+  platform::qt::FitToText(*PlainCheckBox);
   setTabOrder(GoButton, QuitButton);
   setTabOrder(QuitButton, SplitCheckBox);
+  setTabOrder(SplitCheckBox, PlainCheckBox);
 
   connect(GoButton, &QPushButton::clicked, this, &CheckerWindow::GoButtonClick);
   connect(QuitButton, &QPushButton::clicked, this, &CheckerWindow::QuitButtonClick);
@@ -108,6 +116,8 @@ void CheckerWindow::GoButtonClick() {
     CheckOptions options;
     options.yoListPath = yoList.path;
     options.splitAtHyphen = &splitAtHyphen_;
+    options.plainText = PlainCheckBox->isChecked();
+    options.plainReadingName = kPlainReadingName;
     options.askEncoding = AskEncoding;
     Check check(options);
     if (!check.Run(*this)) return false;
@@ -119,7 +129,7 @@ void CheckerWindow::GoButtonClick() {
     QuitButton->setText(QStringLiteral("Finished"));
     QuitButton->setEnabled(true);
     if (yoList.installed)
-      platform::ShowMessage(u"Finished with the installed ё-form list " + platform::Utf8ToUtf16(yoList.path));
+      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(yoList.path));
     if (checked && !closedDuringRun_) OpenResultsWindow(*this, *checked);
   }
   if (platform::qt::EndProgramIfAsked(result)) return;

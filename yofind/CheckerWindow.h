@@ -1,6 +1,7 @@
 #pragma once
 // The checker's window: what the program does, the setting "Split word at hyphen", "Go",
-// which runs one check, and "Quit", which becomes "Finished" after it. The window is also the
+// which runs one check, "Quit", which becomes "Finished" after it, and below them the
+// setting "Plain text, no corpus mark-up", read when "Go" is clicked. The window is also the
 // run's file dialog.
 #include <QCheckBox>
 #include <QFileDialog>
@@ -27,6 +28,7 @@ class CheckerWindow : public QWidget, public platform::FileDialogs {
   QPushButton* GoButton;
   QPushButton* QuitButton;
   QCheckBox* SplitCheckBox;
+  QCheckBox* PlainCheckBox;  // ticked: the text is read as plain text (CheckOptions::plainText)
 
   // The setting the check reads at every token: whether words are split at hyphens. It
   // follows the check box at every activation of the window and after every click on the

@@ -38,11 +38,59 @@ bool HasIeBytes(std::string_view word) {
   return false;
 }
 
-struct BytesHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+// Occurrences of each distinct word: an open-addressing table of a power-of-two size, so
+// that a lookup costs a mask rather than the division of std::unordered_map; the words'
+// bytes lie one after the other in one string.
+class WordCounts {
+ public:
+  void Add(std::string_view word, uint64_t n = 1) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t hash = std::hash<std::string_view>{}(word);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.count == 0) {
+        slot = Slot{hash, bytes_.size(), word.size(), n};
+        bytes_.append(word);
+        ++used_;
+        return;
+      }
+      if (slot.hash == hash && WordOf(slot) == word) {
+        slot.count += n;
+        return;
+      }
+    }
+  }
+  // Calls visit(word, count) for every distinct word.
+  template <typename Visit>
+  void ForEach(const Visit& visit) const {
+    for (const Slot& slot : slots_)
+      if (slot.count != 0) visit(WordOf(slot), slot.count);
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    uint64_t count = 0;  // 0: the slot is free
+  };
+  std::string_view WordOf(const Slot& slot) const { return std::string_view(bytes_).substr(slot.offset, slot.length); }
+  void Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.count == 0) continue;
+      std::size_t at = slot.hash & mask_;
+      while (slots_[at].count != 0) at = (at + 1) & mask_;
+      slots_[at] = slot;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
+  std::string bytes_;
 };
-using WordCounts = std::unordered_map<std::string, uint64_t, BytesHash, std::equal_to<>>;
 
 // A notice of the reading, at the line where the corpus reading would show it.
 struct LineNotice {
@@ -107,11 +155,7 @@ void CountWordsOf(std::string_view bytes, textlib::WordPlace start, const Readin
   textlib::PlainWord word;
   while (reader.Next(word)) {
     if (reading.defaultMask && !HasIeBytes(word.text)) continue;
-    const auto found = counts.find(word.text);
-    if (found != counts.end())
-      ++found->second;
-    else
-      counts.emplace(word.text, 1);
+    counts.Add(word.text);
     if (word.text.size() > static_cast<std::size_t>(kWordColumns)) NoteLongPieces(word, reading, tally);
   }
   tally.lines += reader.LinesRead();
@@ -141,7 +185,8 @@ class TextBytes {
   bool Regular() const { return regular_; }
   uint64_t Size() const { return size_; }  // UINT64_MAX when it is not a file on disk
 
-  // Up to n bytes at offset (a file on disk) or next (any other text) into out; 0 at its end.
+  // Up to n bytes at offset (a file on disk, by any number of threads at once) or next
+  // (any other text, by one thread) into out; 0 at its end.
   std::size_t Read(uint64_t offset, char* out, std::size_t n) const {
     for (;;) {
       const ssize_t got = regular_ ? ::pread(fd_, out, n, static_cast<off_t>(offset)) : ::read(fd_, out, n);
@@ -286,10 +331,6 @@ std::vector<std::u16string> CountedEntries(const std::unordered_map<std::u16stri
 
 }  // namespace
 
-std::vector<std::u16string> CountPlainWords(const std::string& textPath, const CheckOptions& options) {
-  return CountPlainWords(textPath, options, PlainPieces{});
-}
-
 std::vector<std::u16string> CountPlainWords(const std::string& textPath, const CheckOptions& options,
                                             const PlainPieces& pieces) {
   Reading reading;
@@ -302,8 +343,11 @@ std::vector<std::u16string> CountPlainWords(const std::string& textPath, const C
   const uint64_t perPiece = std::max<uint64_t>(1, pieces.bytesPerPiece);
   const std::size_t count = text.Regular() ? static_cast<std::size_t>(std::max<uint64_t>(1, (text.Size() + perPiece - 1) / perPiece)) : 1;
   std::vector<uint64_t> cuts(count + 1);
-  for (std::size_t k = 1; k < count; ++k) cuts[k] = FirstCutFrom(text, std::max(cuts[k - 1], k * perPiece));
   cuts[count] = text.Size();
+  for (std::size_t k = 1; k < count; ++k) {
+    // Once no cut is left (a text of one long line), every later piece is empty.
+    cuts[k] = cuts[k - 1] == text.Size() ? text.Size() : FirstCutFrom(text, std::max(cuts[k - 1], k * perPiece));
+  }
 
   const unsigned cores = pieces.threads != 0 ? pieces.threads : std::max(1u, std::thread::hardware_concurrency());
   const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(cores, count));
@@ -319,14 +363,14 @@ std::vector<std::u16string> CountPlainWords(const std::string& textPath, const C
   ShowNotices(tallies);
 
   for (std::size_t k = 1; k < counts.size(); ++k)
-    for (auto& [word, n] : counts[k]) counts[0][word] += n;
+    counts[k].ForEach([&](std::string_view word, uint64_t n) { counts[0].Add(word, n); });
   std::unordered_map<std::u16string, uint64_t> lines;
-  for (const auto& [bytes, n] : counts[0]) {
+  counts[0].ForEach([&](std::string_view bytes, uint64_t n) {
     const std::u16string token = platform::Utf8ToUtf16(bytes);
     ForEachPiece(token, reading.split, [&](std::u16string_view piece) {
       if (!piece.empty() && IsRetained(piece, reading.wordMask)) lines[TempLineOf(piece)] += n;
     });
-  }
+  });
   return CountedEntries(lines);
 }
 

@@ -13,14 +13,6 @@
 
 namespace yofind {
 
-// The count-pass entries (CountEntry: the count right-aligned in 8 columns, then the word)
-// of the text at textPath, in the order of sensitivity 0; empty when no word is kept.
-// The notices of the corpus reading are shown in the order of the text, after the text is
-// read: one for every 100,000 lines, and one for every occurrence of a kept word longer
-// than 32 characters. The hyphen setting is read once, when the reading starts.
-// Raises every input/output error (platform::IoError).
-std::vector<std::u16string> CountPlainWords(const std::string& textPath, const CheckOptions& options);
-
 // How the plain reading cuts a text: into pieces of about bytesPerPiece bytes (each cut
 // right after a line end over which no word runs on), read in blocks of about blockBytes,
 // on at most `threads` threads. The tests make them small, to cut texts everywhere.
@@ -29,7 +21,16 @@ struct PlainPieces {
   std::size_t blockBytes = std::size_t{1} << 20;
   unsigned threads = 0;  // 0: one per core
 };
+
+// The count-pass entries (CountEntry: the count right-aligned in 8 columns, then the word)
+// of the UTF-8 text at textPath, in the order of sensitivity 0; empty when no word is
+// kept. A text on disk is read in pieces on all cores; one that is not a file on disk (a
+// pipe) is read from its start on as one piece.
+// The notices of the corpus reading are shown in the order of the text, after the text is
+// read: one for every 100,000 lines, and one for every occurrence of a kept word longer
+// than 32 characters. The hyphen setting is read once, when the reading starts.
+// Raises every input/output error (platform::IoError).
 std::vector<std::u16string> CountPlainWords(const std::string& textPath, const CheckOptions& options,
-                                            const PlainPieces& pieces);
+                                            const PlainPieces& pieces = {});
 
 }  // namespace yofind

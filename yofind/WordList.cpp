@@ -287,7 +287,7 @@ static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::strin
 }
 
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
-                     const CheckOptions& options, std::string* encodingReadIn) {
+                     const CheckOptions& options, textlib::TokenizerTally* tally, std::string* encodingReadIn) {
   const std::string encoding = EncodingOfText(textPath, options);
   if (encodingReadIn != nullptr) *encodingReadIn = encoding;
   EnsurePrivateFolder(tempFolder);
@@ -298,7 +298,12 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
   std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
   for (;;) {
-    tokenizer.NextToken(token);
+    try {
+      tokenizer.NextToken(token);
+    } catch (const platform::ProgramHalt&) {
+      if (tally != nullptr) *tally = tokenizer.Tally();
+      throw;
+    }
     if (token.empty()) break;
     if (defaultMask && !MayGiveWordOrMessage(token)) {
       platform::ProcessPendingEvents();
@@ -312,6 +317,7 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
     platform::ProcessPendingEvents();
   }
   tokenizer.Close();
+  if (tally != nullptr) *tally = tokenizer.Tally();
   return out.Close();
 }
 
@@ -409,6 +415,7 @@ void WriteWordList(const std::vector<std::u16string>& countedWords, const std::s
 WordListBuilder::WordListBuilder(CheckOptions options) : options_(std::move(options)) {}
 
 bool WordListBuilder::Build(const std::string& textPath, const std::string& wordListPath) {
+  tally_ = {};
   const std::string tempFolder = TempFolderOf(options_);
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
@@ -424,7 +431,7 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
     WriteWordList(countedWords_, wordListPath);
     return true;
   }
-  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_, &encodingReadIn_);
+  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_, &tally_, &encodingReadIn_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;

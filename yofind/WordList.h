@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textlib/Tokenizer.h"
 #include "yofind/CheckOptions.h"
 
 namespace yofind {
@@ -38,6 +39,10 @@ class WordListBuilder {
   // columns (its last 8 digits), then the word. Kept until the next Build.
   const std::vector<std::u16string>& CountedWords() const { return countedWords_; }
 
+  // How the corpus reading of the last Build read its text (also when it halted); all 0
+  // after a plain reading.
+  const textlib::TokenizerTally& Tally() const { return tally_; }
+
   // The encoding the last Build read its text in (the one asked for, the one the text's
   // byte-order mark names, or the answer of askEncoding); empty for UTF-8.
   const std::string& EncodingReadIn() const { return encodingReadIn_; }
@@ -45,6 +50,7 @@ class WordListBuilder {
  private:
   CheckOptions options_;
   std::vector<std::u16string> countedWords_;
+  textlib::TokenizerTally tally_;
   std::string encodingReadIn_;
 };
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textlib/Tokenizer.h"
 #include "yofind/CheckOptions.h"
 #include "yofind/TempFile.h"
 
@@ -20,10 +21,12 @@ namespace yofind {
 // tempFolder + tempName, one line per kept occurrence, in text order. Each token is split
 // (textlib::SplitToken) and its word, or with options.splitAtHyphen each piece of it
 // between hyphens, is kept if options.wordMask says so. Makes sure first that tempFolder
-// (ending with "/") is private to this user. Returns the number of lines written; sets
-// *encodingReadIn, when given, to the encoding the text was read in (empty for UTF-8).
+// (ending with "/") is private to this user. Returns the number of lines written. With
+// tally, the tokenizer's tally is left there when the pass ends, and when it halts; with
+// encodingReadIn, the encoding the text was read in (empty for UTF-8).
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
-                     const CheckOptions& options, std::string* encodingReadIn = nullptr);
+                     const CheckOptions& options, textlib::TokenizerTally* tally = nullptr,
+                     std::string* encodingReadIn = nullptr);
 
 // The collect pass's output, the temporary word file, while it is written.
 class TempWordFile {

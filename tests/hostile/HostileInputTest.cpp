@@ -2,15 +2,18 @@
 // program: the exit status, every line on standard error, and what is on disk afterwards.
 // A failed run must leave the user's previous outputs untouched and no partial file.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/RunProgram.h"
+#include "platform/FolderLock.h"
 #include "platform/Utf.h"
 
 namespace hostile {
@@ -18,7 +21,9 @@ namespace hostile {
 using test_support::CaseFolder;
 using test_support::RunProgram;
 using test_support::RunResult;
+using test_support::ReadBytes;
 using test_support::Utf8File;
+using test_support::WriteBytes;
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -33,6 +38,18 @@ const std::string kYoLineYolka = "ёлка, ёлка — елка, елка";
 // YofindWithoutInstalledList: a copy of yofind in a folder with no installed ё-form list
 // beside it, as a build without one, for the cases where no list is found.
 enum class Program { Lexpand, Yofind, YofindWithoutInstalledList };
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string all;
@@ -92,6 +109,11 @@ void ExpectNothingOfYofind(const CaseFolder& f) {
   EXPECT_FALSE(f.Exists("workfile0.txt"));
 }
 
+unsigned PermissionsOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+}
+
 bool IsCharacterDevice(const char* path) {
   struct stat st {};
   return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode);
@@ -109,6 +131,7 @@ struct Case {
   rlim_t fileSizeLimit = 0;
   // For inputs whose messages depend on every byte: checks standard error instead.
   std::function<void(const std::string&)> checkStdErr = nullptr;
+  rlim_t memoryLimit = 0;  // bytes of address space, for a machine short of memory
 };
 
 // lexpand with dictionary bytes, the previous outputs forms.txt and yo.txt in place.
@@ -236,7 +259,7 @@ std::vector<Case> Cases() {
                      Dictionary("")(f);
                      return std::vector<std::string>{"missing.txt", "forms.txt", "yo.txt"};
                    },
-                   1, "File does not exist.\n", [](const CaseFolder& f) {
+                   1, "missing.txt: File does not exist.\n", [](const CaseFolder& f) {
                      ExpectOutputsUntouched(f);
                      EXPECT_FALSE(f.Exists("workfile1.txt"));
                      EXPECT_EQ(f.Names(), (std::vector<std::string>{"dict.txt", "forms.txt", "yo.txt"}));
@@ -318,6 +341,139 @@ std::vector<Case> Cases() {
                      },
                      100'000});
   }
+  // ---- lexpand: links, names and runs that would destroy a file
+  // Links planted under the work files' names lead outside the working folder: the links
+  // are replaced by the work files, and the files they led to stay as they were.
+  cases.push_back({"LexpandWorkFilesArePlantedLinks", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     WriteBytes(f.Root() + "/precious1", "one");
+                     WriteBytes(f.Root() + "/precious2", "two");
+                     std::filesystem::create_symlink(f.Root() + "/precious1", f.Path("workfile1.txt"));
+                     std::filesystem::create_symlink(f.Root() + "/precious2", f.Path("workfile2.txt"));
+                     return Dictionary(kGoodDictionary)(f);
+                   },
+                   0, kSortNotices, [](const CaseFolder& f) {
+                     EXPECT_EQ(ReadBytes(f.Root() + "/precious1"), "one");
+                     EXPECT_EQ(ReadBytes(f.Root() + "/precious2"), "two");
+                     EXPECT_FALSE(std::filesystem::is_symlink(f.Path("workfile1.txt")));
+                     EXPECT_FALSE(std::filesystem::is_symlink(f.Path("workfile2.txt")));
+                     ExpectWellFormedList(f.Read("workfile1.txt"));
+                     ExpectGoodConversion(f);
+                   }});
+  // A link to the dictionary under a work file's name is replaced; the dictionary stays.
+  cases.push_back({"LexpandWorkFileIsALinkToTheDictionary", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     std::filesystem::create_symlink("dict.txt", f.Path("workfile1.txt"));
+                     return Dictionary(kGoodDictionary)(f);
+                   },
+                   0, kSortNotices, [](const CaseFolder& f) {
+                     EXPECT_EQ(f.Read("dict.txt"), kGoodDictionary);
+                     ExpectGoodConversion(f);
+                   }});
+  // The dictionary as an output, or as a work file: refused before anything is written.
+  struct DictionaryClash {
+    const char* name;
+    std::vector<std::string> args;
+    const char* link;  // made as a link to dict.txt first, if any
+    std::string message;
+  };
+  for (const DictionaryClash& clash : std::vector<DictionaryClash>{
+           {"LexpandDictionaryIsEveryOutput", {"dict.txt", "dict.txt", "dict.txt"}, nullptr,
+            "dict.txt: The dictionary is the same file as the forms list dict.txt. Choose another name for the "
+            "forms list.\n"},
+           {"LexpandDictionaryIsTheYoList", {"dict.txt", "forms.txt", "dict.txt"}, nullptr,
+            "dict.txt: The dictionary is the same file as the ё-form list dict.txt. Choose another name for the "
+            "ё-form list.\n"},
+           {"LexpandFormsListIsALinkToTheDictionary", {"dict.txt", "link.txt", "yo.txt"}, "link.txt",
+            "dict.txt: The dictionary is the same file as the forms list link.txt. Choose another name for the "
+            "forms list.\n"},
+           {"LexpandDictionaryIsAWorkFile", {"workfile2.txt", "forms.txt", "yo.txt"}, "workfile2.txt",
+            "workfile2.txt: The dictionary is the work file workfile2.txt, which the conversion makes anew. Move "
+            "or rename the dictionary.\n"},
+       }) {
+    cases.push_back({clash.name, Program::Lexpand,
+                     [clash](const CaseFolder& f) {
+                       Dictionary(kGoodDictionary)(f);
+                       if (clash.link) {
+                         // A work file's name is taken by a hard link: the same file by two names.
+                         if (std::string(clash.link).rfind("workfile", 0) == 0)
+                           std::filesystem::create_hard_link(f.Path("dict.txt"), f.Path(clash.link));
+                         else
+                           std::filesystem::create_symlink("dict.txt", f.Path(clash.link));
+                       }
+                       return clash.args;
+                     },
+                     1, clash.message, [](const CaseFolder& f) {
+                       EXPECT_EQ(f.Read("dict.txt"), kGoodDictionary);
+                       ExpectOutputsUntouched(f);
+                       EXPECT_FALSE(f.Exists("workfile1.txt"));
+                     }});
+  }
+  // Another run holds the folder: refused at once, nothing written. Here the test itself
+  // holds the lock, as a running conversion does.
+  {
+    auto held = std::make_shared<std::unique_ptr<platform::FolderLock>>();
+    cases.push_back({"LexpandAnotherRunInTheFolder", Program::Lexpand,
+                     [held](const CaseFolder& f) {
+                       *held = std::make_unique<platform::FolderLock>(f.Work());
+                       EXPECT_TRUE((*held)->Held());
+                       return Dictionary(kGoodDictionary)(f);
+                     },
+                     1,
+                     "{work}: Another conversion is running in this folder and writing its work files there. Try "
+                     "again when it has finished.\n",
+                     [held](const CaseFolder& f) {
+                       held->reset();
+                       ExpectOutputsUntouched(f);
+                       EXPECT_EQ(f.Names(), (std::vector<std::string>{"dict.txt", "forms.txt", "yo.txt"}));
+                     }});
+  }
+  // Output names of 250 bytes fit the folder, though their temporary names would not.
+  {
+    const std::string longForms = Repeat("ф", 123) + ".txt";  // 250 bytes
+    const std::string longYo = Repeat("y", 251) + ".txt";      // 255 bytes
+    cases.push_back({"LexpandOutputNamesNearTheLimit", Program::Lexpand,
+                     [=](const CaseFolder& f) {
+                       f.Write("dict.txt", kGoodDictionary);
+                       f.Write(longYo, kOldYo);
+                       return std::vector<std::string>{"dict.txt", longForms, longYo};
+                     },
+                     0, kSortNotices, [=](const CaseFolder& f) {
+                       EXPECT_EQ(f.Read(longForms), Utf8File({"еж, ёж", "ёж, ёж"}));
+                       EXPECT_EQ(f.Read(longYo), Utf8File({"ёж, ёж — еж, ёж"}));
+                     }});
+  }
+  // A replaced output keeps its permissions: a private list stays private.
+  cases.push_back({"LexpandKeepsTheModeOfReplacedOutputs", Program::Lexpand,
+                   [](const CaseFolder& f) {
+                     const auto args = Dictionary(kGoodDictionary)(f);
+                     std::filesystem::permissions(f.Path("forms.txt"), std::filesystem::perms(0600));
+                     std::filesystem::permissions(f.Path("yo.txt"), std::filesystem::perms(0640));
+                     return args;
+                   },
+                   0, kSortNotices, [](const CaseFolder& f) {
+                     ExpectGoodConversion(f);
+                     EXPECT_EQ(PermissionsOf(f.Path("forms.txt")), 0600u);
+                     EXPECT_EQ(PermissionsOf(f.Path("yo.txt")), 0640u);
+                   }});
+  // Short of memory: the run says for what, instead of the library's bare words. (A
+  // sanitizer's shadow memory does not fit such a limit: the case is for plain builds.)
+  if (!kSanitized) {
+    const auto bigLine = [] { return "л#" + Repeat("а", 30'000'000) + "\nёж#ёж\n"; };  // 60 MB
+    cases.push_back({"LexpandShortOfMemory", Program::Lexpand,
+                     [bigLine](const CaseFolder& f) { return Dictionary(bigLine())(f); }, 1, "",
+                     [](const CaseFolder& f) {
+                       ExpectOutputsUntouched(f);
+                     },
+                     0,
+                     [](const std::string& err) {
+                       const std::string last = err.substr(err.rfind('\n', err.size() - 2) + 1);
+                       EXPECT_EQ(last.rfind("Not enough memory to ", 0), 0u) << err;
+                       EXPECT_EQ(err.find("std::"), std::string::npos) << err;
+                       EXPECT_EQ(err.find("Resource temporarily unavailable"), std::string::npos) << err;
+                     },
+                     250'000'000});
+  }
   cases.push_back({"LexpandGoodRunForComparison", Program::Lexpand, Dictionary(kGoodDictionary), 0,
                    kSortNotices, ExpectGoodConversion});
 
@@ -374,9 +530,22 @@ std::vector<Case> Cases() {
   cases.push_back({"YofindOnlySeparatorsAndPunctuation", Program::Yofind,
                    Text("... ,,, !!! — «» () ¬ @ † ‡ +\n\"\"\n   \n"), 0, kNoWords, noHits});
   cases.push_back({"YofindNoWordWithE", Program::Yofind, Text("кот\n"), 0, kNoWords, noHits});
+  // Short of memory: the check says for what, instead of the library's bare words.
+  if (!kSanitized) {
+    cases.push_back({"YofindShortOfMemory", Program::Yofind,
+                     [](const CaseFolder& f) { return Text(Repeat("все ", 5'000'000))(f); }, 1, "",
+                     [](const CaseFolder& f) { EXPECT_FALSE(f.Exists("text_hits.txt")); }, 0,
+                     [](const std::string& err) {
+                       EXPECT_EQ(err.rfind("Not enough memory to ", 0), 0u) << err;
+                       EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+                     },
+                     200'000'000});
+  }
   // A lemma still open at the end of its line ends the program by design.
   cases.push_back({"YofindLemmaOpenAtLineEndHalts", Program::Yofind, Text("все «лемма\n"), 1,
-                   "Error: line break within lemma.  Halting.\n", ExpectNothingOfYofind});
+                   "Error: line break within lemma.  Halting.\nHint: The check stopped on line 1 of the text. If "
+                   "this is a plain text without corpus mark-up, read it with --plain.\n",
+                   ExpectNothingOfYofind});
   // ---- yofind: files, disks and refusals
   cases.push_back({"YofindMissingInput", Program::Yofind,
                    [](const CaseFolder& f) {
@@ -494,7 +663,7 @@ TEST_P(HostileInput, AnswersWithItsMessageAndLeavesNoBrokenFile) {
     std::filesystem::copy_file(program, folder.Root() + "/bin/yofind");
     program = folder.Root() + "/bin/yofind";
   }
-  const RunResult run = RunProgram(program, args, folder, c.fileSizeLimit);
+  const RunResult run = RunProgram(program, args, folder, c.fileSizeLimit, c.memoryLimit);
   ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.stdErr;
   EXPECT_EQ(run.status, c.status) << run.stdErr;
   if (c.checkStdErr)
@@ -507,6 +676,115 @@ TEST_P(HostileInput, AnswersWithItsMessageAndLeavesNoBrokenFile) {
 
 INSTANTIATE_TEST_SUITE_P(BatchRuns, HostileInput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// An interrupted conversion removes its temporary files and ends by the signal (status
+// 128+N in a shell), leaving the outputs as they were. The ё-form list is a named pipe
+// that no one reads: opening it holds the run just after the forms list is finished
+// beside its old version, so the signal comes at a known point without any timing.
+class InterruptedConversion : public testing::TestWithParam<int> {};
+
+TEST_P(InterruptedConversion, RemovesItsTemporaryFilesAndEndsByTheSignal) {
+  const int sig = GetParam();
+  const CaseFolder f;
+  f.Write("dict.txt", kGoodDictionary);
+  f.Write("forms.txt", kOldForms);
+  ASSERT_EQ(::mkfifo(f.Path("yo.fifo").c_str(), 0600), 0);
+  const pid_t pid = test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms.txt", "yo.fifo"}, f, "run");
+  // Until the finished forms list waits under its temporary name (a bound only for a broken run).
+  for (int tries = 0; f.LeftoverPartFiles().empty() && tries < 60'000; ++tries) ::usleep(1000);
+  ASSERT_EQ(f.LeftoverPartFiles().size(), 1u);
+  ASSERT_EQ(::kill(pid, sig), 0);
+  const RunResult run = test_support::WaitForProgram(pid, f, "run");
+  EXPECT_EQ(run.signal, sig);
+  EXPECT_EQ(run.stdErr, kSortNotices);
+  EXPECT_EQ(f.LeftoverPartFiles(), std::vector<std::string>{});
+  EXPECT_EQ(f.Read("forms.txt"), kOldForms);
+  EXPECT_EQ(f.Read("dict.txt"), kGoodDictionary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedConversion, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGINT ? "SIGINT" : info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
+
+// Several conversions started at once. In one folder each either finishes with the lists
+// of a run alone or is refused at once, writing nothing; in folders of their own each
+// finishes with the lists of a run alone.
+class ConversionsAtOnce : public testing::Test {
+ protected:
+  static constexpr int kRuns = 6;
+  // Big enough that the runs overlap on most machines; the checks hold either way.
+  static std::string BigDictionary() {
+    std::string dictionary;
+    for (int lemma = 0; lemma < 20'000; ++lemma) {
+      const std::string stem = "ёж" + std::to_string(lemma);
+      dictionary += stem + "#" + stem + "," + stem + "а,еж" + std::to_string(lemma) + "у\n";
+    }
+    return dictionary;
+  }
+  struct Lists {
+    std::string forms, yo;
+  };
+  static Lists RunAlone(const std::string& dictionary) {
+    const CaseFolder f;
+    f.Write("dict.txt", dictionary);
+    const RunResult run = RunProgram(LEXPAND_EXE, {"dict.txt", "forms.txt", "yo.txt"}, f);
+    EXPECT_EQ(run.status, 0) << run.stdErr;
+    return {f.Read("forms.txt"), f.Read("yo.txt")};
+  }
+};
+
+TEST_F(ConversionsAtOnce, InOneFolderEachFinishesAloneOrIsRefused) {
+  const std::string dictionary = BigDictionary();
+  const Lists alone = RunAlone(dictionary);
+  const CaseFolder f;
+  f.Write("dict.txt", dictionary);
+  std::vector<pid_t> pids;
+  for (int k = 0; k < kRuns; ++k) {
+    const std::string n = std::to_string(k);
+    pids.push_back(test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms" + n + ".txt", "yo" + n + ".txt"},
+                                              f, "run" + n));
+  }
+  int finished = 0;
+  for (int k = 0; k < kRuns; ++k) {
+    const std::string n = std::to_string(k);
+    const RunResult run = test_support::WaitForProgram(pids[k], f, "run" + n);
+    ASSERT_EQ(run.signal, 0) << "run " << k;
+    if (run.status == 0) {
+      ++finished;
+      EXPECT_EQ(f.Read("forms" + n + ".txt"), alone.forms) << "run " << k;
+      EXPECT_EQ(f.Read("yo" + n + ".txt"), alone.yo) << "run " << k;
+    } else {
+      EXPECT_EQ(run.status, 1) << "run " << k;
+      EXPECT_EQ(run.stdErr, f.Work() + ": Another conversion is running in this folder and writing its work files "
+                                       "there. Try again when it has finished.\n");
+      EXPECT_FALSE(f.Exists("forms" + n + ".txt"));
+      EXPECT_FALSE(f.Exists("yo" + n + ".txt"));
+    }
+  }
+  EXPECT_GE(finished, 1);
+  EXPECT_EQ(f.Read("dict.txt"), dictionary);
+  EXPECT_EQ(f.LeftoverPartFiles(), std::vector<std::string>{});
+}
+
+TEST_F(ConversionsAtOnce, InFoldersOfTheirOwnEachEqualsARunAlone) {
+  const std::string dictionary = BigDictionary();
+  const Lists alone = RunAlone(dictionary);
+  std::vector<std::unique_ptr<CaseFolder>> folders;
+  std::vector<pid_t> pids;
+  for (int k = 0; k < kRuns; ++k) {
+    folders.push_back(std::make_unique<CaseFolder>());
+    folders.back()->Write("dict.txt", dictionary);
+    pids.push_back(test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms.txt", "yo.txt"}, *folders.back(), "run"));
+  }
+  for (int k = 0; k < kRuns; ++k) {
+    const RunResult run = test_support::WaitForProgram(pids[k], *folders[k], "run");
+    ASSERT_EQ(run.signal, 0) << "run " << k;
+    EXPECT_EQ(run.status, 0) << run.stdErr;
+    EXPECT_EQ(folders[k]->Read("forms.txt"), alone.forms) << "run " << k;
+    EXPECT_EQ(folders[k]->Read("yo.txt"), alone.yo) << "run " << k;
+  }
+}
 
 #ifdef YO_WITH_WINDOWS
 // Started for its window where no display exists, a program says so and how to run without

@@ -51,7 +51,7 @@ TEST_F(InstalledTree, TheInstalledCheckerUsesTheInstalledList) {
   folder_.Write("story.txt", "Все елки зелены.\n");
   const RunResult run = RunProgram(prefix_ + "/bin/yofind", {"story.txt"}, folder_);
   ASSERT_EQ(run.status, 0) << run.stdErr;
-  EXPECT_EQ(run.stdErr, "Using the installed ё-form list " + prefix_ + "/share/yofind/kelmora_forms_e.txt\n");
+  EXPECT_EQ(run.stdErr, "Using the default ё-form list " + prefix_ + "/share/yofind/kelmora_forms_e.txt\n");
   const std::string hits = folder_.Read("story_hits.txt");
   EXPECT_NE(hits.find("ёлки"), std::string::npos) << hits;
 }

@@ -130,6 +130,88 @@ TEST_F(LineWriterTest, CreatePrivateKeepsWhatWasWrittenWithoutCommitAndNamesItsE
   }
 }
 
+TEST_F(LineWriterTest, CreateAnewNeverWritesThroughALinkAndKeepsTheUsualMode) {
+  const mode_t previousMask = ::umask(022);
+  const std::string path = Path("workfile1.txt");
+  Write("victim.txt", "untouched");
+  const std::vector<std::pair<std::string, std::function<void()>>> before = {
+      {"nothing", [] {}},
+      {"an old file", [&] { Write("workfile1.txt", "old lines"); }},
+      {"a link to another file", [&] { fs::create_symlink(Path("victim.txt"), path); }},
+      {"a dangling link", [&] { fs::create_symlink(Path("absent.txt"), path); }},
+  };
+  for (const auto& [what, plant] : before) {
+    fs::remove(path);
+    plant();
+    platform::Utf8LineWriter writer(path, platform::WriteMode::CreateAnew);
+    writer.WriteUtf8Line("ёж, ёж");
+    writer.Commit();
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0) << what;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << what;
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << what;
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFёж, ёж\r\n") << what;
+    EXPECT_EQ(Read("victim.txt"), "untouched") << what;
+    EXPECT_FALSE(Exists("absent.txt")) << what;
+  }
+  ::umask(previousMask);
+}
+
+TEST_F(LineWriterTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
+  const mode_t previousMask = ::umask(022);
+  for (const unsigned mode : {0600u, 0640u, 0664u, 0444u}) {
+    Write("out.txt", "old");
+    fs::permissions(Path("out.txt"), fs::perms(mode));
+    platform::Utf8LineWriter writer(Path("out.txt"), platform::WriteMode::ReplaceWhenDone);
+    writer.WriteLine(u"new");
+    writer.Commit();
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("out.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+    EXPECT_EQ(Read("out.txt"), "\xEF\xBB\xBFnew\r\n");
+    fs::remove(Path("out.txt"));
+  }
+  platform::Utf8LineWriter writer(Path("new.txt"), platform::WriteMode::CreateNewWhenDone);
+  writer.Commit();
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("new.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ::umask(previousMask);
+}
+
+// A name that the folder takes must be writable, however long: the temporary name beside
+// it is cut to fit, never inside a UTF-8 sequence.
+TEST_F(LineWriterTest, NamesUpToTheFolderLimitCanBeReplaced) {
+  for (const std::string& name : {std::string(255, 'n'), std::string(244, 'n'), std::string(245, 'n'),
+                                  std::string(1, 'n') + [] { std::string s; for (int i = 0; i < 125; ++i) s += "ё"; return s; }() + ".txt"}) {
+    ASSERT_LE(name.size(), 255u);
+    for (const auto mode : {platform::WriteMode::ReplaceWhenDone, platform::WriteMode::CreateNewWhenDone}) {
+      fs::remove(Path(name));
+      if (mode == platform::WriteMode::ReplaceWhenDone) Write(name, "old");
+      platform::Utf8LineWriter writer(Path(name), mode);
+      writer.WriteLine(u"new");
+      writer.Commit();
+      EXPECT_EQ(Read(name), "\xEF\xBB\xBFnew\r\n") << name.size();
+      EXPECT_EQ(Names(), (NameList{name, "tmp"}));
+    }
+    fs::remove(Path(name));
+  }
+}
+
+TEST_F(LineWriterTest, FinishLeavesTheCompleteFileAsideUntilCommit) {
+  Write("out.txt", "old");
+  platform::Utf8LineWriter writer(Path("out.txt"), platform::WriteMode::ReplaceWhenDone);
+  writer.WriteLine(u"new");
+  writer.Finish();
+  EXPECT_NE(writer.FinishedPath(), Path("out.txt"));
+  EXPECT_EQ(ReadBytes(writer.FinishedPath()), "\xEF\xBB\xBFnew\r\n");
+  EXPECT_EQ(Read("out.txt"), "old");
+  writer.Commit();
+  EXPECT_EQ(writer.FinishedPath(), Path("out.txt"));
+  EXPECT_EQ(Read("out.txt"), "\xEF\xBB\xBFnew\r\n");
+  EXPECT_EQ(Names(), (NameList{"out.txt", "tmp"}));
+}
+
 TEST(LineWriter, AFullDeviceIsAnError) {
   if (!platform::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   platform::Utf8LineWriter writer("/dev/full", platform::WriteMode::Replace);

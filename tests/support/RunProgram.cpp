@@ -37,10 +37,10 @@ std::vector<std::string> CaseFolder::LeftoverPartFiles() const {
   return found;
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const CaseFolder& folder, rlim_t fileSizeLimit) {
-  const std::string outPath = folder.Root() + "/stdout.txt";
-  const std::string errPath = folder.Root() + "/stderr.txt";
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const CaseFolder& folder,
+                   const std::string& outputs, rlim_t fileSizeLimit, rlim_t memoryLimit) {
+  const std::string outPath = folder.Root() + "/" + outputs + ".stdout.txt";
+  const std::string errPath = folder.Root() + "/" + outputs + ".stderr.txt";
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -58,6 +58,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::setenv("TMPDIR", folder.Tmp().c_str(), 1);
+    // A test started in the background may have these ignored, which a program keeps.
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
     if (fileSizeLimit > 0) {
       // Without this the first write beyond the limit would kill the program (SIGXFSZ);
       // ignored, it fails with EFBIG as a write to a full disk fails with ENOSPC.
@@ -65,18 +67,31 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
       const rlimit limit{fileSizeLimit, fileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
+    if (memoryLimit > 0) {
+      const rlimit limit{memoryLimit, memoryLimit};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+RunResult WaitForProgram(pid_t pid, const CaseFolder& folder, const std::string& outputs) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   RunResult result;
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.stdOut = ReadBytes(outPath);
-  result.stdErr = ReadBytes(errPath);
+  result.stdOut = ReadBytes(folder.Root() + "/" + outputs + ".stdout.txt");
+  result.stdErr = ReadBytes(folder.Root() + "/" + outputs + ".stderr.txt");
   return result;
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const CaseFolder& folder, rlim_t fileSizeLimit, rlim_t memoryLimit) {
+  return WaitForProgram(StartProgram(program, args, folder, "run", fileSizeLimit, memoryLimit), folder, "run");
 }
 
 }  // namespace test_support

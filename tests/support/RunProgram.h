@@ -2,6 +2,7 @@
 // Runs one of the real programs in batch mode in a folder of its own, as a user would, and
 // gives back what it left: exit status, standard output and error, and the files.
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ class CaseFolder {
 
   const std::string& Work() const { return work_; }  // absolute, no trailing "/"
   const std::string& Tmp() const { return tmp_; }
-  // Holds work/, tmp/ and what the run printed (stdout.txt, stderr.txt).
+  // Holds work/, tmp/ and what the run printed (run.stdout.txt, run.stderr.txt and those of runs started by name).
   const std::string& Root() const { return folder_.Root(); }
   std::string Path(const std::string& name) const { return work_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const;
@@ -46,8 +47,18 @@ struct RunResult {
 
 // Runs program with args in folder.Work(), TMPDIR set to folder.Tmp(), standard input from
 // /dev/null. fileSizeLimit > 0 caps every file the program writes at that many bytes, as a
-// full disk would: a write beyond it fails with EFBIG.
+// full disk would: a write beyond it fails with EFBIG. memoryLimit > 0 caps the program's
+// address space at that many bytes, as a machine short of memory would.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const CaseFolder& folder, rlim_t fileSizeLimit = 0);
+                     const CaseFolder& folder, rlim_t fileSizeLimit = 0, rlim_t memoryLimit = 0);
+
+// The same in two halves, for runs that go on side by side or are signalled meanwhile:
+// StartProgram returns the process id of the run, whose standard output and error go to
+// <outputs>.stdout.txt and <outputs>.stderr.txt in folder.Root() (one name per run of the
+// folder); WaitForProgram waits for it to end and gives back what it left. The run starts
+// with SIGINT, SIGTERM and SIGHUP at their defaults, whatever the test was started with.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const CaseFolder& folder,
+                   const std::string& outputs, rlim_t fileSizeLimit = 0, rlim_t memoryLimit = 0);
+RunResult WaitForProgram(pid_t pid, const CaseFolder& folder, const std::string& outputs);
 
 }  // namespace test_support

@@ -98,6 +98,17 @@ TEST(PlainReaderTest, EveryMarkUpAndSpaceCharacterEndsAWord) {
   for (const auto& c : cases) EXPECT_EQ(TextsOf(ReadWhole(c.text)), c.words) << c.text;
 }
 
+// Every letter of the Cyrillic block up to U+047F is a word character inside a word and
+// at its start, as its Unicode category says.
+TEST(PlainReaderTest, CyrillicLettersAreWordCharacters) {
+  for (char32_t ch = 0x400; ch < 0x480; ++ch) {
+    const std::string letter = platform::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(ch)));
+    EXPECT_TRUE(textlib::IsPlainWordChar(ch)) << std::hex << static_cast<uint32_t>(ch);
+    EXPECT_EQ(TextsOf(ReadWhole("a" + letter + "b " + letter)), (std::vector<std::string>{"a" + letter + "b", letter}))
+        << std::hex << static_cast<uint32_t>(ch);
+  }
+}
+
 TEST(PlainReaderTest, JoinsAtALineEndHyphenAsTheCorpusReadingDoes) {
   struct Case {
     std::string text;

@@ -210,3 +210,63 @@ TEST(Tokenizer, TokenizedThenSplitLikeTheWordListBuilder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TallyCase {
+  std::string text;
+  int64_t read, deleted, nonLexical;
+  int32_t depth;
+  int64_t bracketFromLine;
+  bool spanOpen;
+  int64_t spanFromLine;
+};
+
+textlib::TokenizerTally TallyOf(const std::string& text, bool* halted = nullptr) {
+  textlib_test::ScratchFolder folder;
+  RecordedMessages messages;
+  textlib::Tokenizer tokenizer(folder.Write("text.txt", text));
+  std::u16string token;
+  try {
+    for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) {
+    }
+  } catch (const platform::ProgramHalt&) {
+    if (halted != nullptr) *halted = true;
+  }
+  tokenizer.Close();
+  return tokenizer.Tally();
+}
+
+}  // namespace
+
+// The tally counts the code units of the finished lines, those passed over in deletions
+// (after the opening bracket, the closing one included) and those of words in non-lexical spans, and tells where an open
+// bracket or span began: the last line that started with none open.
+TEST(Tokenizer, TallyCountsWhatTheMarkUpHidAndWhereWhatIsOpenBegan) {
+  const std::vector<TallyCase> cases = {
+      {"ab cd\n", 6, 0, 0, 0, 1, false, 1},
+      {"ab [cd] ef\n", 11, 3, 0, 0, 1, false, 1},
+      {"ab\ncd [ef\ngh\n", 3 + 7 + 3, 3 + 3, 0, -1, 2, false, 3},
+      {"ab {cd\nef\n", 7 + 3, 0, 0, 1, 1, false, 2},
+      {"ab\n\u00A9cd ef\ngh\n", 3 + 7 + 3, 0, 2 + 2 + 2, 0, 3, true, 2},
+      {"\u00A9ab\u00AE cd\n", 8, 0, 2, 0, 1, false, 1},
+      {"<N 1>\nab [cd\n<N 2>\nef\n", 7 + 3, 3 + 1, 0, 0, 4, false, 4},
+  };
+  for (const auto& c : cases) {
+    const textlib::TokenizerTally tally = TallyOf(c.text);
+    EXPECT_EQ(tally.unitsRead, c.read) << c.text;
+    EXPECT_EQ(tally.unitsDeleted, c.deleted) << c.text;
+    EXPECT_EQ(tally.unitsNonLexical, c.nonLexical) << c.text;
+    EXPECT_EQ(tally.bracketDepth, c.depth) << c.text;
+    if (c.depth != 0) EXPECT_EQ(tally.bracketFromLine, c.bracketFromLine) << c.text;
+    EXPECT_EQ(tally.spanOpen, c.spanOpen) << c.text;
+    if (c.spanOpen) EXPECT_EQ(tally.spanFromLine, c.spanFromLine) << c.text;
+  }
+}
+
+TEST(Tokenizer, TallyAfterAHaltNamesTheLineItStoppedOn) {
+  bool halted = false;
+  const textlib::TokenizerTally tally = TallyOf("ab\ncd\nef «gh\nij\n", &halted);
+  EXPECT_TRUE(halted);
+  EXPECT_EQ(tally.line, 3);
+}

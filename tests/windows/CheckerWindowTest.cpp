@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -15,6 +16,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "tests/support/InEncoding.h"
 #include "yofind/CheckerWindow.h"
+#include "yofind/DefaultYoList.h"
 
 namespace windows_test {
 namespace {
@@ -125,6 +127,21 @@ TEST_F(YofindWindow, ASuccessfulRunWritesTheHitsFileNextToTheTextAndEndsFinished
   EXPECT_EQ(RunMessageLoop([&] { QTest::mouseClick(form.QuitButton, Qt::LeftButton); }), 0);
 }
 
+// The test programs find the build's default list as an install would (tests/CMakeLists.txt).
+TEST_F(YofindWindow, WithoutAListInTheFolderTheDefaultOneIsUsedAndNamedAtTheEnd) {
+  const auto defaultList = yofind::InstalledYoListPath();
+  if (!defaultList) GTEST_SKIP() << "the build has no default ё-form list";
+  ASSERT_TRUE(QFile::remove(Path("kelmora_forms_e.txt")));
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
+                      Message(QStringLiteral("Finished with the default ё-form list ") +
+                              QString::fromStdString(*defaultList))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFinished(form);
+  const std::string hits = ReadBytes(HitsPath());
+  EXPECT_NE(hits.find("ёлки"), std::string::npos) << hits;
+}
+
 TEST_F(YofindWindow, AnExistingHitsFileIsRefusedAndThenTheProgramEnds) {
   WriteBytes(HitsPath(), "old hits");
   const QString refusal = QStringLiteral("File %1_hits.txt already exists. Not overwritten.")
@@ -140,11 +157,42 @@ TEST_F(YofindWindow, AnExistingHitsFileIsRefusedAndThenTheProgramEnds) {
 TEST_F(YofindWindow, AHaltOfTheTokenizerEndsTheProgramAfterItsMessage) {
   WriteBytes(Path("story.txt"), "слово «лемма\n");
   ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
-                      Message(QStringLiteral("Error: line break within lemma.  Halting."))});
+                      Message(QStringLiteral("Error: line break within lemma.  Halting.")),
+                      Message(QStringLiteral("Hint: The check stopped on line 1 of the text. If this is a plain text "
+                                             "without corpus mark-up, read it with the box \"Plain text, no corpus "
+                                             "mark-up\" ticked."))});
   // The status is the one the halt carries (RunGuard's tests check that it is passed on).
   EXPECT_NE(RunMessageLoop([&] { ClickGo(); }), kLoopHung) << "the window did not end the program";
   ExpectAllAsExpected(driver);
   EXPECT_FALSE(Exists(HitsPath()));
+}
+
+TEST_F(YofindWindow, ThePlainTextBoxStandsBelowTheOtherComponentsUntickedAndLastInTheTabOrder) {
+  ASSERT_NE(form.PlainCheckBox, nullptr);
+  EXPECT_EQ(form.PlainCheckBox->text(), QStringLiteral("  Plain text, no corpus mark-up"));
+  EXPECT_FALSE(form.PlainCheckBox->isChecked());
+  EXPECT_TRUE(form.PlainCheckBox->isEnabled());
+  // Below every other component, and inside the window.
+  for (const QWidget* other : {static_cast<QWidget*>(form.GoButton), static_cast<QWidget*>(form.QuitButton),
+                               static_cast<QWidget*>(form.SplitCheckBox),
+                               static_cast<QWidget*>(form.findChild<QLabel*>(QStringLiteral("Label1"))),
+                               static_cast<QWidget*>(form.findChild<QLabel*>(QStringLiteral("Label2")))})
+    EXPECT_GT(form.PlainCheckBox->geometry().top(), other->geometry().bottom()) << other->objectName().toStdString();
+  EXPECT_TRUE(form.rect().contains(form.PlainCheckBox->geometry()));
+  EXPECT_EQ(NextTabStop(form.SplitCheckBox), form.PlainCheckBox);
+}
+
+// The same text, that the corpus reading halts on: with the box ticked it is read as plain
+// text and the check ends with its hits.
+TEST_F(YofindWindow, WithThePlainTextBoxTickedAQuoteIsPunctuationAndTheRunFinishes) {
+  WriteBytes(Path("story.txt"), "\u00AB" + kText);
+  QTest::mouseClick(form.PlainCheckBox, Qt::LeftButton);
+  ASSERT_TRUE(form.PlainCheckBox->isChecked());
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt"))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFinished(form);
+  EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
 }
 
 TEST_F(YofindWindow, ACancelledDialogEndsTheRunAsAFailedOne) {

@@ -228,7 +228,10 @@ TEST_F(CheckTest, AHaltOfTheTokenizerEndsTheRunWithoutHits) {
   FakeDialogs dialogs(text);
   RecordedMessages messages;
   EXPECT_THROW(RunCheck(dialogs), platform::ProgramHalt);
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error: line break within lemma.  Halting."});
+  // The halt's message, then the hint, which names the line.
+  ASSERT_EQ(messages.Texts().size(), 2u);
+  EXPECT_EQ(messages.Texts()[0], "Error: line break within lemma.  Halting.");
+  EXPECT_EQ(messages.Texts()[1].rfind("Hint: The check stopped on line 1 of the text.", 0), 0u) << messages.Texts()[1];
   EXPECT_FALSE(Exists(Path("story_hits.txt")));
   EXPECT_FALSE(Exists("workfile0.txt"));
 }

@@ -36,7 +36,7 @@ class DefaultYoList : public ::testing::Test {
 TEST_F(DefaultYoList, WithoutAListInTheFolderTheInstalledOneIsUsedAndNamed) {
   const RunResult run = RunProgram(YOFIND_EXE, {"text.txt"}, folder_);
   ASSERT_EQ(run.status, 0) << run.stdErr;
-  EXPECT_EQ(run.stdErr, "Using the installed ё-form list " + BuiltListPath() + "\n");
+  EXPECT_EQ(run.stdErr, "Using the default ё-form list " + BuiltListPath() + "\n");
   const std::string hits = folder_.Read("text_hits.txt");
   EXPECT_NE(hits.find("всё"), std::string::npos) << hits;
   EXPECT_NE(hits.find("ёлки"), std::string::npos) << hits;

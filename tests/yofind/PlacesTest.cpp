@@ -232,7 +232,7 @@ TEST_F(PlacesTest, TheCopyKeepsTheTextsEncoding) {
                    {"UTF-16LE", "UTF-16LE"}, {"UTF-16", "UTF-16BE"}};
   for (const auto& e : encodings) {
     const std::string bytes = platform::EncodeText(text, e.write);
-    for (const bool plain : {false}) {
+    for (const bool plain : {false, true}) {
       const auto found = Occurrences(bytes, plain, true, e.read);
       ASSERT_EQ(found.size(), 4u) << e.write;
       EXPECT_EQ(image_->WithYoAt(yofind::YoLetters(found, yofind::RestoreChoice::kListed), "t"),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -67,9 +68,14 @@ TEST_F(RestoreBatch, RestoresExactlyTheWordsTheUsersHitsFileKeeps) {
 TEST_F(RestoreBatch, ACopyOfAWindows1251TextStaysWindows1251) {
   const std::u16string text = platform::Utf8ToUtf16(kText);
   folder_.Write("w.txt", platform::EncodeText(text, "windows-1251"));
-  ASSERT_EQ(Yofind("--encoding windows-1251 --restore w.txt"), 0) << Err();
-  EXPECT_EQ(folder_.Read("w_yo.txt"),
-            platform::EncodeText(u"Всё ль Ёлка? ЕЩЁ её\r\nёлка, мед. и все\n", "windows-1251"));
+  for (const std::string reading : {"", "--plain "}) {
+    std::remove(folder_.Path("w_hits.txt").c_str());
+    std::remove(folder_.Path("w_yo.txt").c_str());
+    ASSERT_EQ(Yofind(reading + "--encoding windows-1251 --restore w.txt"), 0) << Err();
+    EXPECT_EQ(folder_.Read("w_yo.txt"),
+              platform::EncodeText(u"Всё ль Ёлка? ЕЩЁ её\r\nёлка, мед. и все\n", "windows-1251"))
+        << reading;
+  }
 }
 
 TEST_F(RestoreBatch, RefusesACopyThatExists) {
