@@ -69,9 +69,13 @@ PlaceLine PlaceOf(const TextImage& image, const Occurrence& occurrence) {
   const std::size_t wordEnd = ForwardPoints(utf8, last, utf8.size(), 1);
   const std::size_t lineBegin = image.LineSpan(occurrence.line).begin;
   const std::size_t lineEnd = image.LineSpan(image.PlaceOf(last).line).end;
-  const std::size_t from = BackPoints(utf8, first, lineBegin, kContextPoints);
+  std::size_t from = BackPoints(utf8, first, lineBegin, kContextPoints);
+  const bool cutBefore = from > lineBegin;
+  // A line's indent says nothing about the word: the places line up without it.
+  if (!cutBefore)
+    while (from < first && (utf8[from] == ' ' || utf8[from] == '\t')) ++from;
   const std::size_t to = ForwardPoints(utf8, wordEnd, lineEnd, kContextPoints);
-  if (from > lineBegin) place.text += kCut;
+  if (cutBefore) place.text += kCut;
   AppendShown(utf8, from, first, place.text);
   place.markBegin = place.text.size();
   AppendShown(utf8, first, wordEnd, place.text);

@@ -47,8 +47,9 @@ struct PlaceLine {
   int64_t line = 0;    // 0: the word has no place in the text
   int64_t column = 0;
   // The line the word stands on (from the line of its first letter to the line of its
-  // last one, "↵" for each line end between), cut to some characters either side of the
-  // word with "…" where it is cut; for a word without a place, the word alone.
+  // last one, "↵" for each line end between), without its indent, cut to some characters
+  // either side of the word with "…" where it is cut; for a word without a place, the
+  // word alone.
   std::u16string text;
   std::size_t markBegin = 0;  // the word in text: [markBegin, markEnd) in code units
   std::size_t markEnd = 0;

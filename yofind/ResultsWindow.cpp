@@ -194,6 +194,8 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner)
   PlacesView->setLineWrapMode(QPlainTextEdit::NoWrap);
   PlacesView->setTabChangesFocus(true);
   PlacesView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // The lines begin at one tab stop, after the widest place a large text has.
+  PlacesView->setTabStopDistance(PlacesView->fontMetrics().horizontalAdvance(QStringLiteral("0000000:0000  ")));
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(RowsView);
@@ -287,7 +289,7 @@ void ResultsWindow::ShowPlaces(int row) {
     if (k > 0) cursor.insertBlock();
     const QString where = place.line > 0 ? QStringLiteral("%1:%2").arg(place.line).arg(place.column)
                                          : QStringLiteral("(no place)");
-    cursor.insertText(where + QStringLiteral("  "), number);
+    cursor.insertText(where + QLatin1Char('\t'), number);
     const std::u16string_view text = place.text;
     cursor.insertText(platform::qt::ToQString(text.substr(0, place.markBegin)), plain);
     cursor.insertText(platform::qt::ToQString(text.substr(place.markBegin, place.markEnd - place.markBegin)), mark);

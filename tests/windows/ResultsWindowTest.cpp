@@ -119,7 +119,7 @@ TEST_F(ResultsWindowTest, AFinishedCheckOpensItWithARowPerHitTickedWhereItHasNoH
   EXPECT_EQ(results->SummaryLabel->text(), QStringLiteral("Words: 3    ticked: 1    places in the text: 3"));
   // The first row is the current one, its places shown, and the rows have the focus.
   EXPECT_EQ(results->RowsView->currentIndex().row(), 0);
-  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:8  Елка и елка, ёлки и елки.")});
+  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:8\tЕлка и елка, ёлки и елки.")});
   EXPECT_EQ(QApplication::focusWidget(), results->RowsView);
 }
 
@@ -130,10 +130,10 @@ TEST_F(ResultsWindowTest, AClickedRowShowsTheLinesOfItsWordWithTheWordMarked) {
   ASSERT_EQ(Cell(*results, 2, 0), QStringLiteral("елки"));
   ClickRow(*results, 2);
   EXPECT_EQ(results->RowsView->currentIndex().row(), 2);
-  EXPECT_EQ(PlacesShown(*results), (QStringList{QStringLiteral("2:8  ёлки и елки."), QStringLiteral("3:5  Еще елки")}));
+  EXPECT_EQ(PlacesShown(*results), (QStringList{QStringLiteral("2:8\tёлки и елки."), QStringLiteral("3:5\tЕще елки")}));
   EXPECT_EQ(MarkedInPlaces(*results), (QStringList{QStringLiteral("елки"), QStringLiteral("елки")}));
   ClickRow(*results, 1);
-  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:1  Елка и елка,")});
+  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:1\tЕлка и елка,")});
   EXPECT_EQ(MarkedInPlaces(*results), QStringList{QStringLiteral("Елка")});
 }
 
@@ -143,7 +143,7 @@ TEST_F(ResultsWindowTest, ArrowsMoveSpaceTicksAndEnterGoesToThePlaces) {
   ASSERT_EQ(QApplication::focusWidget(), results->RowsView);
   Press(*results, Qt::Key_Down);
   EXPECT_EQ(results->RowsView->currentIndex().row(), 1);
-  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:1  Елка и елка, ёлки и елки.")});
+  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:1\tЕлка и елка, ёлки и елки.")});
   EXPECT_EQ(MarkedInPlaces(*results), QStringList{QStringLiteral("Елка")});
   ASSERT_FALSE(Ticked(*results, 1));
   Press(*results, Qt::Key_Space);
@@ -159,7 +159,7 @@ TEST_F(ResultsWindowTest, ArrowsMoveSpaceTicksAndEnterGoesToThePlaces) {
   results->PlacesView->clear();
   Press(*results, Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), results->PlacesView);
-  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:8  Елка и елка, ёлки и елки.")});
+  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:8\tЕлка и елка, ёлки и елки.")});
   Press(*results, Qt::Key_Escape);
   EXPECT_EQ(QApplication::focusWidget(), results->RowsView);
 }

@@ -127,9 +127,9 @@ TEST_F(ResultsTest, HasARowPerHitTickedWhereItHasNoHomograph) {
 
 TEST_F(ResultsTest, ShowsEachLineWhereTheWordStandsWithTheWordMarked) {
   const std::string longLine = std::string(100, 'x') + " елка " + std::string(100, 'y');
-  const auto results = CheckAndShow("\xEF\xBB\xBF" "Елка, елка\r\nи\tёлки, елка\n" + longLine + "\n");
+  const auto results = CheckAndShow("\xEF\xBB\xBF" "Елка, елка\r\nи\tёлки, елка\n" + longLine + "\n \t елка\n");
   const auto places = results->Places(RowOf(*results, u"елка"), 10);
-  ASSERT_EQ(places.size(), 3u);
+  ASSERT_EQ(places.size(), 4u);
   const struct {
     int64_t line, column;
     std::u16string text;
@@ -138,6 +138,8 @@ TEST_F(ResultsTest, ShowsEachLineWhereTheWordStandsWithTheWordMarked) {
       {2, 9, u"и\tёлки, елка"},
       // A long line is cut some way before and after the word.
       {3, 102, u"\u2026" + std::u16string(59, u'x') + u" елка " + std::u16string(59, u'y') + u"\u2026"},
+      // Its indent is not shown.
+      {4, 4, u"елка"},
   };
   for (std::size_t k = 0; k < places.size(); ++k) {
     EXPECT_EQ(places[k].line, expected[k].line) << k;
