@@ -73,7 +73,14 @@ PlaceLine PlaceOf(const TextImage& image, const Occurrence& occurrence) {
   const bool cutBefore = from > lineBegin;
   // A line's indent says nothing about the word: the places line up without it.
   if (!cutBefore)
-    while (from < first && (utf8[from] == ' ' || utf8[from] == '\t')) ++from;
+    for (;;) {
+      if (from < first && (utf8[from] == ' ' || utf8[from] == '\t'))
+        ++from;
+      else if (from + 1 < first && utf8.compare(from, 2, "\xC2\xA0") == 0)  // no-break space
+        from += 2;
+      else
+        break;
+    }
   const std::size_t to = ForwardPoints(utf8, wordEnd, lineEnd, kContextPoints);
   if (cutBefore) place.text += kCut;
   AppendShown(utf8, from, first, place.text);

@@ -127,7 +127,7 @@ TEST_F(ResultsTest, HasARowPerHitTickedWhereItHasNoHomograph) {
 
 TEST_F(ResultsTest, ShowsEachLineWhereTheWordStandsWithTheWordMarked) {
   const std::string longLine = std::string(100, 'x') + " елка " + std::string(100, 'y');
-  const auto results = CheckAndShow("\xEF\xBB\xBF" "Елка, елка\r\nи\tёлки, елка\n" + longLine + "\n \t елка\n");
+  const auto results = CheckAndShow("\xEF\xBB\xBF" "Елка, елка\r\nи\tёлки, елка\n" + longLine + "\n\t\u00A0 елка\n");
   const auto places = results->Places(RowOf(*results, u"елка"), 10);
   ASSERT_EQ(places.size(), 4u);
   const struct {
