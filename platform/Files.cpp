@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/Errors.h"
 
@@ -40,9 +41,29 @@ bool EntryIsFile(const std::string& name, const std::string& file) {
 void DeleteFileIgnoringErrors(const std::string& path) { ::unlink(path.c_str()); }
 
 std::string AbsolutePath(const std::string& path) {
-  std::error_code ec;
-  auto absolute = std::filesystem::absolute(path, ec);
-  return ec ? path : absolute.lexically_normal().string();
+  std::string joined = path;
+  if (path.empty() || path.front() != '/') {
+    std::error_code ec;
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    if (ec) return path;
+    joined = current.string() + "/" + path;
+  }
+  // Each part after a "/": empty and "." parts go; everything else, ".." too, stays.
+  std::string result;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t end = joined.find('/', start);
+    if (end == std::string::npos) end = joined.size();
+    const std::string_view part = std::string_view(joined).substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      result += '/';
+      result += part;
+    }
+    start = end + 1;
+  }
+  // A path that ended in "/" keeps it: it names a folder.
+  if (result.empty() || joined.back() == '/') result += '/';
+  return result;
 }
 
 std::string ReadWholeFile(const std::string& path) {

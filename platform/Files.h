@@ -17,8 +17,10 @@ bool IsSameFile(const std::string& a, const std::string& b);
 bool EntryIsFile(const std::string& name, const std::string& file);
 // For a work file that may or may not be there: a failure has nothing to tell the user.
 void DeleteFileIgnoringErrors(const std::string& path);
-// path against the current directory, with "." and ".." resolved by name; path itself when
-// that fails.
+// path against the current directory: a relative path gets the current directory in front.
+// Empty and "." parts are dropped, but ".." is kept, since resolving it by name would leave
+// a folder reached through a link for the one the link sits in. path itself when the
+// current directory is not known.
 std::string AbsolutePath(const std::string& path);
 // The whole content of the file at path, read to its end (a pipe too); throws IoError
 // ("Cannot open/read <path>: <reason>") when it cannot be opened or read, or is a folder.

@@ -14,15 +14,16 @@
 namespace platform {
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kSmallestBuffer = 4096;
 }
 
 ByteLineReader::ByteLineReader(const std::string& path, LineRules rules)
-    : path_(path), rules_(rules), buffer_(kBufferSize) {
+    : path_(path), rules_(rules) {
   Open(0);
 }
 
 ByteLineReader::ByteLineReader(const std::string& path, LineRules rules, uint64_t begin, uint64_t end)
-    : path_(path), rules_(rules), buffer_(kBufferSize), left_(end > begin ? end - begin : 0) {
+    : path_(path), rules_(rules), left_(end > begin ? end - begin : 0) {
   Open(begin);
 }
 
@@ -42,6 +43,15 @@ void ByteLineReader::Open(uint64_t begin) {
     ThrowIoError("read", path_, EISDIR);
   }
   regular_ = S_ISREG(st.st_mode);
+  // A small file gets a buffer of its size, not the whole megabyte: a run over many small
+  // texts opens several readers for each. A file that grows meanwhile grows the buffer.
+  std::size_t bufferSize = kBufferSize;
+  if (regular_ && st.st_size >= 0) {
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint64_t ahead = std::min<uint64_t>(size > begin ? size - begin : 0, left_);
+    bufferSize = static_cast<std::size_t>(std::clamp<uint64_t>(ahead + 1, kSmallestBuffer, kBufferSize));
+  }
+  buffer_.resize(bufferSize);
   if (begin > 0 && ::lseek(fd_, static_cast<off_t>(begin), SEEK_SET) < 0) {
     const int error = errno;
     ::close(fd_);

@@ -11,6 +11,11 @@ MessageBackend& Backend() {
   static MessageBackend backend;
   return backend;
 }
+// The sink of the run on this thread, if one is installed.
+MessageSink*& ThreadSink() {
+  thread_local MessageSink* sink = nullptr;
+  return sink;
+}
 std::function<void()>& Pump() {
   static std::function<void()> pump;
   return pump;
@@ -25,7 +30,9 @@ void WriteMessageToStderr(const std::u16string& text) {
 }
 
 void ShowMessage(const std::u16string& text) {
-  if (Backend())
+  if (ThreadSink() != nullptr)
+    ThreadSink()->Show(text);
+  else if (Backend())
     Backend()(text);
   else
     WriteMessageToStderr(text);
@@ -34,6 +41,10 @@ void ShowMessage(const std::u16string& text) {
 MessageBackend SetMessageBackend(MessageBackend backend) {
   return std::exchange(Backend(), std::move(backend));
 }
+
+ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : previous_(std::exchange(ThreadSink(), &sink)) {}
+
+ScopedMessageSink::~ScopedMessageSink() { ThreadSink() = previous_; }
 
 void ProcessPendingEvents() {
   if (Pump()) Pump()();

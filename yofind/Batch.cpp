@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/Utf.h"
 #include "platform/Version.h"
 #include "yofind/Check.h"
+#include "yofind/Corpus.h"
 #include "yofind/DefaultYoList.h"
 #include "yofind/Hits.h"
 #include "yofind/Places.h"
@@ -37,6 +39,7 @@ struct Options {
   bool keepHyphenated = false;
   bool plain = false;
   std::optional<std::string> yoList;
+  std::optional<std::string> summary;
   std::string encoding;
   std::vector<std::string> texts;
   bool where = false;                 // print the place of every occurrence of every hit
@@ -171,7 +174,50 @@ void CheckText(const Options& options, CheckOptions checkOptions, const std::str
     WriteToStdout(HitsForStdout(hitsPath));
 }
 
-// Every text is checked with the same options, each by a check of its own.
+// The messages of one text checked on its own, shown at once, each prefixed with its path.
+class PrefixedMessages : public platform::MessageSink {
+ public:
+  explicit PrefixedMessages(const std::string& path) : prefix_(path + ": ") {}
+  void Show(const std::u16string& text) override { PrintLine(stderr, prefix_ + platform::Utf16ToUtf8(text)); }
+  void Print(const std::string& utf8) const { PrintLine(stderr, prefix_ + utf8); }
+
+ private:
+  std::string prefix_;
+};
+
+// One text's check with its messages prefixed; 0 when it was checked, else its status.
+int CheckTextReporting(const Options& options, const CheckOptions& checkOptions, const std::string& text) {
+  PrefixedMessages messages(text);
+  const platform::ScopedMessageSink route(messages);
+  try {
+    CheckText(options, checkOptions, text);
+    return 0;
+  } catch (const platform::RunError& error) {
+    // Refusals (EndProgramError) and input/output errors alike: the message, then status 1.
+    messages.Print(error.what());
+    return 1;
+  } catch (const platform::ProgramHalt& halt) {
+    return halt.ExitCode();  // its message has been shown
+  } catch (const std::bad_alloc&) {
+    messages.Print("Out of memory.");
+    return 1;
+  } catch (const std::exception& error) {
+    messages.Print(error.what());
+    return 1;
+  }
+}
+
+// Whether the texts are checked side by side: several of them, or a summary, with nothing
+// that needs each text's check followed at once by more work on it.
+bool ChecksAtOnce(const Options& options) {
+  if (options.where || options.restore || options.restoreFrom) return false;
+  for (const auto& text : options.texts)
+    if (text == kStandardInput) return false;
+  return options.texts.size() > 1 || options.summary.has_value();
+}
+
+// Every text is checked with the same options, each by a check of its own, one after the
+// other or side by side; a text that fails does not stop the others.
 int CheckTexts(const Options& options) {
   const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
   CheckOptions checkOptions;
@@ -185,27 +231,45 @@ int CheckTexts(const Options& options) {
   checkOptions.splitAtHyphen = &splitAtHyphen;
   checkOptions.plainText = options.plain;
   checkOptions.encoding = options.encoding;
+  const auto isThere = [](const std::string& text) { return text == kStandardInput || platform::FileExists(text); };
+  if (ChecksAtOnce(options)) {
+    if (noteInstalledList && std::any_of(options.texts.begin(), options.texts.end(), isThere))
+      PrintLine(stderr, "Using the default ё-form list " + checkOptions.yoListPath);
+    CorpusRun run;
+    run.texts = options.texts;
+    run.options = checkOptions;
+    run.summary = options.summary;
+    return CheckCorpus(run);
+  }
+  int status = 0;
   for (const auto& text : options.texts) {
     // Named once, when the first text that is there is about to be checked with it (a
     // corrected copy from the user's hits file uses no list).
-    if (noteInstalledList && !options.restoreFrom && (text == kStandardInput || platform::FileExists(text))) {
+    const bool usesList = !options.restoreFrom && isThere(text);
+    if (noteInstalledList && usesList) {
       PrintLine(stderr, "Using the default ё-form list " + checkOptions.yoListPath);
       noteInstalledList = false;
     }
-    CheckText(options, checkOptions, text);
+    try {
+      // The ё-form list is the run's, not the text's: its error has no prefix, and ends the
+      // run. It comes after a missing text's, as the check meets them.
+      if (usesList && text != kStandardInput) CheckYoListOpens(checkOptions.yoListPath);
+    } catch (const platform::RunError& error) {
+      PrintLine(stderr, error.what());
+      return 1;
+    }
+    const int textStatus = CheckTextReporting(options, checkOptions, text);
+    if (status == 0) status = textStatus;
   }
-  return 0;
+  return status;
 }
 
 int RunAndReport(const Options& options) {
   try {
     return CheckTexts(options);
   } catch (const platform::RunError& error) {
-    // Refusals (EndProgramError) and input/output errors alike: the message, then status 1.
     PrintLine(stderr, error.what());
     return 1;
-  } catch (const platform::ProgramHalt& halt) {
-    return halt.ExitCode();  // its message has been shown
   } catch (const std::bad_alloc&) {
     PrintLine(stderr, "Out of memory.");
     return 1;
@@ -218,7 +282,7 @@ int RunAndReport(const Options& options) {
 }  // namespace
 
 const char* UsageText() {
-  return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] TEXT...\n"
+  return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
          "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
          "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
          "Without arguments the program opens its window. TEXT \"-\" reads standard\n"
@@ -241,9 +305,13 @@ const char* UsageText() {
          "  --restore-from HITS\n"
          "                     write the \"_yo.txt\" copy with \"ё\" put back in exactly\n"
          "                     the words that the hits file HITS lists (no check is run)\n"
+         "  --summary FILE     also write FILE: the hits of the words of all TEXTs together,\n"
+         "                     their counts added up\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "\n"
+         "Several TEXTs are checked at once; each text's messages come together, in the\n"
+         "order given, each line beginning with the text's name.\n"
          "Messages go to standard error, one line each. Exit status: 0 when every text\n"
          "was checked, 1 after an error or a refusal to overwrite a file, 2 for a\n"
          "command line that cannot be used.\n";
@@ -282,6 +350,11 @@ int BatchMain(int argc, char** argv) {
       options.yoList = argv[++i];
     } else if (arg.substr(0, 10) == "--yo-list=") {
       options.yoList = std::string(arg.substr(10));
+    } else if (arg == "--summary") {
+      if (i + 1 >= argc) return UsageError("--summary needs a FILE");
+      options.summary = argv[++i];
+    } else if (arg.substr(0, 10) == "--summary=") {
+      options.summary = std::string(arg.substr(10));
     } else if (arg == "--encoding" || arg.substr(0, 11) == "--encoding=") {
       if (arg == "--encoding" && i + 1 >= argc) return UsageError("--encoding needs a NAME");
       options.encoding = arg == "--encoding" ? std::string(argv[++i]) : std::string(arg.substr(11));
@@ -293,6 +366,8 @@ int BatchMain(int argc, char** argv) {
   }
   if (options.texts.empty()) return UsageError("no TEXT to check");
   if (options.restore && options.restoreFrom) return UsageError("--restore and --restore-from cannot be used together");
+  if (options.summary && !ChecksAtOnce(options))
+    return UsageError("--summary cannot be used with --where, --restore, --restore-from or TEXT \"-\"");
   const bool copyToStdout = options.restore || options.restoreFrom;
   for (const auto& text : options.texts)
     if (text == kStandardInput && options.where && copyToStdout)

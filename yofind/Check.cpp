@@ -1,11 +1,13 @@
 #include "yofind/Check.h"
 
+#include <optional>
 #include <utility>
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "yofind/CorpusHints.h"
 #include "yofind/Hits.h"
+#include "yofind/Refusals.h"
 
 namespace yofind {
 
@@ -16,7 +18,25 @@ std::string BaseNameOf(const std::string& path) {
   return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
-Check::Check(CheckOptions options) : options_(std::move(options)), wordList_(options_) {}
+namespace {
+
+// Runs writeHits; the word list file, if the check wrote one (built), is removed whether
+// the hits are written or not, so a failed check leaves nothing that stops the next one.
+template <typename WriteHitsFn>
+void WriteHitsRemovingWordList(bool built, const std::string& wordListPath, WriteHitsFn writeHits) {
+  try {
+    writeHits();
+  } catch (...) {
+    if (built) platform::DeleteFileIgnoringErrors(wordListPath);
+    throw;
+  }
+  if (built) platform::DeleteFileIgnoringErrors(wordListPath);
+}
+
+}  // namespace
+
+Check::Check(CheckOptions options, const SharedYoList* sharedYoList)
+    : options_(std::move(options)), sharedYoList_(sharedYoList), wordList_(options_) {}
 
 bool Check::Run(platform::FileDialogs& dialogs) {
   const auto chosen = dialogs.AskOpenFile(u"File containing text");
@@ -25,31 +45,47 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
   baseName_ = BaseNameOf(textPath);
   textPath_ = textPath;
-  // The ё-form list is read while the word list is built; the merge takes it over. However
-  // the check ends, the preload's reading is waited for when it goes out of scope.
-  YoListPreload preload(options_.yoListPath);
+  const std::string hitsName = baseName_ + "_hits.txt";
+  // Refused at once rather than after reading the whole text, in the order the work would
+  // meet them.
+  RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  if (sharedYoList_ == nullptr) CheckYoListOpens(options_.yoListPath);
+  RefuseIfExists(hitsName);
   const std::string wordListPath = WorkFilePath(options_, kWordListName);
-  bool built = false;
+  // The ё-form list: the run's shared one, or read while the word list is built, the merge
+  // taking it over. However the check ends, the preload's reading is waited for when it
+  // goes out of scope.
+  std::optional<YoListPreload> preload;
+  if (sharedYoList_ == nullptr) preload.emplace(options_.yoListPath);
+  const bool built = BuildWordList(textPath, wordListPath);
+  // The word list file, if the options keep one; else the words are merged from memory.
+  const bool fileWritten = built && !options_.wordsInMemory;
+  WriteHitsRemovingWordList(fileWritten, wordListPath, [&] {
+    platform::WithMemoryFor("write the hits of the text " + textPath, [&] {
+      if (sharedYoList_ != nullptr && fileWritten)
+        WriteHitsFrom(hitsName, baseName_, wordListPath, *sharedYoList_);
+      else if (sharedYoList_ != nullptr)
+        WriteHitsFrom(hitsName, baseName_, wordList_.CountedWords(), *sharedYoList_);
+      else if (built)
+        WriteHits(baseName_, wordListPath, options_.yoListPath, &*preload);
+      else  // no word kept: the hits file still reports the check, with no hit
+        WriteHitsWithoutWords(baseName_, options_.yoListPath, &*preload);
+    });
+  });
+  if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), false, options_.plainReadingName);
+  return true;
+}
+
+// The word list of the text; after a halt of the corpus reading, whose own message has been
+// shown, its hint comes before the halt goes on.
+bool Check::BuildWordList(const std::string& textPath, const std::string& wordListPath) {
   try {
-    built = platform::WithMemoryFor("list the words of the text " + textPath,
-                                    [&] { return wordList_.Build(textPath, wordListPath); });
+    return platform::WithMemoryFor("list the words of the text " + textPath,
+                                   [&] { return wordList_.Build(textPath, wordListPath); });
   } catch (const platform::ProgramHalt&) {
-    // The reading's own message has been shown; the hint comes after it.
     if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), true, options_.plainReadingName);
     throw;
   }
-  if (built) {
-    platform::WithMemoryFor("write the hits of the text " + textPath,
-                            [&] { WriteHits(baseName_, wordListPath, options_.yoListPath, &preload); });
-    platform::DeleteFileIgnoringErrors(wordListPath);
-  } else {
-    // No word kept: the hits file still reports the check, with no hit. No word list file
-    // was written, so none is removed (an old one left by a failed check stays).
-    platform::WithMemoryFor("write the hits of the text " + textPath,
-                            [&] { WriteHitsWithoutWords(baseName_, options_.yoListPath, &preload); });
-  }
-  if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), false, options_.plainReadingName);
-  return true;
 }
 
 }  // namespace yofind

@@ -2,6 +2,7 @@
 // One check of a text: the text is chosen, its word list is built, merged with the ё-form
 // list into the hits file next to the text, and the word list file is removed.
 #include <string>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "yofind/CheckOptions.h"
@@ -17,15 +18,21 @@ inline constexpr char kWordListName[] = "workfile0.txt";
 // /home/u/my.texts/story.txt gives /home/u/my.texts/story; /home/u/story stays as it is.
 std::string BaseNameOf(const std::string& path);
 
+class SharedYoList;
+
 class Check {
  public:
-  explicit Check(CheckOptions options);
+  // With a shared list, the merge uses it (read once for many checks) and no list is read.
+  explicit Check(CheckOptions options, const SharedYoList* sharedYoList = nullptr);
   Check(const Check&) = delete;
   Check& operator=(const Check&) = delete;
 
   // One check: asks the dialog for the text ("File containing text"), builds the word
   // list file, writes the hits file BaseName() + "_hits.txt" and deletes the word list
-  // file; the caller sets its buttons before and after. Returns true when finished; false
+  // file; the caller sets its buttons before and after. What can be refused before the
+  // text is read is refused first: a "TEMPWORK.TMP" in the work folder, a ё-form list that
+  // cannot be opened, a hits file that exists. A word list file the check wrote is removed
+  // however the check ends. Returns true when finished; false
   // when the user cancelled the open dialog (nothing is written). Errors escape to the
   // caller: platform::RunError (shown in an error box, the check failed),
   // platform::EndProgramError (a refusal: shown, then the program ends),
@@ -39,8 +46,14 @@ class Check {
   const std::string& TextPath() const { return textPath_; }
   const std::string& EncodingReadIn() const { return wordList_.EncodingReadIn(); }
 
+  // The counted words of the text (WordListBuilder::CountedWords), once Run has built them.
+  const std::vector<std::u16string>& CountedWords() const { return wordList_.CountedWords(); }
+
  private:
+  bool BuildWordList(const std::string& textPath, const std::string& wordListPath);
+
   CheckOptions options_;
+  const SharedYoList* sharedYoList_;
   std::string baseName_;
   std::string textPath_;
   // Holds the counted words of the text until the check ends.

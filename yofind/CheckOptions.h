@@ -53,6 +53,11 @@ struct CheckOptions {
   // The folder of the temporary word file; it must be private to this user. Empty: this
   // user's folder inside the system's temporary folder, looked up afresh by every check.
   std::string tempFolder;
+
+  // For checks run at once by one run: the temporary word file and the word list are kept
+  // in memory, so the checks write nothing but their hits files. False: the files of a
+  // check on its own.
+  bool wordsInMemory = false;
 };
 
 // The path of a file of the check in its work folder: the bare name when none is given.

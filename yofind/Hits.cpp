@@ -1,8 +1,11 @@
 #include "yofind/Hits.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -10,6 +13,7 @@
 #include <thread>
 
 #include "collation/Collation.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
@@ -18,6 +22,7 @@
 #include "platform/Utf.h"
 #include "yofind/Refusals.h"
 #include "yofind/WordList.h"
+#include "yofind/WordListPasses.h"
 
 namespace yofind {
 namespace {
@@ -50,7 +55,12 @@ class FormKeys {
       keys_ += p.keys;
       for (const std::size_t end : p.ends) ends_.push_back(base + end);
     }
+    for (std::size_t i = 1; i < n && ascending_; ++i) ascending_ = (*this)[i - 1] <= (*this)[i];
   }
+  std::size_t size() const { return ends_.size(); }
+  // Whether no key is above the one after it, as in a list lexpand made: then the walk may
+  // leap ahead instead of stepping, and reach the same place.
+  bool Ascending() const { return ascending_; }
   std::string_view operator[](std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(keys_).substr(begin, ends_[i] - begin);
@@ -64,7 +74,35 @@ class FormKeys {
   };
   std::string keys_;
   std::vector<std::size_t> ends_;  // end of each form's key in keys_
+  bool ascending_ = true;
 };
+
+// The first position at or after from whose key is not below key: where stepping forward
+// while the form's key is below would stop. With keys that ascend it leaps, doubling its
+// steps and then halving the last one, so a short word list crosses a long ё-form list in
+// few comparisons.
+std::size_t FirstNotBelow(const FormKeys& keys, std::size_t from, std::string_view key) {
+  const std::size_t n = keys.size();
+  if (!keys.Ascending()) {
+    while (from < n && keys[from] < key) ++from;
+    return from;
+  }
+  std::size_t below = from;  // every position before it has a key below key
+  std::size_t probe = from;
+  for (std::size_t step = 1; probe < n && keys[probe] < key; step *= 2) {
+    below = probe + 1;
+    probe = from + step;
+  }
+  std::size_t notBelow = std::min(probe, n);  // it, or n, has a key not below key
+  while (below < notBelow) {
+    const std::size_t middle = below + (notBelow - below) / 2;
+    if (keys[middle] < key)
+      below = middle + 1;
+    else
+      notBelow = middle;
+  }
+  return below;
+}
 
 // The sign of Compare(word, form, s) from the two keys at s.
 int CompareKeys(std::string_view a, std::string_view b) {
@@ -162,21 +200,53 @@ class WalkKeys {
   std::optional<collation::KeyBuilder> lettersOnly_, accents_;
 };
 
+// The lines of a word list file, the byte-order mark passed over.
+class WordListFileLines {
+ public:
+  explicit WordListFileLines(const std::string& path) : reader_(path, platform::LineRules::Text) {}
+  bool Next(std::u16string& line) {
+    std::string_view bytes;
+    if (!reader_.ReadLineView(bytes)) return false;
+    line = platform::Utf8ToUtf16(bytes);
+    return true;
+  }
+  void Close() { reader_.Close(); }
+
+ private:
+  platform::ByteLineReader reader_;
+};
+
+// The lines the word list file of counted words would hold, made from them in memory.
+class CountedWordLines {
+ public:
+  explicit CountedWordLines(const std::vector<std::u16string>& countedWords) : countedWords_(countedWords) {}
+  bool Next(std::u16string& line) {
+    if (next_ == countedWords_.size()) return false;
+    line = WordListLine(countedWords_[next_++]);
+    return true;
+  }
+  void Close() {}
+
+ private:
+  const std::vector<std::u16string>& countedWords_;
+  std::size_t next_ = 0;
+};
+
 // Walks the word list and the ё-form list forward together; position never moves back,
 // and it stops at a ё line that matched, so later words (все, Все) can match the same line.
-void MergeWordList(platform::ByteLineReader& words, const std::vector<std::u16string>& yoList, WalkKeys& keys,
+template <typename WordLines>
+void MergeWordList(WordLines& words, const std::vector<std::u16string>& yoList, WalkKeys& keys,
                    platform::Utf8LineWriter& hits) {
   std::string wordKey, wordAccentKey, formAccentKey;
   std::size_t position = 0;
-  std::string_view bytes;
-  while (words.ReadLineView(bytes)) {
-    const std::u16string line = platform::Utf8ToUtf16(bytes);
+  std::u16string line;
+  while (words.Next(line)) {
     if (position == yoList.size()) continue;  // the rest of the list is still read
     const std::u16string_view word = WordOfWordListLine(line);
     const FormKeys& formKeys = keys.Forms();
     wordKey.clear();
     keys.LettersOnly().AppendKey(word, wordKey);
-    while (position < yoList.size() && CompareKeys(wordKey, formKeys[position]) > 0) ++position;
+    position = FirstNotBelow(formKeys, position, wordKey);
     if (position == yoList.size()) continue;
     const std::u16string& yoLine = yoList[position];
     if (CompareKeys(wordKey, formKeys[position]) != 0) continue;
@@ -197,28 +267,64 @@ void MergeWordList(platform::ByteLineReader& words, const std::vector<std::u16st
   }
 }
 
+// The merge into hitsName with the list loaded; without a word list (words null) the hits
+// file gets no hit. keysFrom gives the forms' keys when they were made ahead.
+template <typename WordLines>
+void MergeIntoHitsFile(const std::string& hitsName, const std::string& headerName, WordLines* words,
+                       const std::vector<std::u16string>& yoList, const PreloadedYoList* keysFrom) {
+  RefuseIfExists(hitsName);
+  platform::Utf8LineWriter hits(hitsName, platform::WriteMode::CreateNewWhenDone);
+  hits.WriteLine(HitsHeader(headerName));
+  hits.WriteLine(u"");
+  if (words != nullptr) {
+    WalkKeys keys(yoList, keysFrom);
+    MergeWordList(*words, yoList, keys, hits);
+  }
+  CommitNewFile(hits, hitsName);
+  if (words != nullptr) words->Close();
+}
+
 // The merge; without a word list file (wordListPath null) the hits file gets no hit.
 // The preload is dropped however the merge ends.
 void WriteHitsFile(const std::string& baseName, const std::string* wordListPath, const std::string& yoListPath,
                    std::unique_ptr<PreloadedYoList> preloaded) {
-  std::optional<platform::ByteLineReader> words;
-  // The word list file begins with its byte-order mark, which the reader passes over.
-  if (wordListPath != nullptr) words.emplace(*wordListPath, platform::LineRules::Text);
+  std::optional<WordListFileLines> words;
+  if (wordListPath != nullptr) words.emplace(*wordListPath);
   const std::vector<std::u16string> yoList = LoadYoList(yoListPath, preloaded);
-  const std::string hitsName = baseName + "_hits.txt";
-  RefuseIfExists(hitsName);
-  platform::Utf8LineWriter hits(hitsName, platform::WriteMode::CreateNewWhenDone);
-  hits.WriteLine(HitsHeader(baseName));
-  hits.WriteLine(u"");
-  if (words) {
-    WalkKeys keys(yoList, preloaded.get());
-    MergeWordList(*words, yoList, keys, hits);
-  }
-  CommitNewFile(hits, hitsName);
-  if (words) words->Close();
+  MergeIntoHitsFile(baseName + "_hits.txt", baseName, words ? &*words : nullptr, yoList, preloaded.get());
 }
 
 }  // namespace
+
+SharedYoList::SharedYoList(const std::string& path) : loaded_(std::make_unique<PreloadedYoList>()) {
+  loaded_->path = path;
+  loaded_->Load();
+  if (loaded_->loadError) std::rethrow_exception(loaded_->loadError);
+}
+
+SharedYoList::~SharedYoList() = default;
+
+void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, const std::string& wordListPath,
+                   const SharedYoList& yoList) {
+  WordListFileLines words(wordListPath);
+  MergeIntoHitsFile(hitsName, headerName, &words, yoList.loaded_->list, yoList.loaded_.get());
+}
+
+void WriteHitsFrom(const std::string& hitsName, const std::string& headerName,
+                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList) {
+  CountedWordLines words(countedWords);
+  MergeIntoHitsFile(hitsName, headerName, &words, yoList.loaded_->list, yoList.loaded_.get());
+}
+
+void CheckYoListOpens(const std::string& path) {
+  // The same errors, in the same words, as the reading (platform::ReadWholeFile) gives.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) platform::ThrowIoError("open", path, errno);
+  struct stat st {};
+  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  ::close(fd);
+  if (folder) platform::ThrowIoError("read", path, EISDIR);
+}
 
 std::u16string HitsHeader(const std::string& baseName) {
   return u"Words in " + platform::Utf8ToUtf16(baseName) + u" with near-homographs in \u201c\u0451\u201d";

@@ -34,6 +34,40 @@ void WriteHitsWithoutWords(const std::string& baseName, const std::string& yoLis
 
 struct PreloadedYoList;  // defined with the merge
 
+// The ё-form list read once, and the sort keys of its forms made, for any number of merges,
+// one after the other or at once: what a run over many texts shares.
+class SharedYoList {
+ public:
+  // Reads the list at path and keys its forms, on several threads; raises the reading's
+  // IoError here. A failure to key the forms is kept for each merge, where it would come.
+  explicit SharedYoList(const std::string& path);
+  ~SharedYoList();
+  SharedYoList(const SharedYoList&) = delete;
+  SharedYoList& operator=(const SharedYoList&) = delete;
+
+ private:
+  friend void WriteHitsFrom(const std::string&, const std::string&, const std::string&, const SharedYoList&);
+  friend void WriteHitsFrom(const std::string&, const std::string&, const std::vector<std::u16string>&,
+                            const SharedYoList&);
+  std::unique_ptr<PreloadedYoList> loaded_;
+};
+
+// Writes the hits file hitsName, headed by HitsHeader(headerName), from the word list file
+// at wordListPath and the shared list. Refuses (platform::EndProgramError) if the hits file
+// exists, as WriteHits does.
+void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, const std::string& wordListPath,
+                   const SharedYoList& yoList);
+
+// The same from counted words in memory (WordListBuilder::CountedWords, in the word list's
+// order): the hits file is byte for byte the one their word list file would give. No word:
+// the header and the empty line only.
+void WriteHitsFrom(const std::string& hitsName, const std::string& headerName,
+                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList);
+
+// Raises, without reading it, the error that reading the ё-form list at path would begin
+// with: it cannot be opened, or it is a folder. A pipe is opened without waiting for a writer.
+void CheckYoListOpens(const std::string& path);
+
 // The ё-form list read, and the sort keys of its forms made, in a second thread while the
 // word list is built, for the merge to take over. What the reading raises is kept and
 // raised by the merge, where it would have come without the second thread.

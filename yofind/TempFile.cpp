@@ -1,6 +1,7 @@
 #include "yofind/TempFile.h"
 
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,16 @@ void EnsurePrivateFolder(const std::string& folder) {
   if (!S_ISDIR(st.st_mode)) RefuseFolder(path, "it is not a directory");
   if (st.st_uid != ::geteuid()) RefuseFolder(path, "it belongs to another user");
   if ((st.st_mode & 077) != 0) RefuseFolder(path, "other users have access to it");
+}
+
+std::string ReserveUniqueFile(const std::string& folder, const std::string& prefix) {
+  std::string pattern = folder + prefix + "XXXXXX";
+  // mkostemp creates with O_EXCL and mode 0600: an existing name or a planted link fails
+  // and another name is tried.
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) platform::ThrowIoError("create a file in", folder, errno);
+  ::close(fd);
+  return pattern.substr(folder.size());
 }
 
 PrivateFileWriter::PrivateFileWriter(const std::string& path)

@@ -25,6 +25,12 @@ std::string PrivateFolderIn(const std::string& tempFolder);
 // a RunError naming the folder.
 void EnsurePrivateFolder(const std::string& folder);
 
+// Makes a new empty file in folder (ending with "/") under a name of its own, prefix and
+// six characters that no other file there has: created exclusively, readable by this user
+// only, so runs at once never share it. Returns the name without the folder; raises an
+// IoError naming the folder when none can be made.
+std::string ReserveUniqueFile(const std::string& folder, const std::string& prefix);
+
 // Writes a UTF-8 work file with the byte-order mark and CR LF after every line. Any old
 // file of the name is removed first; the new one is created exclusively (O_EXCL), without
 // following a link, readable by this user only: the platform's line writer in its

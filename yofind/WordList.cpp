@@ -236,8 +236,21 @@ bool IsRetained(std::u16string_view word, std::u16string_view mask) {
   return MaskMatches(LowerCase(word), mask);
 }
 
-TempWordFile::TempWordFile(const std::string& path, std::u16string_view wordMask)
-    : writer_(path), wordMask_(wordMask) {}
+TempWordFile::TempWordFile(const std::string& path, std::u16string_view wordMask) : wordMask_(wordMask) {
+  writer_.emplace(path);
+}
+
+TempWordFile::TempWordFile(std::string* lines, std::u16string_view wordMask) : lines_(lines), wordMask_(wordMask) {}
+
+void TempWordFile::WriteLine(std::u16string_view line, std::size_t width) {
+  if (writer_) {
+    writer_->WritePaddedLine(line, width);
+    return;
+  }
+  *lines_ += platform::Utf16ToUtf8(line);
+  if (line.size() < width) lines_->append(width - line.size(), ' ');
+  *lines_ += '\n';
+}
 
 void TempWordFile::KeepWord(std::u16string_view word) {
   if (word.empty()) return;
@@ -246,17 +259,22 @@ void TempWordFile::KeepWord(std::u16string_view word) {
     std::u16string shortened(word.substr(0, kWordColumns - 1));
     shortened += kLongWordMark;
     ShowLongWordWarning(shortened);
-    writer_.WriteLine(shortened);
+    WriteLine(shortened, 0);
   } else {
-    writer_.WritePaddedLine(word, kWordColumns);  // PadRight with " " to 32, no copy
+    WriteLine(word, kWordColumns);  // PadRight with " " to 32, no copy
   }
   ++count_;
 }
 
 int64_t TempWordFile::Close() {
-  writer_.Close();
+  if (writer_) writer_->Close();
   return count_;
 }
+
+namespace {
+void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
+                     TempWordFile& out, textlib::TokenizerTally* tally);
+}  // namespace
 
 // The encoding to read the text in: the one asked for; else UTF-8, UTF-16 for a text with
 // its mark, and for a text plainly not UTF-8 the answer of askEncoding or the refusal.
@@ -294,6 +312,14 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
   TempWordFile out(tempFolder + tempName, options.wordMask);
   // Left by an error, the tokenizer closes the text without reporting and the temporary
   // word file's handle is dropped; the file itself stays behind.
+  KeepWordsOfText(textPath, encoding, options, out, tally);
+  return out.Close();
+}
+
+namespace {
+
+void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
+                     TempWordFile& out, textlib::TokenizerTally* tally) {
   textlib::Tokenizer tokenizer(textPath, encoding);
   std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
@@ -318,13 +344,14 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
   }
   tokenizer.Close();
   if (tally != nullptr) *tally = tokenizer.Tally();
-  return out.Close();
 }
 
-void SortTempFile(const std::string& path) {
-  // Identical lines are folded as they are loaded, so memory grows with the distinct
-  // words, not with their occurrences; they are written back as often as they occurred.
-  LineCounts occurrences = CountLines(path);
+}  // namespace
+
+namespace {
+
+// The distinct lines in the sort pass's order, each with its occurrences.
+std::vector<SortEntry> SortedLines(const LineCounts& occurrences) {
   // The order comes from ICU sort keys built once per distinct line: their byte order
   // has the sign of Compare at sensitivity 0, so no comparison calls ICU.
   std::vector<SortEntry> entries;
@@ -347,6 +374,16 @@ void SortTempFile(const std::string& path) {
     if (wa != wb) return wa < wb;
     return a.text < b.text;
   });
+  return entries;
+}
+
+}  // namespace
+
+void SortTempFile(const std::string& path) {
+  // Identical lines are folded as they are loaded, so memory grows with the distinct
+  // words, not with their occurrences; they are written back as often as they occurred.
+  const LineCounts occurrences = CountLines(path);
+  const std::vector<SortEntry> entries = SortedLines(occurrences);
   PrivateFileWriter writer(path);
   for (const auto& entry : entries)
     for (uint64_t k = 0; k < entry.occurrences; ++k) writer.WriteUtf8Line(*entry.line);
@@ -394,6 +431,43 @@ std::vector<std::u16string> CountWords(const std::string& path, int64_t count) {
   return entries;
 }
 
+std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
+                                                    textlib::TokenizerTally* tally, std::string* encodingReadIn) {
+  const std::string encoding = EncodingOfText(textPath, options);
+  if (encodingReadIn != nullptr) *encodingReadIn = encoding;
+  std::string lines;
+  TempWordFile out(&lines, options.wordMask);
+  KeepWordsOfText(textPath, encoding, options, out, tally);
+  out.Close();
+  LineCounts occurrences;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start);
+    const std::string_view line = std::string_view(lines).substr(start, end - start);
+    const auto found = occurrences.find(line);
+    if (found != occurrences.end())
+      ++found->second;
+    else
+      occurrences.emplace(line, 1);
+    start = end + 1;
+  }
+  // As CountWords over the sorted lines: a run is the lines of one word, next to each other.
+  std::vector<std::u16string> entries;
+  std::u16string previous;
+  uint64_t run = 0;
+  for (const SortEntry& entry : SortedLines(occurrences)) {
+    const std::u16string_view word = WordOfTempWordLine(entry.text);
+    if (run > 0 && word == previous) {
+      run += entry.occurrences;
+      continue;
+    }
+    if (run > 0) entries.push_back(CountEntry(static_cast<int64_t>(run), previous));
+    previous.assign(word);
+    run = entry.occurrences;
+  }
+  if (run > 0) entries.push_back(CountEntry(static_cast<int64_t>(run), previous));
+  return entries;
+}
+
 std::u16string WordListLine(std::u16string_view entry) {
   const std::size_t countColumns = std::min<std::size_t>(entry.size(), kCountColumns);
   std::u16string line = textlib::PadRight(entry.substr(countColumns), u' ', kWordColumns);
@@ -416,27 +490,44 @@ WordListBuilder::WordListBuilder(CheckOptions options) : options_(std::move(opti
 
 bool WordListBuilder::Build(const std::string& textPath, const std::string& wordListPath) {
   tally_ = {};
-  const std::string tempFolder = TempFolderOf(options_);
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
   encodingReadIn_.clear();
   if (options_.plainText) {
     // The plain reading counts its words in memory, without the temporary word file.
-    countedWords_ = CountPlainWordsInItsEncoding(textPath, tempFolder, options_, encodingReadIn_);
+    countedWords_ = CountPlainWordsInItsEncoding(textPath, TempFolderOf(options_), options_, encodingReadIn_);
     if (countedWords_.empty()) {
       platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
     }
-    WriteWordList(countedWords_, wordListPath);
+    if (!options_.wordsInMemory) WriteWordList(countedWords_, wordListPath);
     return true;
   }
-  const int64_t count = CollectWords(textPath, tempFolder, kTempWordFileName, options_, &tally_, &encodingReadIn_);
+  if (options_.wordsInMemory) {
+    countedWords_ = CollectAndCountInMemory(textPath, options_, &tally_, &encodingReadIn_);
+    if (countedWords_.empty()) {
+      platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      return false;
+    }
+    return true;
+  }
+  const std::string tempFolder = TempFolderOf(options_);
+  EnsurePrivateFolder(tempFolder);
+  // A name of this run's own: checks running at once, in this program or in others of
+  // this user, never write into each other's temporary word file.
+  const std::string tempName = ReserveUniqueFile(tempFolder, kTempWordFilePrefix);
+  const std::string tempPath = tempFolder + tempName;
+  // However the passes end, the temporary word file goes with them.
+  struct RemoveAtEnd {
+    const std::string& path;
+    ~RemoveAtEnd() { platform::DeleteFileIgnoringErrors(path); }
+  } removeAtEnd{tempPath};
+  const int64_t count = CollectWords(textPath, tempFolder, tempName, options_, &tally_, &encodingReadIn_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
   }
-  const std::string tempPath = tempFolder + kTempWordFileName;
   SortTempFile(tempPath);
   countedWords_ = CountWords(tempPath, count);
   WriteWordList(countedWords_, wordListPath);

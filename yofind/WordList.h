@@ -18,21 +18,26 @@ namespace yofind {
 inline constexpr int kWordColumns = 32;
 inline constexpr int kCountColumns = 8;
 
-// The temporary word file of the builder's passes, in the check's temporary folder.
+// A file of this name in the work folder stops a check before it reads the text.
 inline constexpr char kTempWordFileName[] = "TEMPWORK.TMP";
+// The temporary word file of the builder's passes, in the check's temporary folder: this
+// prefix and six characters, a name no other file there has.
+inline constexpr char kTempWordFilePrefix[] = "TEMPWORK.";
 
 class WordListBuilder {
  public:
   explicit WordListBuilder(CheckOptions options);
 
   // Builds the word list file at wordListPath from the text at textPath, in four passes:
-  // the words the mask keeps are collected into the temporary word file, one line per
+  // the words the mask keeps are collected into a temporary word file of its own (removed
+// however the build ends), one line per
   // occurrence in text order; that file is sorted; runs of identical words are counted
   // (and the file deleted); the counted words are written. Returns true when the file was
   // written; false when no word was kept (the "Liosta Focal" message has then been shown
   // and no word list file was written). Refuses (platform::EndProgramError) when a file
   // "TEMPWORK.TMP" is in the work folder, before reading, and when the word list file
-  // exists, after counting; raises every input/output error.
+  // exists, after counting; raises every input/output error. With options.wordsInMemory the
+  // passes run in memory and no file is written: the counted words are only kept.
   bool Build(const std::string& textPath, const std::string& wordListPath);
 
   // The entries of the last count pass, in sorted order: the count right-aligned in 8

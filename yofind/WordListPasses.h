@@ -6,6 +6,7 @@
 // the word filled with spaces to 32 columns (a longer word is shortened to 31 and "*"),
 // CR LF after every line. It lies in a folder only this user may enter (TempFile.h).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,22 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
                      const CheckOptions& options, textlib::TokenizerTally* tally = nullptr,
                      std::string* encodingReadIn = nullptr);
 
-// The collect pass's output, the temporary word file, while it is written.
+// The same passes in memory, for checks run at once: the collect pass's lines kept as
+// TempWordFile keeps them, then sorted and counted into the entries CountWords would give
+// for the temporary word file of those lines. No file is written.
+// With tally and encodingReadIn, the tokenizer's tally and the encoding are left there as
+// CollectWords leaves them.
+std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
+                                                    textlib::TokenizerTally* tally = nullptr,
+                                                    std::string* encodingReadIn = nullptr);
+
+// The collect pass's output, the temporary word file, while it is written; or the same
+// lines kept in memory, each ending with LF instead of CR LF (a line never holds a CR or LF:
+// the text's lines are cut at them).
 class TempWordFile {
  public:
   TempWordFile(const std::string& path, std::u16string_view wordMask);
+  TempWordFile(std::string* lines, std::u16string_view wordMask);
   // Writes the line of word when IsRetained says so. A word over 32 characters is
   // shortened to 31 and "*", with a warning each time.
   void KeepWord(std::u16string_view word);
@@ -39,7 +52,9 @@ class TempWordFile {
   int64_t Close();
 
  private:
-  PrivateFileWriter writer_;
+  void WriteLine(std::u16string_view line, std::size_t width);
+  std::optional<PrivateFileWriter> writer_;
+  std::string* lines_ = nullptr;  // the lines in memory, when no file is written
   std::u16string wordMask_;
   int64_t count_ = 0;
 };

@@ -104,6 +104,19 @@ void ExpectOutputsUntouched(const CaseFolder& f) {
   EXPECT_EQ(f.Read("yo.txt"), kOldYo);
 }
 
+// yofind's messages about a text, each line prefixed with the text's path as given.
+std::string AboutText(const std::string& lines, const std::string& text = "text.txt") {
+  std::string prefixed;
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    const std::size_t end = lines.find('\n', start);
+    const std::size_t next = end == std::string::npos ? lines.size() : end + 1;
+    prefixed += text + ": " + lines.substr(start, next - start);
+    start = next;
+  }
+  return prefixed;
+}
+
 void ExpectNothingOfYofind(const CaseFolder& f) {
   EXPECT_FALSE(f.Exists("text_hits.txt"));
   EXPECT_FALSE(f.Exists("workfile0.txt"));
@@ -506,9 +519,9 @@ std::vector<Case> Cases() {
                      EXPECT_EQ(err.find(kNulWarning), std::string::npos) << err;
                      EXPECT_NE(err.find("/text.txt is not UTF-8: its first "), std::string::npos) << err;
                    }});
-  cases.push_back({"YofindEmptyFile", Program::Yofind, Text(""), 0, kNoWords, noHits});
-  cases.push_back({"YofindOnlyLineEnds", Program::Yofind, Text("\r\n\n\r\r\n\n"), 0, kNoWords, noHits});
-  cases.push_back({"YofindNulBytes", Program::Yofind, Text(std::string("все\0елка\n", 16)), 0, kNulWarning,
+  cases.push_back({"YofindEmptyFile", Program::Yofind, Text(""), 0, AboutText(kNoWords), noHits});
+  cases.push_back({"YofindOnlyLineEnds", Program::Yofind, Text("\r\n\n\r\r\n\n"), 0, AboutText(kNoWords), noHits});
+  cases.push_back({"YofindNulBytes", Program::Yofind, Text(std::string("все\0елка\n", 16)), 0, AboutText(kNulWarning),
                    hitsOfVseYolka});
   // 0x1A is an ordinary character in a text: it joins the two words into one.
   cases.push_back({"YofindByte1A", Program::Yofind, Text("все\x1A" "елка\n"), 0, "", noHits});
@@ -521,30 +534,30 @@ std::vector<Case> Cases() {
                      }});
   }
   cases.push_back({"YofindWordOfAMillionCharacters", Program::Yofind, [](const CaseFolder& f) { return Text(Repeat("е", 1'000'000) + "\n")(f); }, 0,
-                   "Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: " + Repeat("е", 31) + "*\n",
+                   AboutText("Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: " + Repeat("е", 31) + "*\n"),
                    noHits});
   // One character over the word column's 32: cut to 31 and a "*".
   cases.push_back({"YofindWordOfThirtyThreeCharacters", Program::Yofind, Text("е" + std::string(32, 'a') + "\n"), 0,
-                   "Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: е" + std::string(30, 'a') + "*\n",
+                   AboutText("Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: е" + std::string(30, 'a') + "*\n"),
                    noHits});
   cases.push_back({"YofindOnlySeparatorsAndPunctuation", Program::Yofind,
-                   Text("... ,,, !!! — «» () ¬ @ † ‡ +\n\"\"\n   \n"), 0, kNoWords, noHits});
-  cases.push_back({"YofindNoWordWithE", Program::Yofind, Text("кот\n"), 0, kNoWords, noHits});
+                   Text("... ,,, !!! — «» () ¬ @ † ‡ +\n\"\"\n   \n"), 0, AboutText(kNoWords), noHits});
+  cases.push_back({"YofindNoWordWithE", Program::Yofind, Text("кот\n"), 0, AboutText(kNoWords), noHits});
   // Short of memory: the check says for what, instead of the library's bare words.
   if (!kSanitized) {
     cases.push_back({"YofindShortOfMemory", Program::Yofind,
                      [](const CaseFolder& f) { return Text(Repeat("все ", 5'000'000))(f); }, 1, "",
                      [](const CaseFolder& f) { EXPECT_FALSE(f.Exists("text_hits.txt")); }, 0,
                      [](const std::string& err) {
-                       EXPECT_EQ(err.rfind("Not enough memory to ", 0), 0u) << err;
+                       EXPECT_EQ(err.rfind("text.txt: Not enough memory to ", 0), 0u) << err;
                        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
                      },
                      200'000'000});
   }
   // A lemma still open at the end of its line ends the program by design.
   cases.push_back({"YofindLemmaOpenAtLineEndHalts", Program::Yofind, Text("все «лемма\n"), 1,
-                   "Error: line break within lemma.  Halting.\nHint: The check stopped on line 1 of the text. If "
-                   "this is a plain text without corpus mark-up, read it with --plain.\n",
+                   AboutText("Error: line break within lemma.  Halting.\nHint: The check stopped on line 1 of the text. If "
+                             "this is a plain text without corpus mark-up, read it with --plain.\n"),
                    ExpectNothingOfYofind});
   // ---- yofind: files, disks and refusals
   cases.push_back({"YofindMissingInput", Program::Yofind,
@@ -552,22 +565,23 @@ std::vector<Case> Cases() {
                      Text("")(f);
                      return std::vector<std::string>{"missing.txt"};
                    },
-                   1, "File does not exist.\n", ExpectNothingOfYofind});
+                   1, "missing.txt: File does not exist.\n", ExpectNothingOfYofind});
   cases.push_back({"YofindInputIsADirectory", Program::Yofind,
                    [](const CaseFolder& f) {
                      Text("")(f);
                      std::filesystem::create_directory(f.Path("folder"));
                      return std::vector<std::string>{"folder"};
                    },
-                   1, "Cannot read {work}/folder: Is a directory\n", ExpectNothingOfYofind});
+                   1, "folder: Cannot read {work}/folder: Is a directory\n", ExpectNothingOfYofind});
+  // The ё-form list is the run's: its error comes first, before the text is read (the
+  // text's no-word message is not shown), without a text's prefix, and leaves no file.
   cases.push_back({"YofindMissingYoList", Program::YofindWithoutInstalledList,
                    [](const CaseFolder& f) {
-                     f.Write("text.txt", "все");
+                     f.Write("text.txt", "кот");
                      return std::vector<std::string>{"text.txt"};
                    },
                    1, "Cannot open kelmora_forms_e.txt: No such file or directory\n", [](const CaseFolder& f) {
-                     EXPECT_FALSE(f.Exists("text_hits.txt"));
-                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("все", 1)}));
+                     EXPECT_EQ(f.Names(), std::vector<std::string>{"text.txt"});
                    }});
   cases.push_back({"YofindMissingYoListGivenByOption", Program::Yofind,
                    [](const CaseFolder& f) {
@@ -575,29 +589,41 @@ std::vector<Case> Cases() {
                      return std::vector<std::string>{"--yo-list", "absent.txt", "text.txt"};
                    },
                    1, "Cannot open absent.txt: No such file or directory\n", [](const CaseFolder& f) {
-                     EXPECT_FALSE(f.Exists("text_hits.txt"));
-                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("ее", 1)}));
+                     EXPECT_EQ(f.Names(), std::vector<std::string>{"text.txt"});
                    }});
   cases.push_back({"YofindTemporaryFolderMissing", Program::Yofind,
                    [](const CaseFolder& f) {
                      std::filesystem::remove(f.Tmp());
                      return Text("все")(f);
                    },
-                   1, "Cannot create {tmp}/yofind-" + std::to_string(::geteuid()) + ": No such file or directory\n",
+                   1, AboutText("Cannot create {tmp}/yofind-" + std::to_string(::geteuid()) + ": No such file or directory\n"),
                    ExpectNothingOfYofind});
-  cases.push_back({"YofindDiskFullWhileCollecting", Program::Yofind, Text(Repeat("все ", 300)), 1,
-                   "Cannot write {tmp}/yofind-" + std::to_string(::geteuid()) + "/TEMPWORK.TMP: File too large\n",
-                   ExpectNothingOfYofind, 4096});
+  // The temporary word file has a name of the run's own, and goes when the run fails.
+  cases.push_back({"YofindDiskFullWhileCollecting", Program::Yofind, Text(Repeat("все ", 300)), 1, "",
+                   [](const CaseFolder& f) {
+                     ExpectNothingOfYofind(f);
+                     EXPECT_EQ(test_support::ListNames(f.Tmp() + "/yofind-" + std::to_string(::geteuid())), std::vector<std::string>{});
+                   },
+                   4096, [](const std::string& err) {
+                     const std::string start = "text.txt: Cannot write ";
+                     EXPECT_EQ(err.rfind(start, 0), 0u) << err;
+                     const std::string name = err.substr(start.size(), err.find(':', start.size()) - start.size());
+                     const std::string folder = "/yofind-" + std::to_string(::geteuid()) + "/TEMPWORK.";
+                     const std::size_t at = name.find(folder);
+                     ASSERT_NE(at, std::string::npos) << err;
+                     EXPECT_EQ(name.size(), at + folder.size() + 6) << "not a name of its own: " << err;
+                     EXPECT_EQ(err.substr(start.size() + name.size()), ": File too large\n");
+                   }});
+  // A run that fails after writing its word list removes it, so the next run is not stopped.
   cases.push_back({"YofindDiskFullWhileWritingHits", Program::Yofind,
                    [](const CaseFolder& f) {
                      f.Write("text.txt", "все");
                      f.Write("kelmora_forms_e.txt", Utf8File({kYoLineVse + Repeat(" — все, весь", 1000)}));
                      return std::vector<std::string>{"text.txt"};
                    },
-                   1, "Cannot write {work}/text_hits.txt: File too large\n",
+                   1, AboutText("Cannot write {work}/text_hits.txt: File too large\n"),
                    [](const CaseFolder& f) {
-                     EXPECT_FALSE(f.Exists("text_hits.txt"));
-                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("все", 1)}));
+                     EXPECT_EQ(f.Names(), (std::vector<std::string>{"kelmora_forms_e.txt", "text.txt"}));
                    },
                    8192});
   cases.push_back({"YofindRefusesToOverwriteTempwork", Program::Yofind,
@@ -605,40 +631,62 @@ std::vector<Case> Cases() {
                      f.Write("TEMPWORK.TMP", "old");
                      return Text("все")(f);
                    },
-                   1, "File TEMPWORK.TMP already exists. Not overwritten.\n", [](const CaseFolder& f) {
+                   1, AboutText("File TEMPWORK.TMP already exists. Not overwritten.\n"), [](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("TEMPWORK.TMP"), "old");
                      ExpectNothingOfYofind(f);
                    }});
+  // A workfile0.txt the run did not make is neither used nor removed.
   cases.push_back({"YofindRefusesToOverwriteWordList", Program::Yofind,
                    [](const CaseFolder& f) {
                      f.Write("workfile0.txt", "old");
                      return Text("все")(f);
                    },
-                   1, "File workfile0.txt already exists. Not overwritten.\n", [](const CaseFolder& f) {
+                   1, AboutText("File workfile0.txt already exists. Not overwritten.\n"), [](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("workfile0.txt"), "old");
                      EXPECT_FALSE(f.Exists("text_hits.txt"));
                    }});
+  // Refused at the start: the text is not read (its no-word message is not shown).
   cases.push_back({"YofindRefusesToOverwriteHits", Program::Yofind,
                    [](const CaseFolder& f) {
                      f.Write("text_hits.txt", "old");
-                     return Text("все")(f);
+                     return Text("кот")(f);
                    },
-                   1, "File {work}/text_hits.txt already exists. Not overwritten.\n", [](const CaseFolder& f) {
+                   1, AboutText("File {work}/text_hits.txt already exists. Not overwritten.\n"), [](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("text_hits.txt"), "old");
-                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("все", 1)}));
+                     EXPECT_FALSE(f.Exists("workfile0.txt"));
                    }});
-  // A refusal ends the program: the texts after the refused one are not checked.
-  cases.push_back({"YofindRefusalEndsTheProgramBeforeTheNextText", Program::Yofind,
+  // Every text is checked even when one fails; the status tells that one did.
+  cases.push_back({"YofindARefusedTextDoesNotStopTheNext", Program::Yofind,
                    [](const CaseFolder& f) {
                      Text("все")(f);
                      f.Write("two.txt", "ее\n");
                      f.Write("text_hits.txt", "old");
-                     return std::vector<std::string>{"text.txt", "two.txt"};
+                     return std::vector<std::string>{"missing.txt", "text.txt", "two.txt"};
                    },
-                   1, "File {work}/text_hits.txt already exists. Not overwritten.\n", [](const CaseFolder& f) {
+                   1,
+                   "missing.txt: File does not exist.\n" +
+                       AboutText("File {work}/text_hits.txt already exists. Not overwritten.\n"),
+                   [](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("text_hits.txt"), "old");
-                     EXPECT_FALSE(f.Exists("two_hits.txt"));
-                     EXPECT_EQ(f.Read("workfile0.txt"), Utf8File({WordLine("все", 1)}));
+                     EXPECT_EQ(f.Read("two_hits.txt"),
+                               Utf8File({"Words in " + f.Work() + "/two with near-homographs in “ё”", ""}));
+                     EXPECT_EQ(f.Names(), (std::vector<std::string>{"kelmora_forms_e.txt", "text.txt", "text_hits.txt",
+                                                                    "two.txt", "two_hits.txt"}));
+                   }});
+  // ".." is left to the system: through a link it leads where the link's target is.
+  cases.push_back({"YofindDotDotAfterALinkIsNotRewritten", Program::Yofind,
+                   [](const CaseFolder& f) {
+                     Text("все")(f);
+                     std::filesystem::create_directories(f.Path("far/inner"));
+                     f.Write("far/text.txt", "елка");
+                     std::filesystem::create_directory_symlink(f.Path("far/inner"), f.Path("link"));
+                     return std::vector<std::string>{"link/../text.txt"};
+                   },
+                   0, "", [](const CaseFolder& f) {
+                     EXPECT_FALSE(f.Exists("text_hits.txt"));
+                     EXPECT_EQ(f.Read("far/text_hits.txt"),
+                               Utf8File({"Words in " + f.Work() + "/link/../text with near-homographs in “ё”", "",
+                                         Hit("елка", 1, kYoLineYolka)}));
                    }});
   return cases;
 }

@@ -68,3 +68,34 @@ TEST_F(FilesTest, ReadWholeFileErrorsNameTheFileAndTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+class AbsolutePathTest : public test_support::InScratchFolder {};
+
+TEST_F(AbsolutePathTest, PutsTheCurrentFolderInFrontAndKeepsDotDot) {
+  const std::string here = fs::current_path().string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"t.txt", here + "/t.txt"},
+      {"./t.txt", here + "/t.txt"},
+      {"a//b/./t.txt", here + "/a/b/t.txt"},
+      {"link/../t.txt", here + "/link/../t.txt"},
+      {"../t.txt", here + "/../t.txt"},
+      {"/x/../y/t.txt", "/x/../y/t.txt"},
+      {"/x/./y//t.txt", "/x/y/t.txt"},
+      {"folder/", here + "/folder/"},
+      {"/", "/"},
+  };
+  for (const auto& [path, absolute] : cases) EXPECT_EQ(platform::AbsolutePath(path), absolute) << path;
+}
+
+TEST_F(AbsolutePathTest, NamesTheFileThePathLeadsToThroughALink) {
+  // far/inner is reached through the link; ".." after it is far, not this folder.
+  fs::create_directories(Path("far/inner"));
+  Write("far/t.txt", "far");
+  Write("t.txt", "near");
+  fs::create_directory_symlink(Path("far/inner"), Path("link"));
+  EXPECT_EQ(test_support::ReadBytes(platform::AbsolutePath("link/../t.txt")), "far");
+}
+
+}  // namespace

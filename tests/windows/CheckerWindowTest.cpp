@@ -151,7 +151,8 @@ TEST_F(YofindWindow, AnExistingHitsFileIsRefusedAndThenTheProgramEnds) {
   ExpectAllAsExpected(driver);
   ExpectStopped(form);
   EXPECT_EQ(ReadBytes(HitsPath()), "old hits");
-  EXPECT_TRUE(Exists(QStringLiteral("workfile0.txt"))) << "the word list stays behind";
+  // Refused before the text is read: no word list is written that would stop the next run.
+  EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
 }
 
 TEST_F(YofindWindow, AHaltOfTheTokenizerEndsTheProgramAfterItsMessage) {

@@ -44,7 +44,7 @@ TEST_F(YofindBatch, PrintsVersionAndHelp) {
   EXPECT_EQ(version.stdErr, "");
   const RunResult help = Yofind({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.stdOut.rfind("Usage: yofind [--keep-hyphenated] [--yo-list FILE] TEXT...\n", 0), 0u)
+  EXPECT_EQ(help.stdOut.rfind("Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n", 0), 0u)
       << help.stdOut;
 }
 

@@ -142,9 +142,11 @@ TEST_F(CheckTest, ATextWithoutWordsGivesAnEmptyHitsFile) {
   EXPECT_FALSE(Exists("workfile0.txt"));
 }
 
-TEST_F(CheckTest, AHitsRefusalLeavesTheWordListAndTheNextRunRefusesToo) {
-  const std::string text = Write("story.txt", "все\n");
+TEST_F(CheckTest, AnExistingHitsFileIsRefusedBeforeTheTextIsRead) {
+  // The text would show the no-word message if it were read.
+  const std::string text = Write("story.txt", "кот\n");
   Write("story_hits.txt", "old hits");
+  RecordedMessages messages;
   {
     FakeDialogs dialogs(text);
     try {
@@ -155,18 +157,14 @@ TEST_F(CheckTest, AHitsRefusalLeavesTheWordListAndTheNextRunRefusesToo) {
                 "File " + Path("story") + "_hits.txt already exists. Not overwritten.");
     }
   }
-  EXPECT_EQ(ReadBytes("workfile0.txt"), FileOfLines({ListLine("все", "1")}));
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_FALSE(Exists("workfile0.txt"));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), "old hits");
-  // The next start's run stops at the word list left behind.
+  // Nothing was left that stops the next run.
   std::filesystem::remove(Path("story_hits.txt"));
   FakeDialogs dialogs(text);
-  try {
-    RunCheck(dialogs);
-    FAIL() << "no refusal";
-  } catch (const platform::EndProgramError& error) {
-    EXPECT_EQ(std::string(error.what()), "File workfile0.txt already exists. Not overwritten.");
-  }
-  EXPECT_FALSE(Exists(Path("story_hits.txt")));
+  EXPECT_TRUE(RunCheck(dialogs));
+  EXPECT_TRUE(Exists(Path("story_hits.txt")));
 }
 
 // The error the matcher's own loading raises for the ё-form list at path.
@@ -179,16 +177,16 @@ std::string LoadError(const std::string& path) {
   return "no error";
 }
 
-TEST_F(CheckTest, AnUnreadableYoFormListFailsAfterTheWordListAsWithoutReadingAhead) {
-  // The list is read while the word list is built, but its error comes where the matcher
-  // loads it: after the word list file is written, before any hits file.
-  const std::string text = Write("story.txt", "все\n");
+TEST_F(CheckTest, AnUnreadableYoFormListFailsBeforeTheTextIsRead) {
+  // The error is the one the matcher's loading gives, but it comes before the text is read:
+  // no word list file, no hits file, no message of the text.
+  const std::string text = Write("story.txt", "кот\n");
   for (const bool directory : {false, true}) {
     SCOPED_TRACE(directory);
     std::filesystem::remove_all(Path("kelmora_forms_e.txt"));
-    std::filesystem::remove(Path("workfile0.txt"));
     if (directory) std::filesystem::create_directory(Path("kelmora_forms_e.txt"));
     const std::string expected = LoadError("kelmora_forms_e.txt");
+    RecordedMessages messages;
     FakeDialogs dialogs(text);
     try {
       RunCheck(dialogs);
@@ -196,7 +194,8 @@ TEST_F(CheckTest, AnUnreadableYoFormListFailsAfterTheWordListAsWithoutReadingAhe
     } catch (const platform::IoError& error) {
       EXPECT_EQ(std::string(error.what()), expected);
     }
-    EXPECT_EQ(ReadBytes("workfile0.txt"), FileOfLines({ListLine("все", "1")}));
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_FALSE(Exists("workfile0.txt"));
     EXPECT_FALSE(Exists(Path("story_hits.txt")));
   }
 }

@@ -162,7 +162,8 @@ TEST_F(OtherEncodings, AFilePlainlyNotUtf8IsRefusedWithItsEncoding) {
     folder_.Write("other.txt", InEncoding(kText, c.encoding));
     const RunResult text = Yofind({"other.txt"});
     EXPECT_EQ(text.status, 1) << c.encoding;
-    EXPECT_EQ(text.stdErr.rfind("The text " + folder_.Path("other.txt") + " is not UTF-8: ", 0), 0u) << text.stdErr;
+    EXPECT_EQ(text.stdErr.rfind("other.txt: The text " + folder_.Path("other.txt") + " is not UTF-8: ", 0), 0u)
+        << text.stdErr;
     EXPECT_NE(text.stdErr.find(c.why), std::string::npos) << text.stdErr;
     EXPECT_NE(text.stdErr.find(std::string("read it with --encoding ") + c.proposed + ".\n"), std::string::npos)
         << text.stdErr;

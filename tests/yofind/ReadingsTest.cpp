@@ -89,7 +89,13 @@ TEST(Readings, PlainReadsTheBlankedTextAndTheCorpusReadingHintsOnlyWhereItShould
     const Checked corpus = CheckText(c.text, {});
     EXPECT_EQ(corpus.result.status, c.corpusStatus);
     std::vector<std::string> own, hints;
-    for (const auto& line : Lines(corpus.result.stdErr)) (line.rfind("Hint: ", 0) == 0 ? hints : own).push_back(line);
+    // Batch messages about a text start with its path.
+    const std::string about = "text.txt: ";
+    for (auto line : Lines(corpus.result.stdErr)) {
+      EXPECT_EQ(line.rfind(about, 0), 0u) << line;
+      if (line.rfind(about, 0) == 0) line.erase(0, about.size());
+      (line.rfind("Hint: ", 0) == 0 ? hints : own).push_back(line);
+    }
     EXPECT_EQ(own, c.corpusMessages);
     if (c.hint.empty()) {
       EXPECT_TRUE(hints.empty()) << corpus.result.stdErr;
@@ -98,7 +104,7 @@ TEST(Readings, PlainReadsTheBlankedTextAndTheCorpusReadingHintsOnlyWhereItShould
       EXPECT_NE(hints[0].find(c.hint), std::string::npos) << hints[0];
       EXPECT_NE(hints[0].find("read it with --plain."), std::string::npos) << hints[0];
       // The hint is the last thing said.
-      EXPECT_EQ(Lines(corpus.result.stdErr).back(), hints[0]);
+      EXPECT_EQ(Lines(corpus.result.stdErr).back(), about + hints[0]);
     }
   }
 }

@@ -420,6 +420,37 @@ class BuildWordListTest : public CheckerFolder {
   yofind::WordListBuilder builder{Splitting()};
 };
 
+TEST_F(BuildWordListTest, InMemoryGivesTheWordsAndMessagesOfTheFilePasses) {
+  // Words that sort together or apart, long words cut with their warning, pieces between
+  // hyphens, control characters at the end of a word, a text without words.
+  const std::vector<std::string> texts = {
+      "все Все ВСЕ все ёлка Ёлка елка\n",
+      "е" + std::string(40, 'x') + " е" + std::string(40, 'y') + " е" + std::string(40, 'x') + "\n",
+      "кое-где где-то е-е-е ее\nее-\nже\n",
+      "ее\x01 ее ее\x02\x03 ёё\n",
+      std::string("все\0все ее\n", 14),
+      "кот и пёс\n",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string path = Write("text.txt", text);
+    std::filesystem::remove(Path("workfile0.txt"));
+    RecordedMessages fromFiles;
+    yofind::WordListBuilder onDisk(Splitting());
+    const bool built = onDisk.Build(path, "workfile0.txt");
+    const std::vector<std::string> fileMessages = fromFiles.Texts();
+    RecordedMessages fromMemory;
+    yofind::CheckOptions options = Splitting();
+    options.wordsInMemory = true;
+    yofind::WordListBuilder inMemory(options);
+    EXPECT_EQ(inMemory.Build(path, "unused.txt"), built);
+    EXPECT_EQ(inMemory.CountedWords(), onDisk.CountedWords());
+    EXPECT_EQ(fromMemory.Texts(), fileMessages);
+    EXPECT_FALSE(Exists("unused.txt"));
+  }
+  EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});
+}
+
 TEST_F(BuildWordListTest, WritesTheCountedSortedWordListFile) {
   std::string text;
   for (int k = 0; k < 12; ++k) text += "все, ";
@@ -432,7 +463,7 @@ TEST_F(BuildWordListTest, WritesTheCountedSortedWordListFile) {
                 ListLine("ель", "2") + "\r\n" + ListLine("Ель", "1") + "\r\n");
   EXPECT_TRUE(messages.Texts().empty());
   // The temporary word file is gone; nothing else was left in the working folder.
-  EXPECT_FALSE(Exists(PrivateTemp() + "/TEMPWORK.TMP"));
+  EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});
   EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"text.txt", "tmp", "workfile0.txt"}));
 }
 
@@ -493,7 +524,7 @@ TEST_F(BuildWordListTest, RefusesAfterTheWorkWhenTheWordListFileExists) {
     EXPECT_EQ(std::string(error.what()), "File workfile0.txt already exists. Not overwritten.");
   }
   EXPECT_EQ(ReadBytes("workfile0.txt"), "old list");
-  EXPECT_FALSE(Exists(PrivateTemp() + "/TEMPWORK.TMP"));  // the count pass had finished
+  EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});  // the count pass had finished
   EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"text.txt", "tmp", "workfile0.txt"}));
   // The sorted, counted entries were made before the refusal.
   EXPECT_EQ(builder.CountedWords(), (std::vector<std::u16string>{u"       1все", u"       1ее"}));
@@ -506,8 +537,8 @@ TEST_F(BuildWordListTest, ShowsTheNoWordMessageAndWritesNoWordList) {
     EXPECT_FALSE(BuildWordList(Write("text.txt", text), "workfile0.txt"));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNoWords});
     EXPECT_FALSE(Exists("workfile0.txt"));
-    // The temporary word file stays, holding only its mark; the next build replaces it.
-    EXPECT_EQ(ReadBytes(PrivateTemp() + "/TEMPWORK.TMP"), kBom);
+    // The temporary word file, holding only its mark, is removed all the same.
+    EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});
   }
 }
 
