@@ -260,7 +260,11 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner)
   RowsView->setFocus(Qt::OtherFocusReason);
 }
 
-ResultsWindow::~ResultsWindow() = default;
+ResultsWindow::~ResultsWindow() {
+  // The rows view and its model read the results, which go before the window's children.
+  delete RowsView;
+  delete model_;
+}
 
 void ResultsWindow::UpdateSummary() {
   SummaryLabel->setText(QStringLiteral("Words: %1    ticked: %2    places in the text: %3")
