@@ -2,15 +2,18 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
 
 #include <memory>
 
 #include "collation/Collation.h"
-#include "lexpand/Run.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FormLook.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
+#include "platform/qt/WindowKeys.h"
 
 namespace lexpand {
 
@@ -22,11 +25,31 @@ const char16_t kDescription[] =
     u"file of forms and lemmas, kelmora_forms.txt; and (2) as for (1) except containing only "
     u"forms with the letter ё, kelmora_forms_e.txt.";
 
+constexpr int kDesignHeight = 292;
+
+// The names the save dialogs propose: those the description gives.
+const QString kFormsListName = QStringLiteral("kelmora_forms.txt");
+const QString kYoListName = QStringLiteral("kelmora_forms_e.txt");
+
+QString FileLine(const std::string& path, uint64_t bytes, std::size_t lines, const QString& what) {
+  const QLocale c = QLocale::c();
+  return QStringLiteral("%1 — %2 bytes, %3 %4")
+      .arg(QFile::decodeName(QByteArray::fromStdString(path)), c.toString(static_cast<qulonglong>(bytes)),
+           c.toString(static_cast<qulonglong>(lines)), what);
+}
+
 }  // namespace
+
+QString SummaryText(const ConversionSummary& summary) {
+  return QStringLiteral("Written:\n") + FileLine(summary.formsListPath, summary.formsListBytes, summary.forms,
+                                                 QStringLiteral("forms")) +
+         QLatin1Char('\n') +
+         FileLine(summary.yoListPath, summary.yoListBytes, summary.yoForms, QStringLiteral("ё forms"));
+}
 
 ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
-  platform::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, 292);
+  platform::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, kDesignHeight);
 
   descriptionLabel_ = new QLabel(QString::fromUtf16(kDescription), this);
   descriptionLabel_->setObjectName(QStringLiteral("Label1"));
@@ -36,12 +59,14 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   descriptionLabel_->setTextFormat(Qt::PlainText);
   platform::qt::FitToText(*descriptionLabel_);
 
-  GoButton = platform::qt::MakeButton(this, "GoButton", QStringLiteral("Go"), 248, 104);
-  QuitButton = platform::qt::MakeButton(this, "QuitButton", QStringLiteral("Quit"), 248, 152);
-  QuitButton->setEnabled(false);
+  GoButton = platform::qt::MakeButton(this, "GoButton", QStringLiteral("&Go"), 248, 104);
+  QuitButton = platform::qt::MakeButton(this, "QuitButton", QStringLiteral("&Quit"), 248, 152);
   setTabOrder(GoButton, QuitButton);
 
-  // One save dialog serves both outputs, so the second opens with the forms list's name.
+  Panel = new platform::qt::RunPanel(this);
+  Panel->hide();  // the window keeps its designed size until a run starts
+
+  // One save dialog serves both outputs, each proposing its own name.
   dictionaryDialog_ = platform::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
   dictionaryDialog_->setObjectName(QStringLiteral("OpenDialog1"));
   outputDialog_ = platform::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
@@ -49,34 +74,64 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
 
   connect(GoButton, &QPushButton::clicked, this, &ConverterWindow::GoButtonClick);
   connect(QuitButton, &QPushButton::clicked, this, &ConverterWindow::QuitButtonClick);
+  platform::qt::SetUpWindowKeys(*this, *GoButton, [this] { return Running(); },
+                                [this] { QuitButtonClick(); });
 }
 
 ConverterWindow::~ConverterWindow() = default;
 
 void ConverterWindow::GoButtonClick() {
+  if (Running()) return;
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
-  const platform::qt::RunResult result =
-      platform::qt::GuardedRun([this] { return RunConversion(*this); });
+  QuitButton->setEnabled(false);
+  platform::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
+  saveAsks_ = 0;
+  ConversionSummary summary;
+  const platform::qt::RunResult result = Panel->Run([this, &summary](platform::RunProgress& progress) {
+    return RunConversion(*this, WorkFiles(), std::string(), RunWatch{&progress, &summary});
+  });
   if (result.end == platform::qt::RunEnd::Finished) {
-    QuitButton->setText(QStringLiteral("Finished"));
-    QuitButton->setEnabled(true);
+    QuitButton->setText(QStringLiteral("&Finished"));
+    Panel->SummaryLabel->setText(SummaryText(summary));
   }
-  platform::qt::EndProgramIfAsked(result);
+  QuitButton->setEnabled(true);
+  QuitButton->setFocus(Qt::OtherFocusReason);
+  if (platform::qt::EndProgramIfAsked(result)) return;
+  if (quitAfterRun_) QCoreApplication::quit();
 }
 
 void ConverterWindow::QuitButtonClick() { QCoreApplication::quit(); }
 
 void ConverterWindow::closeEvent(QCloseEvent* event) {
+  if (Running()) {
+    event->ignore();  // the window stays until the run has stopped
+    if (!quitAfterRun_ && platform::qt::AskCancelToClose(this)) {
+      quitAfterRun_ = true;
+      Panel->Cancel();
+    }
+    return;
+  }
   event->accept();
   QCoreApplication::quit();
 }
 
+void ConverterWindow::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && GoButton->isEnabled()) {
+    GoButton->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 std::optional<std::string> ConverterWindow::AskOpenFile(const std::u16string& title) {
-  return platform::qt::AskFileName(*dictionaryDialog_, title);
+  return platform::qt::OnWindowThread(this, [&] { return platform::qt::AskFileName(*dictionaryDialog_, title); });
 }
 
 std::optional<std::string> ConverterWindow::AskSaveFile(const std::u16string& title) {
-  return platform::qt::AskFileName(*outputDialog_, title);
+  // The forms list is asked for first, then the ё-form list.
+  const QString proposed = saveAsks_++ == 0 ? kFormsListName : kYoListName;
+  return platform::qt::OnWindowThread(
+      this, [&] { return platform::qt::AskFileName(*outputDialog_, title, proposed); });
 }
 
 int RunWindowApp(int& argc, char** argv) {

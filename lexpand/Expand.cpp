@@ -1,6 +1,9 @@
 #include "lexpand/Expand.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -64,7 +67,8 @@ class EntryExpander {
   void HandleForm(std::string_view line, std::size_t& pos) {
     if (form_.empty()) {
       platform::ShowMessage(u"Lemma " + platform::Utf8ToUtf16(lemma_) +
-                            u" has consecutive commas — is something missing between them?");
+                            u" has consecutive commas — is something missing between them?",
+                            "consecutive commas");
       return;
     }
     if (form_ == "-") return;  // a missing form
@@ -112,7 +116,7 @@ class EntryExpander {
         Write(stem, "е'дьтесь");
       else
         platform::ShowMessage(u"Unexpected form of " + platform::Utf8ToUtf16(lemma_) + u" after -ся: " +
-                              platform::Utf8ToUtf16(form_));
+                              platform::Utf8ToUtf16(form_), "form after -ся");
     } else if (lemma == "развесёлый") {
       Write("развесела'");
     } else {
@@ -139,7 +143,7 @@ class EntryExpander {
 }  // namespace
 
 void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
-                      const std::string& encoding) {
+                      const std::string& encoding, platform::RunProgress* progress) {
   if (IsHunspellDictionary(dictionaryPath)) {
     // Its affix file is read and the dictionary opened before the work file is touched.
     HunspellDictionary dictionary(dictionaryPath, encoding);
@@ -147,7 +151,11 @@ void ExpandDictionary(const std::string& dictionaryPath, const std::string& work
     workFile.WriteBehind();
     EntryExpander expander(workFile);
     std::string entry;
-    while (dictionary.NextEntry(entry)) expander.Expand(entry);
+    platform::BeginStage(progress, platform::RunStage::Reading);  // its size in entries is not known
+    while (dictionary.NextEntry(entry)) {
+      platform::CheckCancel(progress);
+      expander.Expand(entry);
+    }
     dictionary.Close();
     workFile.Commit();
     return;
@@ -160,7 +168,19 @@ void ExpandDictionary(const std::string& dictionaryPath, const std::string& work
   std::string_view bytes;
   std::string repaired;
   // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
-  while (dictionary.ReadLineView(bytes)) expander.Expand(platform::AsValidUtf8(bytes, repaired));
+  if (progress == nullptr) {
+    while (dictionary.ReadLineView(bytes)) expander.Expand(platform::AsValidUtf8(bytes, repaired));
+  } else {
+    std::error_code ignored;  // the size only scales the progress bar
+    progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(dictionaryPath, ignored));
+    uint64_t read = 0;
+    while (dictionary.ReadLineView(bytes)) {
+      progress->CheckCancel();
+      expander.Expand(platform::AsValidUtf8(bytes, repaired));
+      read += bytes.size() + 1;
+      progress->SetDone(read);
+    }
+  }
   dictionary.Close();
   workFile.Commit();
 }

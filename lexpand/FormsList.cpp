@@ -1,5 +1,6 @@
 #include "lexpand/FormsList.h"
 
+#include <algorithm>
 #include <future>
 #include <string>
 #include <vector>
@@ -134,13 +135,17 @@ void GroupBatch(const RawLines& batch, FormsListState& state, std::vector<std::s
 
 }  // namespace
 
-void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath) {
+void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath,
+                  platform::RunProgress* progress) {
+  platform::BeginStage(progress, platform::RunStage::Sorting);  // the load is part of it
   const LineStore lines = LoadLineStore(expandedPath);
   platform::ShowMessage(u"About to sort " + platform::U16(std::to_string(lines.size())));
   // The order of work lines is no strict weak order (see LineSort.h), so the lines are
   // sorted by keys that agree with it wherever it tells two lines apart.
   const std::vector<std::uint32_t> order = SortedOrder(lines);
+  platform::CheckCancel(progress);
   platform::ShowMessage(u"Sorting done");
+  platform::BeginStage(progress, platform::RunStage::Writing, order.size());
   platform::Utf8LineWriter out(sortedPath, platform::WriteMode::CreateAnew);
   out.WriteBehind();
   // The lines are gathered from all over the store: each is asked for a little ahead.
@@ -149,6 +154,10 @@ void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath
     if (k + 2 * kAhead < order.size()) lines.PrefetchIndex(order[k + 2 * kAhead]);
     if (k + kAhead < order.size()) lines.PrefetchLine(order[k + kAhead]);
     out.WriteUtf8Line(lines.Utf8(order[k]));
+    if (progress) {
+      progress->CheckCancel();
+      progress->SetDone(k + 1);
+    }
   }
   out.Commit();
 }
@@ -159,13 +168,16 @@ std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& 
   return file;
 }
 
-void WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path) {
+std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path,
+                           platform::RunProgress* progress) {
   platform::Utf8LineWriter out(path, platform::WriteMode::ReplaceWhenDone);
-  WriteFormsList(sortedFile, out);
+  const std::size_t formsLines = WriteFormsList(sortedFile, out, progress);
   out.Commit();
+  return formsLines;
 }
 
-void WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWriter& out) {
+std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWriter& out,
+                           platform::RunProgress* progress) {
   out.WriteBehind();
   FormsListState state;
   std::vector<std::string> pieces;
@@ -177,22 +189,34 @@ void WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWrit
     while (batch.bytes.size() < kFormsBatchBytes && sortedFile.ReadLineView(bytes)) batch.Add(bytes);
   };
   RawLines batch, next;
+  uint64_t bytesRead = 0;  // as the file holds them: each line and its CR LF
+  std::size_t formsLines = 0;
   readBatch(batch);
   while (batch.size() > 0) {
+    platform::CheckCancel(progress);
     std::future<void> reading = std::async(std::launch::async, readBatch, std::ref(next));
     try {
       GroupBatch(batch, state, pieces);
-      for (const auto& piece : pieces) out.WriteUtf8Text(piece);
+      for (const auto& piece : pieces) {
+        out.WriteUtf8Text(piece);
+        formsLines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+      }
     } catch (...) {
       reading.wait();  // the reader is not left in use
       throw;
     }
     reading.get();
+    bytesRead += batch.bytes.size() + 2 * batch.size();
+    if (progress) progress->SetDone(bytesRead);
     std::swap(batch, next);
   }
-  if (!state.lastForm.empty()) out.WriteUtf8Text("\r\n");  // the end of the last forms line
+  if (!state.lastForm.empty()) {
+    out.WriteUtf8Text("\r\n");  // the end of the last forms line
+    ++formsLines;
+  }
   sortedFile.Close();
   out.Finish();
+  return formsLines;
 }
 
 }  // namespace lexpand

@@ -1,6 +1,8 @@
 #include "lexpand/Run.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "lexpand/Expand.h"
@@ -61,16 +63,22 @@ void RefuseDictionaryAsOutput(const std::string& dictionary, const std::string& 
                              ". Choose another name for the " + role + ".");
 }
 
-}  // namespace
+uint64_t SizeOf(const std::string& path) {
+  std::error_code ignored;  // a size only for the progress bar and the summary
+  const auto size = std::filesystem::file_size(path, ignored);
+  return ignored ? 0 : size;
+}
 
-bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding) {
+bool Convert(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding,
+             const RunWatch& watch, std::optional<WorkFolderLocks>& locks, bool& workFilesBegun) {
+  platform::RunProgress* const progress = watch.progress;
   static constexpr char16_t kFormsListTitle[] = u"File to save form & lemmas data";
   static constexpr char16_t kYoListTitle[] = u"File to save form & lemmas data for words containing “ё”";
   // A cancelled dialog ends the run before anything is written in its name.
   const auto dictionary = dialogs.AskOpenFile(u"File containing lemma & forms data");
   if (!dictionary) return false;
   if (!platform::FileExists(*dictionary)) throw platform::FileSubjectError(*dictionary, "File does not exist.");
-  const WorkFolderLocks locks(workFiles);
+  locks.emplace(workFiles);
   RefuseDictionaryAsWorkFile(*dictionary, workFiles);
   // Answers known ahead are taken, and checked, before anything is written.
   const bool ahead = dialogs.AnswersKnownAhead();
@@ -87,12 +95,14 @@ bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, c
       IsHunspellDictionary(*dictionary)
           ? dictionaryEncoding
           : platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
+  workFilesBegun = true;
   platform::WithMemoryFor("expand the dictionary " + *dictionary,
-                          [&] { ExpandDictionary(*dictionary, workFiles.expanded, encoding); });
+                          [&] { ExpandDictionary(*dictionary, workFiles.expanded, encoding, progress); });
   platform::WithMemoryFor("sort the work file " + workFiles.expanded,
-                          [&] { SortWorkFile(workFiles.expanded, workFiles.sorted); });
+                          [&] { SortWorkFile(workFiles.expanded, workFiles.sorted, progress); });
   const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);
 
+  platform::BeginStage(progress, platform::RunStage::Waiting);
   if (!ahead) formsList = dialogs.AskSaveFile(kFormsListTitle);
   if (!formsList) return false;
   RefuseDictionaryAsOutput(*dictionary, *formsList, "forms list");
@@ -101,8 +111,13 @@ bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, c
   // run never leaves a new forms list beside an old ё-form list. A window's user sees the
   // forms list in place when asked for the ё-form list, as always.
   platform::Utf8LineWriter forms(*formsList, platform::WriteMode::ReplaceWhenDone);
-  platform::WithMemoryFor("write the forms list " + *formsList, [&] { WriteFormsList(*sortedFile, forms); });
+  platform::BeginStage(progress, platform::RunStage::Merging, SizeOf(workFiles.sorted));
+  std::size_t formsCount = 0;
+  platform::WithMemoryFor("write the forms list " + *formsList,
+                          [&] { formsCount = WriteFormsList(*sortedFile, forms, progress); });
+  workFilesBegun = false;  // both are complete from here on, and stay
   if (!ahead) forms.Commit();
+  platform::BeginStage(progress, platform::RunStage::Merging);
   const std::vector<std::string> yoLines = platform::WithMemoryFor(
       "collect the ё forms of the forms list " + *formsList, [&] { return CollectYoLines(forms.FinishedPath()); });
 
@@ -110,6 +125,8 @@ bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, c
   // forms list has always been written before the ё-form list was asked for.
   std::optional<platform::Utf8LineWriter> out;
   try {
+    platform::CheckCancel(progress);
+    platform::BeginStage(progress, platform::RunStage::Waiting);
     if (!ahead) yoList = dialogs.AskSaveFile(kYoListTitle);
     if (!yoList) {
       forms.Commit();
@@ -117,8 +134,15 @@ bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, c
     }
     RefuseDictionaryAsOutput(*dictionary, *yoList, "ё-form list");
     out.emplace(*yoList, platform::WriteMode::ReplaceWhenDone);
+    platform::BeginStage(progress, platform::RunStage::Writing, yoLines.size());
     platform::WithMemoryFor("write the ё-form list " + *yoList, [&] {
-      for (const auto& line : yoLines) out->WriteUtf8Line(line);
+      for (std::size_t i = 0; i < yoLines.size(); ++i) {
+        out->WriteUtf8Line(yoLines[i]);
+        if (progress) {
+          progress->CheckCancel();
+          progress->SetDone(i + 1);
+        }
+      }
       out->Finish();
     });
   } catch (...) {
@@ -128,7 +152,29 @@ bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, c
   const platform::SignalsHeldBack held;
   forms.Commit();
   out->Commit();
+  if (watch.summary) {
+    *watch.summary = {*formsList, SizeOf(*formsList), formsCount, *yoList, SizeOf(*yoList), yoLines.size()};
+  }
   return true;
+}
+
+}  // namespace
+
+bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding,
+                   const RunWatch& watch) {
+  // Held until a cancelled run has removed its work files.
+  std::optional<WorkFolderLocks> locks;
+  bool workFilesBegun = false;
+  try {
+    return Convert(dialogs, workFiles, dictionaryEncoding, watch, locks, workFilesBegun);
+  } catch (const platform::RunCancelled&) {
+    // Work files cut off half way are of no use to anyone: a cancelled run leaves none.
+    if (workFilesBegun) {
+      platform::DeleteFileIgnoringErrors(workFiles.expanded);
+      platform::DeleteFileIgnoringErrors(workFiles.sorted);
+    }
+    throw;
+  }
 }
 
 }  // namespace lexpand

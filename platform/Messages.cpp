@@ -7,8 +7,8 @@
 
 namespace platform {
 namespace {
-MessageBackend& Backend() {
-  static MessageBackend backend;
+KindMessageBackend& Backend() {
+  static KindMessageBackend backend;
   return backend;
 }
 // The sink of the run on this thread, if one is installed.
@@ -29,16 +29,28 @@ void WriteMessageToStderr(const std::u16string& text) {
   std::fflush(stderr);
 }
 
-void ShowMessage(const std::u16string& text) {
+void ShowMessage(const std::u16string& text) { ShowMessage(text, std::string_view()); }
+
+void ShowMessage(const std::u16string& text, std::string_view kind) {
+  // A check run beside others gathers its messages itself (ScopedMessageSink); the kind
+  // matters only to a window, which runs one check at a time.
   if (ThreadSink() != nullptr)
     ThreadSink()->Show(text);
   else if (Backend())
-    Backend()(text);
+    Backend()(text, kind);
   else
     WriteMessageToStderr(text);
 }
 
 MessageBackend SetMessageBackend(MessageBackend backend) {
+  KindMessageBackend kinded;
+  if (backend) kinded = [plain = std::move(backend)](const std::u16string& text, std::string_view) { plain(text); };
+  KindMessageBackend previous = SetKindMessageBackend(std::move(kinded));
+  if (!previous) return nullptr;
+  return [previous = std::move(previous)](const std::u16string& text) { previous(text, std::string_view()); };
+}
+
+KindMessageBackend SetKindMessageBackend(KindMessageBackend backend) {
   return std::exchange(Backend(), std::move(backend));
 }
 

@@ -17,6 +17,17 @@ void ShowMessage(const std::u16string& text);
 // which writes the text and a line end to standard error.
 MessageBackend SetMessageBackend(MessageBackend backend);
 
+// The same message, told as one of a kind: messages of one kind come from one template and
+// differ only in the values put into it (a word, a lemma, a count). A window that lets the
+// user stop seeing a kind tells them apart by it. ShowMessage(text) gives the empty kind,
+// which stands for "the text with its digits taken out".
+void ShowMessage(const std::u16string& text, std::string_view kind);
+
+// A backend that is told the kind as well; installed and replaced like SetMessageBackend's
+// (which it replaces, and which replaces it: the one returned there drops the kind).
+using KindMessageBackend = std::function<void(const std::u16string& text, std::string_view kind)>;
+KindMessageBackend SetKindMessageBackend(KindMessageBackend backend);
+
 // The text as UTF-8 and a line end on standard error, at once: what the default backend
 // does, for a batch run to install explicitly.
 void WriteMessageToStderr(const std::u16string& text);

@@ -20,7 +20,7 @@ std::u16string Decimal(int64_t value) { return platform::U16(std::to_string(valu
 
 void ReportBracketDepth(int32_t bracketDepth, const std::u16string& textId) {
   platform::ShowMessage(u"L\u00FAib\u00EDn\u00ED lochtach (" + Decimal(bracketDepth) + u") i dt\u00E9acs " +
-                        textId);
+                        textId, "bracket depth");
 }
 
 // The letters of reference lines whose value is read and dropped.
@@ -81,7 +81,7 @@ void ReadReferenceLine(const std::u16string& line, int64_t lineNumber, std::u16s
   std::u16string letter = line.substr(1, 1);
   if (line.size() >= 3 && IsHighSurrogate(line[1]) && IsLowSurrogate(line[2])) letter = line.substr(1, 2);
   platform::ShowMessage(u"Rabhadh: n\u00ED aithn\u00EDtear an litir thagartha \"" + letter +
-                        u"\" ar l\u00EDne " + Decimal(lineNumber));
+                        u"\" ar l\u00EDne " + Decimal(lineNumber), "reference letter");
 }
 
 // Prepares a text line for the tokenizer: a "|" comment is cut off; otherwise the line-end

@@ -177,6 +177,8 @@ void Tokenizer::Close() { state_->reader.Close(); }
 
 int32_t Tokenizer::BracketDepth() const { return state_->bracketDepth; }
 
+int64_t Tokenizer::LineOffset() const { return state_->reader.LineOffset(); }
+
 TokenizerTally Tokenizer::Tally() const {
   TokenizerTally tally = state_->tally;
   tally.line = state_->reader.LineNumber();
@@ -219,7 +221,7 @@ void SplitToken(std::u16string& token, std::u16string& lemma, std::u16string& ex
     if (token.back() == kLemmaClose) {
       lemma.assign(token, lemmaOpen + 1, token.size() - 1 - (lemmaOpen + 1));
     } else {
-      platform::ShowMessage(u"Warning - illformed token: #" + token + u"#");
+      platform::ShowMessage(u"Warning - illformed token: #" + token + u"#", "illformed token");
     }
     token.resize(lemmaOpen);
   }

@@ -52,6 +52,8 @@ class Tokenizer {
   // Deletion/insertion depth: below 0 inside a deletion, above 0 inside an insertion, 0
   // when no bracket is open. The reader sets it to 0 at every new text of the file.
   int32_t BracketDepth() const;
+  // How far the reading has come: the byte offset of the line read last (TextReader).
+  int64_t LineOffset() const;
 
   // What has been read so far; the counts stay valid after a halt and after Close.
   TokenizerTally Tally() const;

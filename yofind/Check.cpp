@@ -60,6 +60,15 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   const bool built = BuildWordList(textPath, wordListPath);
   // The word list file, if the options keep one; else the words are merged from memory.
   const bool fileWritten = built && !options_.wordsInMemory;
+  if (options_.progress) {
+    try {
+      options_.progress->BeginStage(platform::RunStage::Merging);
+      options_.progress->CheckCancel();
+    } catch (const platform::RunCancelled&) {
+      if (fileWritten) platform::DeleteFileIgnoringErrors(wordListPath);
+      throw;
+    }
+  }
   WriteHitsRemovingWordList(fileWritten, wordListPath, [&] {
     platform::WithMemoryFor("write the hits of the text " + textPath, [&] {
       if (sharedYoList_ != nullptr && fileWritten)
@@ -72,6 +81,12 @@ bool Check::Run(platform::FileDialogs& dialogs) {
         WriteHitsWithoutWords(baseName_, options_.yoListPath, &*preload);
     });
   });
+  // The merge checks no cancel of its own: it is short, and a hits file is new (an existing
+  // one is refused), so one cancelled while it was written is taken away again.
+  if (options_.progress && options_.progress->Cancelled()) {
+    platform::DeleteFileIgnoringErrors(hitsName);
+    throw platform::RunCancelled();
+  }
   if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), false, options_.plainReadingName);
   return true;
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/RunProgress.h"
+
 namespace yofind {
 
 // The word mask that keeps the words with "е" (U+0435) in their lower-case form.
@@ -58,6 +60,10 @@ struct CheckOptions {
   // in memory, so the checks write nothing but their hits files. False: the files of a
   // check on its own.
   bool wordsInMemory = false;
+
+  // Where a window follows the check and cancels it (RunProgress.h); null for a batch run.
+  // A cancelled check writes no hits file and leaves no work or temporary file of its own.
+  platform::RunProgress* progress = nullptr;
 };
 
 // The path of a file of the check in its work folder: the bare name when none is given.

@@ -2,7 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSettings>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -11,12 +15,17 @@
 #include <string>
 
 #include "collation/Collation.h"
+#include "platform/Files.h"
+#include "platform/qt/FileDialogs.h"
+#include "platform/qt/FormLook.h"
+#include "platform/qt/MessageBoxes.h"
 #include "platform/Utf.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FormLook.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/WindowApp.h"
+#include "platform/qt/WindowKeys.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "yofind/Check.h"
@@ -53,6 +62,14 @@ const char16_t kSplitHint[] =
     u"Recommended to leave checked, unless the text already has such words split (either by a "
     u"space or by a plus sign, eg. по-+моему, что+-нибудь).";
 
+const char16_t kNoYoList[] =
+    u"No ё-form list was found: there is no kelmora_forms_e.txt in the current folder, and no "
+    u"list has been chosen. Choose one with \"ё-form list…\", or make one with lexpand from a "
+    u"dictionary of lemmas and forms (lexpand writes kelmora_forms_e.txt).";
+
+constexpr int kDesignHeight = 292;
+const char kCurrentFolderYoList[] = "kelmora_forms_e.txt";
+
 // How the corpus reading's hint names the plain reading in the window.
 const char16_t kPlainReadingName[] = u"the box \"Plain text, no corpus mark-up\" ticked";
 
@@ -68,14 +85,34 @@ QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int 
   return label;
 }
 
+QString FromFilePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+QSettings Settings() {
+  return QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
+}
+
 }  // namespace
+
+std::optional<std::string> DefaultYoList(const std::function<std::optional<std::string>()>& installed) {
+  // The bare name, as the check has always used it.
+  if (platform::FileExists(kCurrentFolderYoList)) return std::string(kCurrentFolderYoList);
+  if (installed) {
+    if (auto path = installed(); path && platform::FileExists(*path)) return path;
+  }
+  const QString remembered = Settings().value(QString::fromLatin1(kYoListSetting)).toString();
+  if (!remembered.isEmpty()) {
+    const std::string path = platform::qt::ToFilePath(remembered);
+    if (platform::FileExists(path)) return path;
+  }
+  return std::nullopt;
+}
 
 CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
-  platform::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, 292);
+  platform::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, kDesignHeight);
 
-  GoButton = platform::qt::MakeButton(this, "GoButton", QStringLiteral("Go"), 224, 168);
-  QuitButton = platform::qt::MakeButton(this, "QuitButton", QStringLiteral("Quit"), 224, 208);
+  GoButton = platform::qt::MakeButton(this, "GoButton", QStringLiteral("&Go"), 224, 168);
+  QuitButton = platform::qt::MakeButton(this, "QuitButton", QStringLiteral("&Quit"), 224, 208);
   textDialog_ = platform::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
   textDialog_->setObjectName(QStringLiteral("OpenDialog1"));
   descriptionLabel_ = MakeLabel(this, "Label1", kDescription, 78, 40, 393, 39);
@@ -89,13 +126,38 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   PlainCheckBox->setObjectName(QStringLiteral("PlainCheckBox"));
   PlainCheckBox->setGeometry(200, 250, 200, 20);
   platform::qt::FitToText(*PlainCheckBox);
+
+  YoListButton = new QPushButton(QStringLiteral("ё-form &list…"), this);
+  YoListButton->setObjectName(QStringLiteral("YoListButton"));
+  YoListButton->setGeometry(312, 168, 100, 25);
+  YoListLabel = new QLabel(this);
+  YoListLabel->setObjectName(QStringLiteral("YoListLabel"));
+  YoListLabel->setGeometry(312, 196, 226, 40);
+  YoListLabel->setWordWrap(true);
+  YoListLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  YoListLabel->setTextFormat(Qt::PlainText);
+  yoListDialog_ = platform::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
+  yoListDialog_->setObjectName(QStringLiteral("YoListDialog"));
+
   setTabOrder(GoButton, QuitButton);
   setTabOrder(QuitButton, SplitCheckBox);
   setTabOrder(SplitCheckBox, PlainCheckBox);
+  setTabOrder(PlainCheckBox, YoListButton);
+
+  installedYoList_ = InstalledYoListPath;
+
+  Panel = new platform::qt::RunPanel(this);
+  Panel->hide();  // the window keeps its designed size until a run starts
 
   connect(GoButton, &QPushButton::clicked, this, &CheckerWindow::GoButtonClick);
   connect(QuitButton, &QPushButton::clicked, this, &CheckerWindow::QuitButtonClick);
   connect(SplitCheckBox, &QCheckBox::clicked, this, &CheckerWindow::SplitCheckBoxClick);
+  // Whatever changes the box, also without a click or an activation of the window.
+  connect(SplitCheckBox, &QCheckBox::toggled, this, [this](bool checked) { splitAtHyphen_ = checked; });
+  connect(YoListButton, &QPushButton::clicked, this, &CheckerWindow::YoListButtonClick);
+  platform::qt::SetUpWindowKeys(*this, *GoButton, [this] { return Running(); },
+                                [this] { QuitButtonClick(); });
+  ShowYoListInUse();
 }
 
 CheckerWindow::~CheckerWindow() = default;
@@ -106,34 +168,84 @@ void CheckerWindow::SplitCheckBoxClick() { splitAtHyphen_ = SplitCheckBox->isChe
 
 void CheckerWindow::QuitButtonClick() { QCoreApplication::quit(); }
 
+void CheckerWindow::SetInstalledYoList(std::function<std::optional<std::string>()> installed) {
+  installedYoList_ = std::move(installed);
+  ShowYoListInUse();
+}
+
+std::optional<std::string> CheckerWindow::YoListInUse() const {
+  if (chosenYoList_) return chosenYoList_;
+  return DefaultYoList(installedYoList_);
+}
+
+void CheckerWindow::ShowYoListInUse() {
+  const auto list = YoListInUse();
+  if (!list) {
+    YoListLabel->setText(QStringLiteral("ё-form list: none found"));
+    return;
+  }
+  const QString path = FromFilePath(*list);
+  YoListLabel->setText(QStringLiteral("ё-form list: ") + QFileInfo(path).absoluteFilePath());
+}
+
+void CheckerWindow::YoListButtonClick() {
+  if (Running()) return;
+  const auto chosen = platform::qt::AskFileName(*yoListDialog_, u"ё-form list");
+  if (!chosen) return;
+  chosenYoList_ = platform::AbsolutePath(*chosen);
+  Settings().setValue(QString::fromLatin1(kYoListSetting), FromFilePath(*chosenYoList_));
+  ShowYoListInUse();
+}
+
 void CheckerWindow::GoButtonClick() {
+  if (Running()) return;
+  ShowYoListInUse();
+  const auto yoList = YoListInUse();
+  if (!yoList) {
+    platform::qt::ShowErrorBox(kNoYoList);
+    return;  // nothing has run: "Go" stays for when a list has been chosen
+  }
   QuitButton->setEnabled(false);
   GoButton->setEnabled(false);  // for good: each start of the program allows one run
-  running_ = true;
-  const DefaultYoListChoice yoList = ChooseDefaultYoList();
+  YoListButton->setEnabled(false);
+  // The run starts with what the box shows, whether or not the window was ever activated.
+  splitAtHyphen_ = SplitCheckBox->isChecked();
+  platform::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
+  const bool plainText = PlainCheckBox->isChecked();  // read when "Go" is clicked
   std::optional<CheckedText> checked;  // for the results window
-  const platform::qt::RunResult result = platform::qt::GuardedRun([this, &yoList, &checked] {
+  const platform::qt::RunResult result = Panel->Run([this, &yoList, plainText, &checked](platform::RunProgress& progress) {
     CheckOptions options;
-    options.yoListPath = yoList.path;
+    options.yoListPath = *yoList;
     options.splitAtHyphen = &splitAtHyphen_;
-    options.plainText = PlainCheckBox->isChecked();
+    options.progress = &progress;
+    options.plainText = plainText;
     options.plainReadingName = kPlainReadingName;
-    options.askEncoding = AskEncoding;
+    // Asked on the window's thread, as every box of the run.
+    options.askEncoding = [this](const std::string& proposed) {
+      return platform::qt::OnWindowThread(this, [&] { return AskEncoding(proposed); });
+    };
     Check check(options);
     if (!check.Run(*this)) return false;
     checked = CheckedTextOf(check, options);
     return true;
   });
-  running_ = false;
   if (result.end == platform::qt::RunEnd::Finished) {
-    QuitButton->setText(QStringLiteral("Finished"));
-    QuitButton->setEnabled(true);
-    if (yoList.installed)
-      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(yoList.path));
-    if (checked && !closedDuringRun_) OpenResultsWindow(*this, *checked);
+    QuitButton->setText(QStringLiteral("&Finished"));
+    // Said once the run is over, so that it is not taken for a message of the run.
+    const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
+    if (installed && !chosenYoList_ && *yoList == *installed)
+      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(*yoList));
+    if (checked && !quitAfterRun_) OpenResultsWindow(*this, *checked);
   }
+  QuitButton->setEnabled(true);
+  QuitButton->setFocus(Qt::OtherFocusReason);
   if (platform::qt::EndProgramIfAsked(result)) return;
-  if (closedDuringRun_) QCoreApplication::quit();
+  if (quitAfterRun_) QCoreApplication::quit();
+}
+
+void CheckerWindow::showEvent(QShowEvent* event) {
+  ShowYoListInUse();
+  QWidget::showEvent(event);
 }
 
 bool CheckerWindow::event(QEvent* event) {
@@ -142,15 +254,28 @@ bool CheckerWindow::event(QEvent* event) {
 }
 
 void CheckerWindow::closeEvent(QCloseEvent* event) {
+  if (Running()) {
+    event->ignore();  // the window stays until the run has stopped
+    if (!quitAfterRun_ && platform::qt::AskCancelToClose(this)) {
+      quitAfterRun_ = true;
+      Panel->Cancel();
+    }
+    return;
+  }
   event->accept();
-  if (running_)
-    closedDuringRun_ = true;  // GoButtonClick ends the program when the run is over
-  else
-    QCoreApplication::quit();
+  QCoreApplication::quit();
+}
+
+void CheckerWindow::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && GoButton->isEnabled()) {
+    GoButton->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 std::optional<std::string> CheckerWindow::AskOpenFile(const std::u16string& title) {
-  return platform::qt::AskFileName(*textDialog_, title);
+  return platform::qt::OnWindowThread(this, [&] { return platform::qt::AskFileName(*textDialog_, title); });
 }
 
 std::optional<std::string> CheckerWindow::AskSaveFile(const std::u16string&) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "platform/Parallel.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
+#include "textlib/PieceTokenizer.h"
 #include "textlib/Tokenizer.h"
 #include "yofind/PlainWords.h"
 #include "yofind/Refusals.h"
@@ -77,7 +80,7 @@ void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
 
 void ShowLongWordWarning(const std::u16string& shortened) {
   platform::ShowMessage(u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " +
-                        platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened);
+                        platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened, "long word");
 }
 
 // Cuts the word at every "-" when split is set; every piece goes to KeepWord.
@@ -174,6 +177,16 @@ LineCounts CountLines(const std::string& path) {
 std::string TempFolderOf(const CheckOptions& options) {
   if (options.tempFolder.empty()) return PrivateFolderIn(SystemTempFolder());
   return options.tempFolder.back() == '/' ? options.tempFolder : options.tempFolder + "/";
+}
+
+// How the collect pass reads a large text in pieces: the tokens the default mask cannot
+// keep, and that give no message, are dropped by the worker threads already.
+textlib::PieceSettings PieceSettingsFor(bool defaultMask) {
+  constexpr unsigned kMostThreads = 4;  // the handing out in order is the limit beyond
+  textlib::PieceSettings settings;
+  settings.threads = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+  settings.keep = defaultMask ? +[](std::u16string_view token) { return MayGiveWordOrMessage(token); } : nullptr;
+  return settings;
 }
 
 // One distinct line of the temporary word file, with its sort key and its occurrences.
@@ -320,9 +333,39 @@ namespace {
 
 void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
                      TempWordFile& out, textlib::TokenizerTally* tally) {
-  textlib::Tokenizer tokenizer(textPath, encoding);
-  std::u16string token, lemma, extra;
   const bool defaultMask = options.wordMask == kDefaultWordMask;
+  platform::RunProgress* const progress = options.progress;
+  if (progress) {
+    std::error_code ignored;  // the size only scales the progress bar
+    progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(textPath, ignored));
+  }
+  std::u16string token, lemma, extra;
+  const auto keepToken = [&] {
+    std::replace(token.begin(), token.end(), kDotPlus, u'+');
+    textlib::SplitToken(token, lemma, extra);
+    // The setting is read afresh at every token: a click during the pass applies from here.
+    const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
+    KeepWordOrPieces(token, split, out);
+    platform::ProcessPendingEvents();
+  };
+  const textlib::PieceSettings pieces = PieceSettingsFor(defaultMask);
+  if (progress == nullptr && (encoding.empty() || platform::IsUtf8Name(encoding)) &&
+      textlib::PieceTokenizer::Suits(textPath, pieces)) {
+    // A large UTF-8 file is tokenized in pieces on other threads, which drop the tokens
+    // that can give no word and no message; the rest come here in text order. A window's
+    // check, which shows its progress line by line and may be cancelled, reads on one thread.
+    textlib::PieceTokenizer tokenizer(textPath, pieces);
+    try {
+      while (tokenizer.NextToken(token)) keepToken();
+    } catch (const platform::ProgramHalt&) {
+      if (tally != nullptr) *tally = tokenizer.Tally();
+      throw;
+    }
+    tokenizer.Close();
+    if (tally != nullptr) *tally = tokenizer.Tally();
+    return;
+  }
+  textlib::Tokenizer tokenizer(textPath, encoding);
   for (;;) {
     try {
       tokenizer.NextToken(token);
@@ -331,16 +374,15 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
       throw;
     }
     if (token.empty()) break;
+    if (progress) {
+      progress->CheckCancel();
+      progress->SetDone(static_cast<uint64_t>(tokenizer.LineOffset()));
+    }
     if (defaultMask && !MayGiveWordOrMessage(token)) {
       platform::ProcessPendingEvents();
       continue;
     }
-    std::replace(token.begin(), token.end(), kDotPlus, u'+');
-    textlib::SplitToken(token, lemma, extra);
-    // The setting is read afresh at every token: a click during the pass applies from here.
-    const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
-    KeepWordOrPieces(token, split, out);
-    platform::ProcessPendingEvents();
+    keepToken();
   }
   tokenizer.Close();
   if (tally != nullptr) *tally = tokenizer.Tally();
@@ -494,6 +536,11 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
   encodingReadIn_.clear();
+  // However the passes end, cancelled or not, they leave no temporary word file behind.
+  return BuildCounted(textPath, wordListPath);
+}
+
+bool WordListBuilder::BuildCounted(const std::string& textPath, const std::string& wordListPath) {
   if (options_.plainText) {
     // The plain reading counts its words in memory, without the temporary word file.
     countedWords_ = CountPlainWordsInItsEncoding(textPath, TempFolderOf(options_), options_, encodingReadIn_);
@@ -501,6 +548,7 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
       platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
     }
+    platform::CheckCancel(options_.progress);
     if (!options_.wordsInMemory) WriteWordList(countedWords_, wordListPath);
     return true;
   }
@@ -528,8 +576,12 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
   }
+  platform::BeginStage(options_.progress, platform::RunStage::Sorting);
+  platform::CheckCancel(options_.progress);
   SortTempFile(tempPath);
+  platform::CheckCancel(options_.progress);
   countedWords_ = CountWords(tempPath, count);
+  platform::CheckCancel(options_.progress);
   WriteWordList(countedWords_, wordListPath);
   return true;
 }

@@ -53,6 +53,9 @@ class WordListBuilder {
   const std::string& EncodingReadIn() const { return encodingReadIn_; }
 
  private:
+  // The four passes, once the refusals are checked.
+  bool BuildCounted(const std::string& textPath, const std::string& wordListPath);
+
   CheckOptions options_;
   std::vector<std::u16string> countedWords_;
   textlib::TokenizerTally tally_;

@@ -24,7 +24,8 @@ namespace yofind {
 // between hyphens, is kept if options.wordMask says so. Makes sure first that tempFolder
 // (ending with "/") is private to this user. Returns the number of lines written. With
 // tally, the tokenizer's tally is left there when the pass ends, and when it halts; with
-// encodingReadIn, the encoding the text was read in (empty for UTF-8).
+// encodingReadIn, the encoding the text was read in (empty for UTF-8). A large UTF-8 file
+// is tokenized in pieces on several threads, with the same lines, messages and tally.
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
                      const CheckOptions& options, textlib::TokenizerTally* tally = nullptr,
                      std::string* encodingReadIn = nullptr);

@@ -1,6 +1,7 @@
 #include "platform/qt/EventPump.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -27,7 +28,10 @@ std::function<void()> ThrottledPump(PumpClock::duration interval, std::function<
 }
 
 std::function<void()> QtEventPump() {
-  return ThrottledPump(kPumpInterval, [] { QCoreApplication::processEvents(); });
+  // Only the window's thread has events to handle: a run on a worker thread pumps nothing.
+  return ThrottledPump(kPumpInterval, [] {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) QCoreApplication::processEvents();
+  });
 }
 
 }  // namespace platform::qt

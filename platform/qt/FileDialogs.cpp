@@ -1,5 +1,7 @@
 #include "platform/qt/FileDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QVariant>
 
 #include "platform/qt/QtText.h"
@@ -15,13 +17,18 @@ QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
   dialog->setAcceptMode(mode);
   // One name, which need not exist yet: the run itself says what a missing file means.
   dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
   return dialog;
 }
 
-std::optional<std::string> AskFileName(QFileDialog& dialog, const std::u16string& title) {
+std::optional<std::string> AskFileName(QFileDialog& dialog, const std::u16string& title,
+                                       const QString& proposedName) {
   dialog.setWindowTitle(ToQString(title));
   const QString confirmed = dialog.property(kConfirmedName).toString();
-  if (!confirmed.isEmpty()) dialog.selectFile(confirmed);
+  if (!proposedName.isEmpty())
+    dialog.selectFile(confirmed.isEmpty() ? proposedName : QFileInfo(confirmed).dir().filePath(proposedName));
+  else if (!confirmed.isEmpty())
+    dialog.selectFile(confirmed);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList names = dialog.selectedFiles();
   if (names.isEmpty() || names.first().isEmpty()) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
-// The file dialogs of the windows: an open and a save dialog with Qt's own defaults (no
-// filter, no default suffix, no initial name), shown modally with a title.
+// The file dialogs of the windows: an open and a save dialog that list text files first
+// ("Text files (*.txt)", then "All files (*)"), with no default suffix, shown modally with a
+// title and, for an output, the name the program proposes.
 #include <QFileDialog>
 
 #include <optional>
@@ -14,6 +15,8 @@ QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode);
 // Sets the title, shows the dialog modally and returns the confirmed file name as a path for
 // the file layer, or nullopt when the user cancelled. The dialog keeps the last confirmed name
 // and starts with it filled in the next time; until a name is confirmed it starts empty.
-std::optional<std::string> AskFileName(QFileDialog& dialog, const std::u16string& title);
+// A proposed name is filled in instead: in the folder of the last confirmed name, if any.
+std::optional<std::string> AskFileName(QFileDialog& dialog, const std::u16string& title,
+                                       const QString& proposedName = QString());
 
 }  // namespace platform::qt

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/Errors.h"
+#include "platform/RunProgress.h"
 #include "platform/Utf.h"
 #include "platform/qt/MessageBoxes.h"
 
@@ -20,6 +21,8 @@ RunResult GuardedRun(const std::function<bool()>& run) {
     return {run() ? RunEnd::Finished : RunEnd::Stopped, 0};
   } catch (const platform::ProgramHalt& halt) {
     return {RunEnd::EndProgram, halt.ExitCode()};
+  } catch (const platform::RunCancelled&) {
+    return {RunEnd::Stopped, 0};  // the user's own wish: no box
   } catch (const platform::EndProgramError& refusal) {
     ShowError(refusal.what());
     return {RunEnd::EndProgram, 0};

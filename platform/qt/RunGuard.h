@@ -19,6 +19,7 @@ struct RunResult {
 // Calls run and sorts out its end:
 // - platform::ProgramHalt: its message has been shown; EndProgram with its exit code.
 // - platform::EndProgramError (a refusal): its message in the error box, then EndProgram, 0.
+// - platform::RunCancelled (the user cancelled the run): no box; Stopped.
 // - any other error: its message in the error box; Stopped.
 RunResult GuardedRun(const std::function<bool()>& run);
 

@@ -1,6 +1,9 @@
 #include "platform/qt/WindowApp.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFile>
 #include <QIcon>
 
@@ -13,6 +16,11 @@
 namespace platform::qt {
 
 void PrepareApplication() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+
+bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
+  return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
 
 namespace {
 
@@ -36,6 +44,9 @@ int RunMainWindow(int& argc, char** argv, const WindowMaker& makeWindow) {
     QApplication application(argc, argv);
     PrepareApplication();
     QApplication::setWindowIcon(ProgramIcon());
+    // Qt's own dialogs and buttons in the desktop's language, where Qt has a translation.
+    QTranslator qtTranslator;
+    if (LoadQtTranslation(qtTranslator)) QCoreApplication::installTranslator(&qtTranslator);
     InstallQtBackends();
     // The backends show boxes and pump events through the application: not past its end.
     try {

@@ -3,6 +3,8 @@
 // services (the collation service) before and stops them after; in between this makes the
 // application object, shows message boxes and pumps events through Qt, creates the main
 // window once and runs the message loop. When it returns, every Qt object it made is gone.
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
@@ -27,5 +29,9 @@ int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
 // (QCoreApplication::quit or exit), not when its last window closes, so a message box during
 // a run whose window has been closed neither ends the program nor is cut short.
 void PrepareApplication();
+
+// Loads Qt's own translation (qtbase) for locale from Qt's translations folder; false when Qt
+// has none for it (English, or the translations are not installed), and Qt stays in English.
+bool LoadQtTranslation(QTranslator& translator, const QLocale& locale = QLocale::system());
 
 }  // namespace platform::qt

@@ -149,3 +149,68 @@ TEST_F(RunConversion, DirectoryAsDictionaryIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A watched run writes what an unwatched one writes, and tells what it wrote.
+TEST_F(RunConversion, AWatchedRunWritesTheSameFilesAndSaysWhatItWrote) {
+  RecordedMessages messages;
+  ScriptedDialogs dialogs({"kelmora.txt", "forms.txt", "yo.txt"});
+  platform::RunProgress progress;
+  lexpand::ConversionSummary summary;
+  EXPECT_TRUE(lexpand::RunConversion(dialogs, lexpand::WorkFiles(), {}, {&progress, &summary}));
+  EXPECT_EQ(ReadBytes("forms.txt"), kForms);
+  EXPECT_EQ(ReadBytes("yo.txt"), kYo);
+  EXPECT_EQ(summary.formsListPath, "forms.txt");
+  EXPECT_EQ(summary.formsListBytes, kForms.size());
+  EXPECT_EQ(summary.forms, 6u);
+  EXPECT_EQ(summary.yoListPath, "yo.txt");
+  EXPECT_EQ(summary.yoListBytes, kYo.size());
+  EXPECT_EQ(summary.yoForms, 2u);
+  EXPECT_EQ(progress.Stage(), platform::RunStage::Writing);
+  EXPECT_EQ(progress.Share(), 1.0);
+}
+
+// Cancels the run's progress when the dialog of the given call (0: the dictionary, 1: the
+// forms list, 2: the ё-form list) is answered: the run goes on to its next line.
+class CancellingDialogs : public ScriptedDialogs {
+ public:
+  CancellingDialogs(std::vector<std::optional<std::string>> answers, platform::RunProgress& progress, int at)
+      : ScriptedDialogs(std::move(answers)), progress_(progress), at_(at) {}
+  std::optional<std::string> AskOpenFile(const std::u16string& title) override { return Answer(ScriptedDialogs::AskOpenFile(title)); }
+  std::optional<std::string> AskSaveFile(const std::u16string& title) override { return Answer(ScriptedDialogs::AskSaveFile(title)); }
+
+ private:
+  std::optional<std::string> Answer(std::optional<std::string> answer) {
+    if (calls_++ == at_) progress_.Cancel();
+    return answer;
+  }
+  platform::RunProgress& progress_;
+  int at_;
+  int calls_ = 0;
+};
+
+TEST_F(RunConversion, ACancelledRunWritesNothingMoreAndLeavesNoHalfWorkFile) {
+  for (int at = 0; at < 3; ++at) {
+    for (const char* name : {"forms.txt", "yo.txt"}) WriteBytes(name, "old");
+    for (const char* name : {"workfile1.txt", "workfile2.txt"}) fs::remove(name);
+    RecordedMessages messages;
+    platform::RunProgress progress;
+    CancellingDialogs dialogs({"kelmora.txt", "forms.txt", "yo.txt"}, progress, at);
+    EXPECT_THROW(lexpand::RunConversion(dialogs, lexpand::WorkFiles(), {}, {&progress, nullptr}),
+                 platform::RunCancelled)
+        << at;
+    EXPECT_EQ(ReadBytes("yo.txt"), "old") << at;
+    if (at < 2) {
+      EXPECT_EQ(ReadBytes("forms.txt"), "old") << at;
+      EXPECT_EQ(Names(), (std::vector<std::string>{"forms.txt", "kelmora.txt", "yo.txt"})) << at;
+    } else {
+      // Finished before the cancel: the forms list and the work files stay.
+      EXPECT_EQ(ReadBytes("forms.txt"), kForms);
+      EXPECT_EQ(Names(), (std::vector<std::string>{"forms.txt", "kelmora.txt", "workfile1.txt",
+                                                   "workfile2.txt", "yo.txt"}));
+    }
+  }
+}
+
+}  // namespace

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QSettings>
+#include <QTreeWidget>
 #include <QFile>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -13,7 +16,10 @@
 #include "WindowTestSupport.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
+#include "platform/Files.h"
 #include "platform/qt/MessageBoxes.h"
+#include "platform/qt/QtText.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/InEncoding.h"
 #include "yofind/CheckerWindow.h"
 #include "yofind/DefaultYoList.h"
@@ -49,10 +55,11 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
   EXPECT_EQ(form.font().pixelSize(), 11);
 
   EXPECT_EQ(form.GoButton->geometry(), QRect(224, 168, 75, 25));
-  EXPECT_EQ(form.GoButton->text(), QStringLiteral("Go"));
+  EXPECT_EQ(form.GoButton->text(), QStringLiteral("&Go"));
+  EXPECT_TRUE(form.GoButton->isDefault());
   EXPECT_TRUE(form.GoButton->isEnabled());
   EXPECT_EQ(form.QuitButton->geometry(), QRect(224, 208, 75, 25));
-  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Quit"));
+  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("&Quit"));
   EXPECT_TRUE(form.QuitButton->isEnabled());
   // The other components are found by the names they have always had.
   const auto* textDialog = form.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
@@ -63,6 +70,9 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
   ASSERT_NE(splitHint, nullptr);
   EXPECT_EQ(textDialog->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_EQ(textDialog->defaultSuffix(), QString());
+  EXPECT_EQ(textDialog->nameFilters(), (QStringList{"Text files (*.txt)", "All files (*)"}));
+  EXPECT_EQ(form.YoListButton->text(), QStringLiteral("ё-form &list…"));
+  EXPECT_EQ(form.YoListLabel->text(), QStringLiteral("ё-form list: ") + Path("kelmora_forms_e.txt"));
 
   ExpectLabelGeometry(*description, QRect(78, 40, 393, 39));
   EXPECT_EQ(description->text(),
@@ -82,6 +92,8 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
 
   EXPECT_EQ(NextTabStop(form.GoButton), form.QuitButton);
   EXPECT_EQ(NextTabStop(form.QuitButton), form.SplitCheckBox);
+  EXPECT_EQ(NextTabStop(form.SplitCheckBox), form.PlainCheckBox);
+  EXPECT_EQ(NextTabStop(form.PlainCheckBox), form.YoListButton);
 }
 
 TEST_F(YofindWindow, TheSettingFollowsTheCheckBoxWhenItIsClearedAndTicked) {
@@ -103,13 +115,18 @@ TEST_F(YofindWindow, EveryActivationOfTheWindowSetsTheSettingFromTheCheckBox) {
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   EXPECT_TRUE(form.SplitAtHyphen());
+}
 
-  form.SplitCheckBox->setChecked(false);  // no click: only an activation brings it over
-  EXPECT_TRUE(form.SplitAtHyphen());
-  other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+// A window manager that prevents focus stealing, or none at all, may never activate the
+// window: the setting follows the box all the same, however the box changes.
+TEST_F(YofindWindow, TheSettingFollowsTheCheckBoxWithoutAnyActivation) {
+  for (const bool checked : {false, true, false}) {
+    form.SplitCheckBox->setChecked(checked);  // no click, no activation
+    EXPECT_EQ(form.SplitAtHyphen(), checked);
+  }
+  form.SplitAtHyphen() = true;  // whatever the setting was, Go takes what the box shows
+  ModalDriver driver({FileDialog(kOpenTextTitle, std::nullopt)});
+  ClickGo();
   EXPECT_FALSE(form.SplitAtHyphen());
 }
 
@@ -248,41 +265,247 @@ TEST_F(YofindWindow, AMissingTextEndsTheRunWithItsError) {
   EXPECT_FALSE(Exists(Path("other_hits.txt")));
 }
 
-// While the words are collected the window handles its events: a click on the check box is
-// taken and the window can be closed; the run still goes to its end, then the program ends.
-TEST_F(YofindWindow, ClosedDuringTheCollectPassTheRunGoesOnAndThenTheProgramEnds) {
+// Files named TEMPWORK.TMP anywhere under folder (the temporary word file lies in the test's
+// own TMPDIR, inside the scratch folder).
+int TempWordFilesUnder(const QString& folder) {
+  int found = 0;
+  QDirIterator it(folder, {QStringLiteral("TEMPWORK.TMP")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    ++found;
+  }
+  return found;
+}
+
+QString LongWordWarning(const std::u16string& longWord) {
+  return QStringLiteral("Rabhadh! Gearradh goirid foirm a b'fhaide ná 32 litir: %1*")
+      .arg(platform::qt::ToQString(longWord.substr(0, 31)));
+}
+
+// Where in the text the Cancel comes: at the warning of a long word that stands first (the
+// reading has more tokens to go), or last (the reading is over: the sort is next).
+struct CancelCase {
+  const char* name;
+  bool longWordLast;
+};
+
+class YofindCancel : public YofindWindow, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(YofindCancel, CancelWritesNothingAndLeavesNoWorkOrTemporaryFile) {
+  const std::u16string longWord(34, u'е');
+  const std::string word = platform::Utf16ToUtf8(longWord);
+  WriteBytes(Path("story.txt"), GetParam().longWordLast ? kText + word + "\n" : word + " " + kText);
+  bool cancelEnabled = false;
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
+                      Before(Message(LongWordWarning(longWord)), [&] {
+                        cancelEnabled = form.Panel->CancelButton->isEnabled();
+                        form.Panel->CancelButton->click();
+                      })});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  EXPECT_TRUE(cancelEnabled) << "Cancel can be clicked while the run works";
+  ExpectStopped(form);
+  EXPECT_EQ(form.Panel->StageLabel->text(), QStringLiteral("Cancelled: nothing was written."));
+  EXPECT_FALSE(Exists(HitsPath()));
+  EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
+  EXPECT_EQ(TempWordFilesUnder(folder.dir.path()), 0);
+  EXPECT_EQ(RunMessageLoop([&] { QTest::mouseClick(form.QuitButton, Qt::LeftButton); }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, YofindCancel,
+                         testing::Values(CancelCase{"WhileReading", false}, CancelCase{"BeforeSorting", true}),
+                         [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+// Closing the window while a run works asks whether to cancel it: yes cancels the run and
+// then ends the program, no lets the run go on to its end with the window open.
+class YofindCloseDuringRun : public YofindWindow, public testing::WithParamInterface<bool> {};
+
+TEST_P(YofindCloseDuringRun, AsksWhetherToCancel) {
+  const bool yes = GetParam();
   const std::u16string longWord(34, u'е');
   WriteBytes(Path("story.txt"), platform::Utf16ToUtf8(longWord) + " " + kText);
-  const QString warning =
-      QStringLiteral("Rabhadh! Gearradh goirid foirm a b'fhaide ná 32 litir: %1*")
-          .arg(QString(31, QChar(0x0435)));
-  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Message(warning)});
-
-  // After the warning box of the long word, the next events that come are for the user's
-  // click and close; only the event pump of the collect pass can deliver them now.
-  bool delivered = false, runStillGoing = false;
-  const auto previous = platform::SetMessageBackend([&](const std::u16string& text) {
-    platform::qt::ShowMessageBox(text);
-    QTimer::singleShot(0, &form, [&] {
-      delivered = true;
-      runStillGoing = !form.QuitButton->isEnabled() && !Exists(HitsPath());
-      QTest::mouseClick(form.SplitCheckBox, Qt::LeftButton);
-      form.close();
-    });
-  });
-  const int status = RunMessageLoop([&] { ClickGo(); });
-  platform::SetMessageBackend(previous);
-
-  EXPECT_EQ(status, 0);
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
+                      Before(Message(LongWordWarning(longWord)), [&] { form.close(); }),
+                      Question(QStringLiteral("A run is still working. Cancel it and quit?"), yes)});
+  if (yes) {
+    EXPECT_EQ(RunMessageLoop([&] { ClickGo(); }), 0) << "the window did not end the program";
+    EXPECT_FALSE(Exists(HitsPath()));
+    EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
+    ExpectStopped(form);
+  } else {
+    ClickGo();
+    EXPECT_TRUE(form.isVisible());
+    ExpectFinished(form);
+    EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
+  }
   ExpectAllAsExpected(driver);
-  EXPECT_TRUE(delivered);
-  EXPECT_TRUE(runStillGoing) << "the events were handled only after the run";
-  EXPECT_FALSE(form.isVisible());
-  EXPECT_FALSE(form.SplitCheckBox->isChecked());
-  EXPECT_FALSE(form.SplitAtHyphen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, YofindCloseDuringRun, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Yes" : "No"); });
+
+// Many messages of one kind: a tick in the first box keeps the others from showing, and the
+// pane counts them all.
+TEST_F(YofindWindow, DoNotShowAgainSilencesTheKindAndThePaneCountsEveryMessage) {
+  std::string text;
+  std::u16string lastWord;
+  for (int i = 0; i < 5; ++i) {
+    lastWord = std::u16string(33 + i, u'е');
+    text += platform::Utf16ToUtf8(lastWord) + " ";
+  }
+  WriteBytes(Path("story.txt"), text + kText);
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
+                      MessageTicked(LongWordWarning(std::u16string(33, u'е')))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFinished(form);
+  ASSERT_EQ(driver.seen().size(), 2u) << Report(driver);
+  EXPECT_EQ(form.Panel->CountOf("long word"), 5);
+  EXPECT_TRUE(form.Panel->Silenced("long word"));
+  ASSERT_EQ(form.Panel->MessagePane->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = form.Panel->MessagePane->topLevelItem(0);
+  EXPECT_EQ(row->text(0), QStringLiteral("5"));
+  EXPECT_EQ(row->text(1), LongWordWarning(lastWord));
+  EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
+}
+
+// A box left unticked shows again for the next message of its kind.
+TEST_F(YofindWindow, AnUntickedBoxShowsTheNextMessageOfItsKind) {
+  const std::u16string first(33, u'е'), second(34, u'е');
+  WriteBytes(Path("story.txt"), platform::Utf16ToUtf8(first) + " " + platform::Utf16ToUtf8(second) + " " + kText);
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Message(LongWordWarning(first)),
+                      Message(LongWordWarning(second))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  EXPECT_EQ(form.Panel->CountOf("long word"), 2);
+  EXPECT_FALSE(form.Panel->Silenced("long word"));
+}
+
+// The hits of the text (the hits file without its header line, which names the text's path).
+std::string HitsBody(const std::string& hits) {
+  const std::size_t end = hits.find("\r\n");
+  return end == std::string::npos ? hits : hits.substr(end);
+}
+
+// The box set without a click and without any activation of the window gives, every time,
+// what the batch mode gives with the same setting.
+TEST_F(YofindWindow, TheSplitBoxGivesTheBatchModesResult) {
+  const std::string text = "Елки-палки, елка!\n";
+  std::string results[2];
+  for (const bool split : {true, false}) {
+    test_support::CaseFolder batch;
+    batch.Write("story.txt", text);
+    batch.Write("kelmora_forms_e.txt", Utf8File(kYoList));
+    std::vector<std::string> args;
+    if (!split) args.push_back("--keep-hyphenated");
+    args.push_back("story.txt");
+    const test_support::RunResult run = test_support::RunProgram(YOFIND_EXE, args, batch);
+    ASSERT_EQ(run.status, 0) << run.stdErr;
+    results[split] = HitsBody(batch.Read("story_hits.txt"));
+  }
+  ASSERT_NE(results[true], results[false]) << "the text must tell the two settings apart";
+
+  for (const bool split : {false, true, false, true}) {
+    CheckerWindow window;
+    window.SplitCheckBox->setChecked(split);
+    window.show();
+    platform::DeleteFileIgnoringErrors(HitsPath().toStdString());
+    WriteBytes(Path("story.txt"), text);
+    ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt"))});
+    QTest::mouseClick(window.GoButton, Qt::LeftButton);
+    ExpectAllAsExpected(driver);
+    EXPECT_EQ(HitsBody(ReadBytes(HitsPath())), results[split]) << "split " << split;
+  }
+}
+
+TEST_F(YofindWindow, GoHasTheFocusAndEnterPressesIt) {
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(QApplication::focusWidget(), form.GoButton);
+  ModalDriver driver({FileDialog(kOpenTextTitle, std::nullopt)});
+  QTest::keyClick(&form, Qt::Key_Return);
+  ExpectAllAsExpected(driver);
+  ExpectStopped(form);
+  EXPECT_EQ(form.focusWidget(), form.QuitButton) << "after the run, the focus is on Quit";
+}
+
+class YofindQuitKey : public YofindWindow, public testing::WithParamInterface<int> {};
+
+TEST_P(YofindQuitKey, QuitsWhenNoRunWorks) {
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const Qt::KeyboardModifiers modifiers = GetParam() == Qt::Key_Q ? Qt::ControlModifier : Qt::NoModifier;
+  EXPECT_EQ(RunMessageLoop([&] { QTest::keyClick(&form, static_cast<Qt::Key>(GetParam()), modifiers); }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, YofindQuitKey, testing::Values(int(Qt::Key_Escape), int(Qt::Key_Q)),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == Qt::Key_Q ? "CtrlQ" : "Escape");
+                         });
+
+// Without kelmora_forms_e.txt in the current folder the checker uses the list chosen with
+// "ё-form list…", and remembers it for the next start.
+class YofindYoList : public YofindWindow {
+ protected:
+  void SetUp() override {
+    YofindWindow::SetUp();
+    QSettings(QString::fromLatin1(yofind::kSettingsOrganization), QString::fromLatin1(yofind::kSettingsApplication))
+        .remove(QString::fromLatin1(yofind::kYoListSetting));
+    QFile::remove(Path("kelmora_forms_e.txt"));
+    form.SetInstalledYoList(nullptr);  // whatever the build has installed
+    QDir(folder.dir.path()).mkdir(QStringLiteral("lists"));
+    WriteBytes(Path("lists/my_e.txt"), Utf8File(kYoList));
+  }
+  void TearDown() override {
+    QSettings(QString::fromLatin1(yofind::kSettingsOrganization), QString::fromLatin1(yofind::kSettingsApplication))
+        .remove(QString::fromLatin1(yofind::kYoListSetting));
+  }
+};
+
+TEST_F(YofindYoList, WithoutAnyListGoSaysHowToMakeOneAndNothingIsStuck) {
+  EXPECT_EQ(form.YoListInUse(), std::nullopt);
+  ModalDriver driver({Error(QStringLiteral(
+      "No ё-form list was found: there is no kelmora_forms_e.txt in the current folder, and no list has "
+      "been chosen. Choose one with \"ё-form list…\", or make one with lexpand from a dictionary of "
+      "lemmas and forms (lexpand writes kelmora_forms_e.txt)."))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  EXPECT_EQ(form.YoListLabel->text(), QStringLiteral("ё-form list: none found")) << "Go looks afresh";
+  EXPECT_TRUE(form.GoButton->isEnabled());
+  EXPECT_TRUE(form.QuitButton->isEnabled());
+  EXPECT_TRUE(form.YoListButton->isEnabled());
+  EXPECT_FALSE(Exists(HitsPath()));
+}
+
+TEST_F(YofindYoList, TheChosenListIsUsedShownAndRememberedForTheNextStart) {
+  {
+    ModalDriver driver({FileDialog(QStringLiteral("ё-form list"), Path("lists/my_e.txt"))});
+    QTest::mouseClick(form.YoListButton, Qt::LeftButton);
+    ExpectAllAsExpected(driver);
+  }
+  EXPECT_EQ(form.YoListInUse(), Path("lists/my_e.txt").toStdString());
+  EXPECT_EQ(form.YoListLabel->text(), QStringLiteral("ё-form list: ") + Path("lists/my_e.txt"));
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt"))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
   ExpectFinished(form);
   EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
-  EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
+
+  // The next start remembers it, and the installed list, when there is one, comes first;
+  // a list in the current folder comes before both.
+  CheckerWindow next;
+  next.SetInstalledYoList(nullptr);
+  EXPECT_EQ(next.YoListInUse(), Path("lists/my_e.txt").toStdString());
+  WriteBytes(Path("installed_e.txt"), Utf8File(kYoList));
+  next.SetInstalledYoList([this] { return std::optional<std::string>(Path("installed_e.txt").toStdString()); });
+  EXPECT_EQ(next.YoListInUse(), Path("installed_e.txt").toStdString());
+  WriteBytes(Path("kelmora_forms_e.txt"), Utf8File(kYoList));
+  EXPECT_EQ(next.YoListInUse(), std::string("kelmora_forms_e.txt"));
+  // A remembered list that has gone is not offered.
+  QFile::remove(Path("kelmora_forms_e.txt"));
+  next.SetInstalledYoList(nullptr);
+  QFile::remove(Path("lists/my_e.txt"));
+  EXPECT_EQ(next.YoListInUse(), std::nullopt);
 }
 
 }  // namespace

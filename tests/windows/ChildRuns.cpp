@@ -52,7 +52,7 @@ void DriveOneRun(QPushButton* go, QPushButton* quit, std::deque<Step> steps) {
     for (const Seen& seen : driver.seen()) asExpected = asExpected && seen.asExpected;
     std::fprintf(stderr, "%s", driver.report().toUtf8().constData());
   }
-  if (!asExpected || !quit->isEnabled() || quit->text() != QStringLiteral("Finished")) {
+  if (!asExpected || !quit->isEnabled() || quit->text() != QStringLiteral("&Finished")) {
     std::fprintf(stderr, "child run: not as expected\n");
     QCoreApplication::exit(3);
     return;

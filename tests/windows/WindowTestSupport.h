@@ -60,12 +60,15 @@ inline void ExpectAllAsExpected(const ModalDriver& driver) {
   for (const Seen& seen : driver.seen()) EXPECT_TRUE(seen.asExpected) << Report(driver);
 }
 
-// After a run that ended in an error or was cancelled: neither button can be used.
+// After a run that ended in an error or was cancelled: "Go" is gone for good (one run per
+// start of the program), "Quit" is there to end the program, and no run is working.
 template <class Form>
 void ExpectStopped(const Form& form) {
   EXPECT_FALSE(form.GoButton->isEnabled());
-  EXPECT_FALSE(form.QuitButton->isEnabled());
-  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Quit"));
+  EXPECT_TRUE(form.QuitButton->isEnabled());
+  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("&Quit"));
+  EXPECT_FALSE(form.Running());
+  EXPECT_FALSE(form.Panel->CancelButton->isEnabled());
 }
 
 // After a finished run: Go stays disabled, "Finished" ends the program.
@@ -73,7 +76,8 @@ template <class Form>
 void ExpectFinished(const Form& form) {
   EXPECT_FALSE(form.GoButton->isEnabled());
   EXPECT_TRUE(form.QuitButton->isEnabled());
-  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("Finished"));
+  EXPECT_EQ(form.QuitButton->text(), QStringLiteral("&Finished"));
+  EXPECT_FALSE(form.Running());
 }
 
 }  // namespace windows_test

@@ -326,6 +326,34 @@ TEST_F(CollectTest, AgreesWithThePlainPassForEveryTokenOnRandomText) {
   }
 }
 
+TEST_F(CollectTest, AgreesWithThePlainPassOnALargeTextReadInPieces) {
+  // A text of some megabytes is tokenized in pieces on several threads; words running on
+  // over line ends, deletions and "©" spans cut at the pieces' bounds must give the words
+  // and messages of the plain pass all the same.
+  const std::vector<std::string> pieces = {"е", "Е", "а", "ё", "-", "«", "»", "‰", "∔", " ", " ", "©",
+                                           "®", "{", "}", "[", "]", ".", "@", "x", std::string(33, 'z') + "е"};
+  const std::vector<std::string> ends = {" »\n", " »x-\n", " »\r\n", " »|c\n", " »\n\n", " »\r"};
+  std::mt19937 random(1215);
+  std::string text;
+  while (text.size() < (std::size_t{5} << 19)) {
+    const int count = 1 + static_cast<int>(random() % 14);
+    for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+    text += ends[random() % ends.size()];  // every "«" finds its "»" on the line
+  }
+  for (const bool split : {true, false}) {
+    SCOPED_TRACE(split);
+    RecordedMessages collected;
+    const std::vector<std::string> words = Collect(text, split);
+    std::vector<std::string> messages;
+    for (const auto& m : collected.Texts())
+      messages.push_back(m.rfind(kLongWordWarning, 0) == 0 ? "long: " + m.substr(kLongWordWarning.size()) : m);
+    RecordedMessages byThePlainPass;
+    EXPECT_EQ(words, WordsOfThePlainPass(Path("text.txt"), split));
+    EXPECT_EQ(messages, byThePlainPass.Texts());
+    EXPECT_GT(words.size(), 10000u);
+  }
+}
+
 TEST(WordListLayout, PutsTheWordIn32ColumnsAndTheCountIn8) {
   EXPECT_EQ(Utf8(yofind::CountEntry(12, u"все")), "      12все");
   EXPECT_EQ(Utf8(yofind::WordListLine(yofind::CountEntry(12, u"все"))), ListLine("все", "12"));

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <chrono>
 #include <stdexcept>
@@ -21,6 +24,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/RunGuard.h"
 #include "platform/qt/ThrottledPump.h"
+#include "platform/qt/WindowApp.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/qt/ModalDriver.h"
 #include "tests/support/qt/QtTests.h"
@@ -236,4 +240,18 @@ TEST(FormLook, MainWindowsAskForTahomaElevenPixelsHighOnTheButtonFaceColour) {
 }
 
 }  // namespace
+
+// Qt's own texts follow the desktop's language where Qt has a translation for it.
+TEST(QtTranslation, LoadsQtsOwnTranslationForTheLocaleWhereThereIsOne) {
+  QTranslator none;
+  EXPECT_FALSE(platform::qt::LoadQtTranslation(none, QLocale::c())) << "Qt's texts are English already";
+  const QString russian = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
+  if (!QFile::exists(russian)) GTEST_SKIP() << "Qt's translations are not installed";
+  QTranslator translator;
+  ASSERT_TRUE(platform::qt::LoadQtTranslation(translator, QLocale(QLocale::Russian, QLocale::Russia)));
+  const QString cancel = translator.translate("QPlatformTheme", "Cancel");
+  EXPECT_FALSE(cancel.isEmpty());
+  EXPECT_NE(cancel, QStringLiteral("Cancel"));
+}
+
 }  // namespace test_support

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -40,7 +41,16 @@ Step FileDialog(const QString& title, std::optional<QString> fileName) {
 Step Message(const QString& text) { return {ModalKind::MessageBox, text}; }
 Step Error(const QString& text) { return {ModalKind::ErrorBox, text}; }
 Step ReplaceQuestion() { return {ModalKind::ReplaceQuestion, QString()}; }
+Step MessageTicked(const QString& text) {
+  Step step{ModalKind::MessageBox, text};
+  step.tick = true;
+  return step;
+}
 Step Question(const QString& text, bool yes) { return {ModalKind::Question, text, std::nullopt, yes}; }
+Step Before(Step step, std::function<void()> before) {
+  step.before = std::move(before);
+  return step;
+}
 
 ModalKind KindOf(QWidget* modal) {
   if (qobject_cast<QFileDialog*>(modal)) return ModalKind::FileDialog;
@@ -90,9 +100,28 @@ void ModalDriver::answer(QWidget* modal) {
                      (kind == ModalKind::FileDialog ? seen.title : seen.text) == step.text);
   if (haveStep) seen.expected = KindName(step.kind) + QStringLiteral(" \"") + step.text + QLatin1Char('"');
   seen_.push_back(seen);
+  if (seen.asExpected && step.before) {
+    // Done from the event loop, not from inside the timer, which Qt does not run again
+    // before its handler has returned: what before starts (a question) is answered too.
+    QPointer<QWidget> guard = modal;
+    QMetaObject::invokeMethod(
+        &timer_,
+        [this, guard, kind, step] {
+          step.before();
+          if (guard) respond(guard, kind, step, true);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  respond(modal, kind, step, seen.asExpected);
+}
 
+void ModalDriver::respond(QWidget* modal, ModalKind kind, const Step& step, bool asExpected) {
+  auto* dialog = qobject_cast<QFileDialog*>(modal);
+  QLineEdit* nameEdit =
+      dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
   if (dialog) {
-    if (!seen.asExpected || !step.fileName || nameEdit == nullptr) {
+    if (!asExpected || !step.fileName || nameEdit == nullptr) {
       QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
       return;
     }
@@ -111,10 +140,11 @@ void ModalDriver::answer(QWidget* modal) {
     return;
   }
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-    QAbstractButton* button = box->button(kind == ModalKind::ReplaceQuestion ? QMessageBox::Yes
-                                          : kind == ModalKind::Question
-                                              ? (step.yes && seen.asExpected ? QMessageBox::Yes : QMessageBox::No)
-                                              : QMessageBox::Ok);
+    if (asExpected && step.tick && box->checkBox() != nullptr) box->checkBox()->setChecked(true);
+    QMessageBox::StandardButton which = QMessageBox::Ok;
+    if (kind == ModalKind::ReplaceQuestion) which = QMessageBox::Yes;
+    if (kind == ModalKind::Question) which = asExpected && step.yes ? QMessageBox::Yes : QMessageBox::No;
+    QAbstractButton* button = box->button(which);
     if (button == nullptr) button = box->escapeButton();
     if (button) PressLater(button);
     return;

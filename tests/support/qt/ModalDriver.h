@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Step {
   std::optional<QString> fileName = std::nullopt;
   // Question: answered "Yes" when true, else "No".
   bool yes = false;
+  // Done while the window is up, before it is answered (a click elsewhere, a look at the
+  // state of the run it holds up).
+  std::function<void()> before = nullptr;
+  // MessageBox: tick its check box before OK.
+  bool tick = false;
 };
 
 inline const QString kKeepFilledIn = QStringLiteral("\x01keep");
@@ -34,8 +40,12 @@ Step Message(const QString& text);
 Step Error(const QString& text);
 // Qt's own question before a save dialog replaces an existing file: answered "Yes".
 Step ReplaceQuestion();
+// A message box whose check box ("do not show again") is ticked before OK.
+Step MessageTicked(const QString& text);
 // A question of the program (a box with the question mark and Yes and No), answered yes or no.
 Step Question(const QString& text, bool yes);
+// step, with before done first.
+Step Before(Step step, std::function<void()> before);
 
 struct Seen {
   ModalKind kind;
@@ -59,6 +69,8 @@ class ModalDriver {
  private:
   void poll();
   void answer(QWidget* modal);
+  // Presses the button that answers modal as step says (or rejects it when not as expected).
+  void respond(QWidget* modal, ModalKind kind, const Step& step, bool asExpected);
 
   std::deque<Step> steps_;
   std::vector<Seen> seen_;
