@@ -44,6 +44,7 @@ bool Check::Run(platform::FileDialogs& dialogs) {
   const std::string& textPath = *chosen;
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
   baseName_ = BaseNameOf(textPath);
+  textPath_ = textPath;
   const std::string hitsName = baseName_ + "_hits.txt";
   // Refused at once rather than after reading the whole text, in the order the work would
   // meet them.

@@ -41,6 +41,10 @@ class Check {
 
   // The chosen text's path up to the first "." of its file name (BaseNameOf); set by Run.
   const std::string& BaseName() const { return baseName_; }
+  // The chosen text's path as the dialog gave it, and the encoding it was read in (empty
+  // for UTF-8); set by Run.
+  const std::string& TextPath() const { return textPath_; }
+  const std::string& EncodingReadIn() const { return wordList_.EncodingReadIn(); }
 
   // The counted words of the text (WordListBuilder::CountedWords), once Run has built them.
   const std::vector<std::u16string>& CountedWords() const { return wordList_.CountedWords(); }
@@ -51,6 +55,7 @@ class Check {
   CheckOptions options_;
   const SharedYoList* sharedYoList_;
   std::string baseName_;
+  std::string textPath_;
   // Holds the counted words of the text until the check ends.
   WordListBuilder wordList_;
 };

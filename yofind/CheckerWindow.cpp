@@ -30,6 +30,7 @@
 #include "platform/Utf.h"
 #include "yofind/Check.h"
 #include "yofind/DefaultYoList.h"
+#include "yofind/ResultsWindow.h"
 
 namespace yofind {
 
@@ -211,7 +212,8 @@ void CheckerWindow::GoButtonClick() {
   splitAtHyphen_ = SplitCheckBox->isChecked();
   platform::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
   const bool plainText = PlainCheckBox->isChecked();  // read when "Go" is clicked
-  const platform::qt::RunResult result = Panel->Run([this, &yoList, plainText](platform::RunProgress& progress) {
+  std::optional<CheckedText> checked;  // for the results window
+  const platform::qt::RunResult result = Panel->Run([this, &yoList, plainText, &checked](platform::RunProgress& progress) {
     CheckOptions options;
     options.yoListPath = *yoList;
     options.splitAtHyphen = &splitAtHyphen_;
@@ -222,7 +224,10 @@ void CheckerWindow::GoButtonClick() {
     options.askEncoding = [this](const std::string& proposed) {
       return platform::qt::OnWindowThread(this, [&] { return AskEncoding(proposed); });
     };
-    return Check(options).Run(*this);
+    Check check(options);
+    if (!check.Run(*this)) return false;
+    checked = CheckedTextOf(check, options);
+    return true;
   });
   if (result.end == platform::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("&Finished"));
@@ -230,6 +235,7 @@ void CheckerWindow::GoButtonClick() {
     const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
     if (installed && !chosenYoList_ && *yoList == *installed)
       platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(*yoList));
+    if (checked && !quitAfterRun_) OpenResultsWindow(*this, *checked);
   }
   QuitButton->setEnabled(true);
   QuitButton->setFocus(Qt::OtherFocusReason);

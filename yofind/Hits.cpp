@@ -330,6 +330,12 @@ std::u16string HitsHeader(const std::string& baseName) {
   return u"Words in " + platform::Utf8ToUtf16(baseName) + u" with near-homographs in \u201c\u0451\u201d";
 }
 
+std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16string>& hitLines) {
+  std::string bytes = "\xEF\xBB\xBF" + platform::Utf16ToUtf8(header) + "\r\n\r\n";
+  for (const std::u16string& line : hitLines) bytes += platform::Utf16ToUtf8(line) + "\r\n";
+  return bytes;
+}
+
 std::u16string_view FormOfYoLine(std::u16string_view line) {
   const std::size_t comma = line.find(u',');
   return comma == std::u16string_view::npos ? std::u16string_view() : line.substr(0, comma);

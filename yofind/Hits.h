@@ -91,6 +91,10 @@ class YoListPreload {
 // UTF-8 show as U+FFFD.
 std::u16string HitsHeader(const std::string& baseName);
 
+// The bytes of a hits file with this header and these hit lines, written as the check
+// writes its hits file: the mark, the header, an empty line, the hit lines, CR LF after each.
+std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16string>& hitLines);
+
 // The form of a ё-form list line: the text before its first ",".
 std::u16string_view FormOfYoLine(std::u16string_view line);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -60,20 +61,34 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
   return lines;
 }
 
-void AddHitLine(std::u16string_view line, HitTable& hits) {
+// The word and the ё line of a hit line: a word, then ": " and a ё line further on.
+struct HitLineParts {
+  std::u16string_view word;
+  std::u16string_view yoLine;
+};
+
+std::optional<HitLineParts> SplitHitLine(std::u16string_view line) {
   const std::size_t wordEnd = line.find(u' ');
-  if (wordEnd == 0 || wordEnd == std::u16string_view::npos) return;
+  if (wordEnd == 0 || wordEnd == std::u16string_view::npos) return std::nullopt;
   const std::size_t colon = line.find(u": ", wordEnd);
-  if (colon == std::u16string_view::npos) return;
-  std::u16string word(line.substr(0, wordEnd));
+  if (colon == std::u16string_view::npos) return std::nullopt;
   const std::u16string_view yoLine = line.substr(colon + 2);
+  if (FormOfYoLine(yoLine).empty()) return std::nullopt;
+  return HitLineParts{line.substr(0, wordEnd), yoLine};
+}
+
+// A word listed with its dot ("мед."): the abbreviation is meant. The table keys it without.
+std::u16string_view WithoutDot(std::u16string_view word) {
+  return word.size() > 1 && word.back() == u'.' ? word.substr(0, word.size() - 1) : word;
+}
+
+void AddHitLine(std::u16string_view line, HitTable& hits) {
+  const std::optional<HitLineParts> parts = SplitHitLine(line);
+  if (!parts) return;
+  const std::u16string word(WithoutDot(parts->word));
+  const std::u16string_view yoLine = parts->yoLine;
   const std::u16string_view form = FormOfYoLine(yoLine);
-  if (form.empty()) return;
-  bool withDot = false;
-  if (word.size() > 1 && word.back() == u'.') {
-    word.pop_back();
-    withDot = true;
-  }
+  const bool withDot = word.size() != parts->word.size();
   HitWord& hit = hits[word];
   const bool first = hit.word.empty();
   hit.word = word;
@@ -210,13 +225,46 @@ void ReadCorpus(const std::string& textPath, const std::string& encoding, const 
 
 }  // namespace
 
-HitTable ReadHitsFile(const std::string& path) {
+HitTable ReadHitsFile(const std::string& path) { return HitTableOf(ReadHitLines(path).hitLines); }
+
+HitsFileLines ReadHitLines(const std::string& path) {
   std::string bytes = platform::ReadWholeFile(path);
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   const std::u16string text = platform::Utf8ToUtf16(bytes);
+  HitsFileLines file;
+  const std::vector<std::u16string_view> lines = SplitLines(text);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (SplitHitLine(lines[k]))
+      file.hitLines.emplace_back(lines[k]);
+    else if (k == 0)
+      file.header = lines[k];
+  }
+  return file;
+}
+
+HitTable HitTableOf(const std::vector<std::u16string>& hitLines) {
   HitTable hits;
-  for (const std::u16string_view line : SplitLines(text)) AddHitLine(line, hits);
+  for (const std::u16string& line : hitLines) AddHitLine(line, hits);
   return hits;
+}
+
+std::u16string_view WordOfHitLine(std::u16string_view line) {
+  const std::optional<HitLineParts> parts = SplitHitLine(line);
+  if (!parts) return {};
+  return WithoutDot(parts->word);
+}
+
+int64_t CountOfHitLine(std::u16string_view line) {
+  const std::optional<HitLineParts> parts = SplitHitLine(line);
+  if (!parts) return 0;
+  // The word-list line ends in its count, right-aligned in its columns.
+  std::u16string_view listLine = line.substr(0, static_cast<std::size_t>(parts->yoLine.data() - line.data()) - 2);
+  std::size_t digits = listLine.size();
+  while (digits > parts->word.size() && listLine[digits - 1] >= u'0' && listLine[digits - 1] <= u'9') --digits;
+  if (digits == listLine.size()) return 0;
+  int64_t count = 0;
+  for (const char16_t digit : listLine.substr(digits)) count = count * 10 + (digit - u'0');
+  return count;
 }
 
 std::u16string YoSpelling(std::u16string_view word, std::u16string_view yoForm) {
@@ -266,9 +314,14 @@ bool IsRestored(const Occurrence& occurrence, RestoreChoice choice) {
 }
 
 std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice) {
+  return YoLetters(occurrences, choice, [](const HitWord&) { return true; });
+}
+
+std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice,
+                                   const std::function<bool(const HitWord&)>& chosen) {
   std::vector<std::size_t> letters;
   for (const Occurrence& occurrence : occurrences) {
-    if (!IsRestored(occurrence, choice)) continue;
+    if (!IsRestored(occurrence, choice) || !chosen(*occurrence.hit)) continue;
     // The hit word may carry the reading's "~"; the occurrence's text does not.
     const std::u16string_view yo = std::u16string_view(occurrence.hit->yoWord)
                                        .substr(occurrence.hit->yoWord.size() - occurrence.text.size());

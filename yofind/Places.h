@@ -8,6 +8,7 @@
 // first letter in the file, and the place of each of its letters, for the corrected copy.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,24 @@ using HitTable = std::unordered_map<std::u16string, HitWord>;
 // is a hit when it has a word, then ": " and a ё line further on; the header and any other
 // line are passed over. A word listed twice with ё forms that disagree is a homograph.
 HitTable ReadHitsFile(const std::string& path);
+
+// The same file as its lines: the header (the first line, when it is not a hit line) and
+// every hit line, in the file's order, as the file has them.
+struct HitsFileLines {
+  std::u16string header;
+  std::vector<std::u16string> hitLines;
+};
+HitsFileLines ReadHitLines(const std::string& path);
+
+// The hits of these hit lines, as ReadHitsFile makes them from a file that holds them.
+HitTable HitTableOf(const std::vector<std::u16string>& hitLines);
+
+// The word of a hit line as the table keys it: the text before the first " ", without the
+// dot of an abbreviation ("мед." gives "мед"); empty for a line that is no hit.
+std::u16string_view WordOfHitLine(std::u16string_view line);
+// The count of a hit line: the number at the end of its word-list line, before ": "; 0
+// for a line that is no hit or has no number there.
+int64_t CountOfHitLine(std::u16string_view line);
 
 // word with "е"/"Е" made "ё"/"Ё" wherever the ё form yoForm has "ё" at the letter that
 // lines up with it (case, stress marks, soft hyphens and other marks disregarded); empty
@@ -72,6 +91,9 @@ bool IsRestored(const Occurrence& occurrence, RestoreChoice choice);
 // The offsets in the image's UTF-8 of the letters that become "ё" in the occurrences
 // restored by choice.
 std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice);
+// The same for the occurrences of the hits that chosen accepts only.
+std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice,
+                                   const std::function<bool(const HitWord&)>& chosen);
 
 // The line of an occurrence for an editor's list of places:
 // "PATH:LINE:COLUMN: WORD → ЁWORD", then " (homograph: актер)" for a hit with

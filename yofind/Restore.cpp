@@ -82,6 +82,14 @@ std::size_t TextImage::OffsetOfUnit(int64_t line, std::size_t unit) const {
   return std::string::npos;
 }
 
+TextImage::Span TextImage::LineSpan(int64_t line) const {
+  if (line < 1 || line > LineCount()) return {utf8_.size(), utf8_.size()};
+  const std::size_t begin = lineStarts_[static_cast<std::size_t>(line - 1)];
+  std::size_t end = begin;
+  while (end < utf8_.size() && !IsLineEnd(utf8_[end])) ++end;
+  return {begin, end};
+}
+
 TextImage::LineColumn TextImage::PlaceOf(std::size_t offset) const {
   const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
   if (after == lineStarts_.begin()) return {1, 1};
@@ -149,8 +157,11 @@ std::string TextImage::WithYoAt(std::vector<std::size_t> offsets, const std::str
   return out;
 }
 
-void WriteNewFile(const std::string& path, std::string_view bytes) {
-  RefuseIfExists(path);
+namespace {
+
+// The bytes in a new temporary file beside path, with the mode a file created by the
+// program would have; returns its name. Removes it and raises on every error.
+std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes) {
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) platform::ThrowIoError("create", temp, errno);
@@ -165,7 +176,7 @@ void WriteNewFile(const std::string& path, std::string_view bytes) {
     if (wrote < 0) fail("write", errno);
     done += static_cast<std::size_t>(wrote);
   }
-  // The mode a file created by the program would have: mkstemp makes it this user's only.
+  // mkstemp makes the file this user's only.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   if (::fchmod(fd, 0666 & ~mask) != 0) fail("write", errno);
@@ -174,6 +185,14 @@ void WriteNewFile(const std::string& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     platform::ThrowIoError("write", path, err);
   }
+  return temp;
+}
+
+}  // namespace
+
+void WriteNewFile(const std::string& path, std::string_view bytes) {
+  RefuseIfExists(path);
+  const std::string temp = WriteTemporaryBeside(path, bytes);
   // link gives the name only if nothing has it, so a file that appeared meanwhile stays.
   if (::link(temp.c_str(), path.c_str()) != 0) {
     const int err = errno;
@@ -182,6 +201,15 @@ void WriteNewFile(const std::string& path, std::string_view bytes) {
     platform::ThrowIoError("write", path, err);
   }
   ::unlink(temp.c_str());
+}
+
+void WriteFileReplacing(const std::string& path, std::string_view bytes) {
+  const std::string temp = WriteTemporaryBeside(path, bytes);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    platform::ThrowIoError("write", path, err);
+  }
 }
 
 }  // namespace yofind

@@ -27,6 +27,14 @@ class TextImage {
   // end counts when it has a character.
   int64_t LineCount() const { return static_cast<int64_t>(lineStarts_.size()); }
 
+  // Where line `line` (from 1) stands in Utf8: [begin, end), its line end left out; an
+  // empty span at the end of the text for a line that the text does not have.
+  struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+  };
+  Span LineSpan(int64_t line) const;
+
   // The offset in Utf8 of the character that starts at UTF-16 code unit `unit` of line
   // `line` (from 1; a leading byte-order mark is not part of line 1); npos when the line
   // has no character there.
@@ -63,5 +71,10 @@ class TextImage {
 // nothing has it. Refuses (platform::EndProgramError) when the file exists; raises every
 // input/output error.
 void WriteNewFile(const std::string& path, std::string_view bytes);
+
+// Writes bytes as the file at path, in place of the one there if there is one, never
+// half-written: the bytes go to a temporary file in the same folder, which then takes the
+// name. For a name the user has confirmed replacing. Raises every input/output error.
+void WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace yofind

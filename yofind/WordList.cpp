@@ -304,8 +304,8 @@ static std::string EncodingOfText(const std::string& textPath, const CheckOption
 // cores. A text in another encoding is first turned into a private UTF-8 copy, removed
 // however the reading ends.
 static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::string& textPath, const std::string& tempFolder,
-                                                                const CheckOptions& options) {
-  const std::string encoding = EncodingOfText(textPath, options);
+                                                                const CheckOptions& options, std::string& encoding) {
+  encoding = EncodingOfText(textPath, options);
   if (encoding.empty()) return CountPlainWords(textPath, options);
   EnsurePrivateFolder(tempFolder);
   struct Copy {
@@ -318,8 +318,9 @@ static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::strin
 }
 
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
-                     const CheckOptions& options, textlib::TokenizerTally* tally) {
+                     const CheckOptions& options, textlib::TokenizerTally* tally, std::string* encodingReadIn) {
   const std::string encoding = EncodingOfText(textPath, options);
+  if (encodingReadIn != nullptr) *encodingReadIn = encoding;
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask);
   // Left by an error, the tokenizer closes the text without reporting and the temporary
@@ -473,8 +474,9 @@ std::vector<std::u16string> CountWords(const std::string& path, int64_t count) {
 }
 
 std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
-                                                    textlib::TokenizerTally* tally) {
+                                                    textlib::TokenizerTally* tally, std::string* encodingReadIn) {
   const std::string encoding = EncodingOfText(textPath, options);
+  if (encodingReadIn != nullptr) *encodingReadIn = encoding;
   std::string lines;
   TempWordFile out(&lines, options.wordMask);
   KeepWordsOfText(textPath, encoding, options, out, tally);
@@ -533,6 +535,7 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
   // The name in the work folder, not in the temporary folder, as the program has always
   // checked it.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  encodingReadIn_.clear();
   // However the passes end, cancelled or not, they leave no temporary word file behind.
   return BuildCounted(textPath, wordListPath);
 }
@@ -540,7 +543,7 @@ bool WordListBuilder::Build(const std::string& textPath, const std::string& word
 bool WordListBuilder::BuildCounted(const std::string& textPath, const std::string& wordListPath) {
   if (options_.plainText) {
     // The plain reading counts its words in memory, without the temporary word file.
-    countedWords_ = CountPlainWordsInItsEncoding(textPath, TempFolderOf(options_), options_);
+    countedWords_ = CountPlainWordsInItsEncoding(textPath, TempFolderOf(options_), options_, encodingReadIn_);
     if (countedWords_.empty()) {
       platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
@@ -550,7 +553,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
     return true;
   }
   if (options_.wordsInMemory) {
-    countedWords_ = CollectAndCountInMemory(textPath, options_, &tally_);
+    countedWords_ = CollectAndCountInMemory(textPath, options_, &tally_, &encodingReadIn_);
     if (countedWords_.empty()) {
       platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
@@ -568,7 +571,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
     const std::string& path;
     ~RemoveAtEnd() { platform::DeleteFileIgnoringErrors(path); }
   } removeAtEnd{tempPath};
-  const int64_t count = CollectWords(textPath, tempFolder, tempName, options_, &tally_);
+  const int64_t count = CollectWords(textPath, tempFolder, tempName, options_, &tally_, &encodingReadIn_);
   if (count == 0) {
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;

@@ -48,6 +48,10 @@ class WordListBuilder {
   // after a plain reading.
   const textlib::TokenizerTally& Tally() const { return tally_; }
 
+  // The encoding the last Build read its text in (the one asked for, the one the text's
+  // byte-order mark names, or the answer of askEncoding); empty for UTF-8.
+  const std::string& EncodingReadIn() const { return encodingReadIn_; }
+
  private:
   // The four passes, once the refusals are checked.
   bool BuildCounted(const std::string& textPath, const std::string& wordListPath);
@@ -55,6 +59,7 @@ class WordListBuilder {
   CheckOptions options_;
   std::vector<std::u16string> countedWords_;
   textlib::TokenizerTally tally_;
+  std::string encodingReadIn_;
 };
 
 // The word of a word-list line: the text before its first " ".

@@ -23,18 +23,21 @@ namespace yofind {
 // (textlib::SplitToken) and its word, or with options.splitAtHyphen each piece of it
 // between hyphens, is kept if options.wordMask says so. Makes sure first that tempFolder
 // (ending with "/") is private to this user. Returns the number of lines written. With
-// tally, the tokenizer's tally is left there when the pass ends, and when it halts. A large
-// UTF-8 file is tokenized in pieces on several threads, with the same lines, messages and
-// tally.
+// tally, the tokenizer's tally is left there when the pass ends, and when it halts; with
+// encodingReadIn, the encoding the text was read in (empty for UTF-8). A large UTF-8 file
+// is tokenized in pieces on several threads, with the same lines, messages and tally.
 int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
-                     const CheckOptions& options, textlib::TokenizerTally* tally = nullptr);
+                     const CheckOptions& options, textlib::TokenizerTally* tally = nullptr,
+                     std::string* encodingReadIn = nullptr);
 
 // The same passes in memory, for checks run at once: the collect pass's lines kept as
 // TempWordFile keeps them, then sorted and counted into the entries CountWords would give
 // for the temporary word file of those lines. No file is written.
-// With tally, the tokenizer's tally is left there as CollectWords leaves it.
+// With tally and encodingReadIn, the tokenizer's tally and the encoding are left there as
+// CollectWords leaves them.
 std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
-                                                    textlib::TokenizerTally* tally = nullptr);
+                                                    textlib::TokenizerTally* tally = nullptr,
+                                                    std::string* encodingReadIn = nullptr);
 
 // The collect pass's output, the temporary word file, while it is written; or the same
 // lines kept in memory, each ending with LF instead of CR LF (a line never holds a CR or LF:

@@ -1,0 +1,256 @@
+// The results window that a finished check of the checker's window opens, driven as a user
+// would: its rows and ticks, the places of the row clicked or reached with the arrows, the
+// keyboard, both save buttons writing their files and the button that opens the hits file.
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include "Fixtures.h"
+#include "ModalDriver.h"
+#include "WindowTestSupport.h"
+#include "yofind/CheckerWindow.h"
+#include "yofind/ResultsWindow.h"
+
+namespace windows_test {
+namespace {
+
+using yofind::CheckerWindow;
+using yofind::ResultsWindow;
+
+const QString kSaveCopyTitle = QStringLiteral("Save corrected copy");
+const QString kSaveHitsTitle = QStringLiteral("Save as hits file");
+
+// Takes the place of the desktop's program for file: addresses, and keeps what it was given.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened.push_back(url); }
+};
+
+class ResultsWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder.dir.path().contains(QLatin1Char('.'))) << folder.dir.path().toStdString();
+    WriteBytes(Path("story.txt"), kText);
+    WriteBytes(Path("kelmora_forms_e.txt"), Utf8File(kYoList));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
+
+  // Runs a check of story.txt through the checker's window; the results window it opens.
+  ResultsWindow* CheckTheStory() {
+    ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt"))});
+    QTest::mouseClick(form.GoButton, Qt::LeftButton);
+    ExpectAllAsExpected(driver);
+    auto* results = Found();
+    if (results != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(results));
+    return results;
+  }
+
+  // The results window among the checker window's children (by its name: the class has no
+  // meta-object of its own to find it by).
+  ResultsWindow* Found() {
+    return dynamic_cast<ResultsWindow*>(form.findChild<QWidget*>(QStringLiteral("ResultsWindow")));
+  }
+  QString Path(const char* name) const { return folder.Path(QString::fromUtf8(name)); }
+
+  static QString Cell(ResultsWindow& results, int row, int column) {
+    return results.RowsView->model()->index(row, column).data().toString();
+  }
+  static bool Ticked(ResultsWindow& results, int row) {
+    return results.RowsView->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  }
+  // The places pane, a line per place.
+  static QStringList PlacesShown(ResultsWindow& results) {
+    return results.PlacesView->toPlainText().split(QLatin1Char('\n'));
+  }
+  // The text of the places pane that is shown bold, line by line.
+  static QStringList MarkedInPlaces(ResultsWindow& results) {
+    QStringList marked;
+    for (QTextBlock block = results.PlacesView->document()->begin(); block.isValid(); block = block.next()) {
+      QString line;
+      for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().fontWeight() == QFont::Bold) line += it.fragment().text();
+      marked.push_back(line);
+    }
+    return marked;
+  }
+  static void ClickRow(ResultsWindow& results, int row) {
+    const QRect rect = results.RowsView->visualRect(results.RowsView->model()->index(row, 1));
+    QTest::mouseClick(results.RowsView->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  }
+  static void Press(ResultsWindow& results, Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : results.RowsView, key);
+  }
+
+  WorkFolder folder;
+  CheckerWindow form;
+};
+
+TEST_F(ResultsWindowTest, AFinishedCheckOpensItWithARowPerHitTickedWhereItHasNoHomograph) {
+  ResultsWindow* results = CheckTheStory();
+  ASSERT_NE(results, nullptr);
+  ExpectFinished(form);
+  EXPECT_EQ(results->windowTitle(), QStringLiteral("Results — story.txt"));
+  EXPECT_TRUE(results->isVisible());
+  ASSERT_EQ(results->RowsView->model()->rowCount(), 3);
+  const struct {
+    QString word, count, yo, homographs;
+    bool ticked;
+  } expected[] = {
+      {QStringLiteral("елка"), QStringLiteral("1"), QStringLiteral("ёлка"), QStringLiteral("елка"), false},
+      {QStringLiteral("Елка"), QStringLiteral("1"), QStringLiteral("Ёлка"), QStringLiteral("елка"), false},
+      {QStringLiteral("елки"), QStringLiteral("1"), QStringLiteral("ёлки"), QString(), true},
+  };
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(Cell(*results, row, 0), expected[row].word) << row;
+    EXPECT_EQ(Cell(*results, row, 1), expected[row].count) << row;
+    EXPECT_EQ(Cell(*results, row, 2), expected[row].yo) << row;
+    EXPECT_EQ(Cell(*results, row, 3), expected[row].homographs) << row;
+    EXPECT_EQ(Ticked(*results, row), expected[row].ticked) << row;
+  }
+  EXPECT_EQ(results->SummaryLabel->text(), QStringLiteral("Words: 3    ticked: 1    places in the text: 3"));
+  // The first row is the current one, its places shown, and the rows have the focus.
+  EXPECT_EQ(results->RowsView->currentIndex().row(), 0);
+  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:8\tЕлка и елка, ёлки и елки.")});
+  EXPECT_EQ(QApplication::focusWidget(), results->RowsView);
+}
+
+TEST_F(ResultsWindowTest, AClickedRowShowsTheLinesOfItsWordWithTheWordMarked) {
+  WriteBytes(Path("story.txt"), "Елка и елка,\nёлки и елки.\nЕще елки\n");
+  ResultsWindow* results = CheckTheStory();
+  ASSERT_NE(results, nullptr);
+  ASSERT_EQ(Cell(*results, 2, 0), QStringLiteral("елки"));
+  ClickRow(*results, 2);
+  EXPECT_EQ(results->RowsView->currentIndex().row(), 2);
+  EXPECT_EQ(PlacesShown(*results), (QStringList{QStringLiteral("2:8\tёлки и елки."), QStringLiteral("3:5\tЕще елки")}));
+  EXPECT_EQ(MarkedInPlaces(*results), (QStringList{QStringLiteral("елки"), QStringLiteral("елки")}));
+  ClickRow(*results, 1);
+  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:1\tЕлка и елка,")});
+  EXPECT_EQ(MarkedInPlaces(*results), QStringList{QStringLiteral("Елка")});
+}
+
+TEST_F(ResultsWindowTest, ArrowsMoveSpaceTicksAndEnterGoesToThePlaces) {
+  ResultsWindow* results = CheckTheStory();
+  ASSERT_NE(results, nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), results->RowsView);
+  Press(*results, Qt::Key_Down);
+  EXPECT_EQ(results->RowsView->currentIndex().row(), 1);
+  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:1\tЕлка и елка, ёлки и елки.")});
+  EXPECT_EQ(MarkedInPlaces(*results), QStringList{QStringLiteral("Елка")});
+  ASSERT_FALSE(Ticked(*results, 1));
+  Press(*results, Qt::Key_Space);
+  EXPECT_TRUE(Ticked(*results, 1));
+  EXPECT_EQ(results->SummaryLabel->text(), QStringLiteral("Words: 3    ticked: 2    places in the text: 3"));
+  Press(*results, Qt::Key_Space);
+  EXPECT_FALSE(Ticked(*results, 1));
+  Press(*results, Qt::Key_Down);
+  Press(*results, Qt::Key_Up);
+  Press(*results, Qt::Key_Up);
+  EXPECT_EQ(results->RowsView->currentIndex().row(), 0);
+  // Enter: the places of the current row, with the focus there; Escape goes back.
+  results->PlacesView->clear();
+  Press(*results, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), results->PlacesView);
+  EXPECT_EQ(PlacesShown(*results), QStringList{QStringLiteral("1:8\tЕлка и елка, ёлки и елки.")});
+  Press(*results, Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), results->RowsView);
+}
+
+TEST_F(ResultsWindowTest, SaveCorrectedCopyWritesTheTickedWordsRestoredAndReplacesOnlyWhenTold) {
+  ResultsWindow* results = CheckTheStory();
+  ASSERT_NE(results, nullptr);
+  {
+    ModalDriver driver({FileDialog(kSaveCopyTitle, kKeepFilledIn)});
+    QTest::mouseClick(results->SaveCopyButton, Qt::LeftButton);
+    ExpectAllAsExpected(driver);
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].filledIn, QStringLiteral("story_yo.txt"));
+  }
+  EXPECT_EQ(ReadBytes(Path("story_yo.txt")), "Елка и елка, ёлки и ёлки.\n");
+  EXPECT_EQ(results->StatusLabel->text(),
+            QStringLiteral("Corrected copy written to %1 (letters changed: 1).").arg(Path("story_yo.txt")));
+
+  // Ticked now: Елка too. The same name again is replaced only after Qt's question.
+  results->ToggleTick(1);
+  {
+    ModalDriver driver({FileDialog(kSaveCopyTitle, kKeepFilledIn), ReplaceQuestion()});
+    QTest::mouseClick(results->SaveCopyButton, Qt::LeftButton);
+    ExpectAllAsExpected(driver);
+  }
+  EXPECT_EQ(ReadBytes(Path("story_yo.txt")), "Ёлка и елка, ёлки и ёлки.\n");
+  // Cancelled: nothing is written.
+  results->ToggleTick(0);
+  {
+    ModalDriver driver({FileDialog(kSaveCopyTitle, std::nullopt)});
+    QTest::mouseClick(results->SaveCopyButton, Qt::LeftButton);
+    ExpectAllAsExpected(driver);
+  }
+  EXPECT_EQ(ReadBytes(Path("story_yo.txt")), "Ёлка и елка, ёлки и ёлки.\n");
+  EXPECT_EQ(ReadBytes(Path("story.txt")), kText);
+  EXPECT_EQ(QDir(folder.dir).entryList(QDir::Files), (QStringList{QStringLiteral("kelmora_forms_e.txt"),
+                                                                   QStringLiteral("story.txt"),
+                                                                   QStringLiteral("story_hits.txt"),
+                                                                   QStringLiteral("story_yo.txt")}));
+}
+
+TEST_F(ResultsWindowTest, SaveAsHitsFileWritesTheTickedRowsInTheHitsFormat) {
+  ResultsWindow* results = CheckTheStory();
+  ASSERT_NE(results, nullptr);
+  results->ToggleTick(1);  // Елка
+  {
+    ModalDriver driver({FileDialog(kSaveHitsTitle, Path("mine.txt"))});
+    QTest::mouseClick(results->SaveHitsButton, Qt::LeftButton);
+    ExpectAllAsExpected(driver);
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].filledIn, QStringLiteral("story_ticked_hits.txt"));
+  }
+  const std::string baseName = Path("story").toStdString();
+  EXPECT_EQ(ReadBytes(Path("mine.txt")),
+            Utf8File({"Words in " + baseName + " with near-homographs in “ё”", "",
+                      WordListLine(u"Елка", 1) + ": " + *kYoList.begin(),
+                      WordListLine(u"елки", 1) + ": " + *(kYoList.begin() + 1)}));
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), ExpectedHits(baseName)) << "the check's own file stays";
+}
+
+TEST_F(ResultsWindowTest, OpenHitsFileHandsTheChecksHitsFileToTheDesktop) {
+  ResultsWindow* results = CheckTheStory();
+  ASSERT_NE(results, nullptr);
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  QTest::mouseClick(results->OpenHitsButton, Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(Path("story_hits.txt"))});
+}
+
+TEST_F(ResultsWindowTest, TheButtonsHaveAccelerators) {
+  ResultsWindow* results = CheckTheStory();
+  ASSERT_NE(results, nullptr);
+  for (QPushButton* button :
+       {results->SaveCopyButton, results->SaveHitsButton, results->OpenHitsButton, results->CloseButton})
+    EXPECT_TRUE(button->text().contains(QLatin1Char('&'))) << button->text().toStdString();
+  results->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(results));
+  QTest::keyClick(results->RowsView, Qt::Key_L, Qt::AltModifier);
+  // A shortcut presses its button as a click that shows: the click comes a moment later.
+  EXPECT_TRUE(QTest::qWaitFor([results] { return !results->isVisible(); }));
+}
+
+TEST_F(ResultsWindowTest, ACancelledCheckOpensNoResults) {
+  ModalDriver driver({FileDialog(kOpenTextTitle, std::nullopt)});
+  QTest::mouseClick(form.GoButton, Qt::LeftButton);
+  ExpectAllAsExpected(driver);
+  EXPECT_EQ(Found(), nullptr);
+}
+
+}  // namespace
+}  // namespace windows_test
+
+#include "ResultsWindowTest.moc"
