@@ -25,6 +25,7 @@
 #include "yofind/Check.h"
 #include "yofind/Corpus.h"
 #include "yofind/DefaultYoList.h"
+#include "yofind/GivenText.h"
 #include "yofind/Hits.h"
 #include "yofind/Places.h"
 #include "yofind/Restore.h"
@@ -49,17 +50,6 @@ struct Options {
 
 // The text "-": standard input.
 constexpr char kStandardInput[] = "-";
-
-// Plays the open dialog of the window: answers with the one text of this run.
-class GivenText : public platform::FileDialogs {
- public:
-  explicit GivenText(std::string path) : path_(std::move(path)) {}
-  std::optional<std::string> AskOpenFile(const std::u16string&) override { return path_; }
-  std::optional<std::string> AskSaveFile(const std::u16string&) override { return std::nullopt; }
-
- private:
-  std::string path_;
-};
 
 void PrintLine(std::FILE* stream, const std::string& text) {
   std::fputs(text.c_str(), stream);

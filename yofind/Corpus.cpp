@@ -23,6 +23,7 @@
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
 #include "yofind/Check.h"
+#include "yofind/GivenText.h"
 #include "yofind/Hits.h"
 #include "yofind/Refusals.h"
 #include "yofind/WordListPasses.h"
@@ -34,17 +35,6 @@ void WriteToStderr(const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   std::fflush(stderr);
 }
-
-// Plays the open dialog of the window: answers with the one text of the check.
-class GivenText : public platform::FileDialogs {
- public:
-  explicit GivenText(std::string path) : path_(std::move(path)) {}
-  std::optional<std::string> AskOpenFile(const std::u16string&) override { return path_; }
-  std::optional<std::string> AskSaveFile(const std::u16string&) override { return std::nullopt; }
-
- private:
-  std::string path_;
-};
 
 // The messages of one text, each line prefixed with its path, kept until they are printed.
 class GatheredMessages : public platform::MessageSink {
