@@ -7,9 +7,16 @@
 
 namespace platform {
 namespace {
-KindMessageBackend& Backend() {
-  static KindMessageBackend backend;
-  return backend;
+// The installed backend: at most one of the two is set. Each is kept as it was given, so
+// that a caller that saves the one it replaces and puts it back, again and again, leaves
+// the same backend and no wrapper around it.
+struct Backends {
+  MessageBackend plain;
+  KindMessageBackend kinded;
+};
+Backends& Installed() {
+  static Backends backends;
+  return backends;
 }
 // The sink of the run on this thread, if one is installed.
 MessageSink*& ThreadSink() {
@@ -36,22 +43,30 @@ void ShowMessage(const std::u16string& text, std::string_view kind) {
   // matters only to a window, which runs one check at a time.
   if (ThreadSink() != nullptr)
     ThreadSink()->Show(text);
-  else if (Backend())
-    Backend()(text, kind);
+  else if (Installed().kinded)
+    Installed().kinded(text, kind);
+  else if (Installed().plain)
+    Installed().plain(text);
   else
     WriteMessageToStderr(text);
 }
 
 MessageBackend SetMessageBackend(MessageBackend backend) {
-  KindMessageBackend kinded;
-  if (backend) kinded = [plain = std::move(backend)](const std::u16string& text, std::string_view) { plain(text); };
-  KindMessageBackend previous = SetKindMessageBackend(std::move(kinded));
-  if (!previous) return nullptr;
-  return [previous = std::move(previous)](const std::u16string& text) { previous(text, std::string_view()); };
+  Backends& installed = Installed();
+  MessageBackend previous = std::move(installed.plain);
+  if (installed.kinded)
+    previous = [kinded = std::move(installed.kinded)](const std::u16string& text) { kinded(text, std::string_view()); };
+  installed = Backends{std::move(backend), nullptr};
+  return previous;
 }
 
 KindMessageBackend SetKindMessageBackend(KindMessageBackend backend) {
-  return std::exchange(Backend(), std::move(backend));
+  Backends& installed = Installed();
+  KindMessageBackend previous = std::move(installed.kinded);
+  if (installed.plain)
+    previous = [plain = std::move(installed.plain)](const std::u16string& text, std::string_view) { plain(text); };
+  installed = Backends{nullptr, std::move(backend)};
+  return previous;
 }
 
 ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : previous_(std::exchange(ThreadSink(), &sink)) {}

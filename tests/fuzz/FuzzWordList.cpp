@@ -11,6 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "collation/Collation.h"
+#include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
@@ -70,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     count = yofind::CollectWords(text, tempFolder, yofind::kTempWordFileName, options);
   } catch (const platform::ProgramHalt&) {
     return 0;  // "«" without "»", or "^[": the program would end here
+  } catch (const platform::NotUtf8Error&) {
+    return 0;  // plainly not UTF-8: refused before a word is read, as the program refuses it
   }
   CheckTempLines(tempPath, count);
   if (count == 0) return 0;
