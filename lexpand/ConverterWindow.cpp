@@ -103,24 +103,11 @@ void ConverterWindow::GoButtonClick() {
 void ConverterWindow::QuitButtonClick() { QCoreApplication::quit(); }
 
 void ConverterWindow::closeEvent(QCloseEvent* event) {
-  if (Running()) {
-    event->ignore();  // the window stays until the run has stopped
-    if (!quitAfterRun_ && platform::qt::AskCancelToClose(this)) {
-      quitAfterRun_ = true;
-      Panel->Cancel();
-    }
-    return;
-  }
-  event->accept();
-  QCoreApplication::quit();
+  platform::qt::CloseOrCancelRun(this, event, *Panel, quitAfterRun_);
 }
 
 void ConverterWindow::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && GoButton->isEnabled()) {
-    GoButton->click();
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!platform::qt::PressGoOnEnter(event, *GoButton)) QWidget::keyPressEvent(event);
 }
 
 std::optional<std::string> ConverterWindow::AskOpenFile(const std::u16string& title) {

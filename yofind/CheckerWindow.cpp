@@ -254,24 +254,11 @@ bool CheckerWindow::event(QEvent* event) {
 }
 
 void CheckerWindow::closeEvent(QCloseEvent* event) {
-  if (Running()) {
-    event->ignore();  // the window stays until the run has stopped
-    if (!quitAfterRun_ && platform::qt::AskCancelToClose(this)) {
-      quitAfterRun_ = true;
-      Panel->Cancel();
-    }
-    return;
-  }
-  event->accept();
-  QCoreApplication::quit();
+  platform::qt::CloseOrCancelRun(this, event, *Panel, quitAfterRun_);
 }
 
 void CheckerWindow::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && GoButton->isEnabled()) {
-    GoButton->click();
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!platform::qt::PressGoOnEnter(event, *GoButton)) QWidget::keyPressEvent(event);
 }
 
 std::optional<std::string> CheckerWindow::AskOpenFile(const std::u16string& title) {

@@ -1,9 +1,12 @@
 #include "platform/qt/WindowKeys.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QShortcut>
+
+#include "platform/qt/RunPanel.h"
 
 namespace platform::qt {
 
@@ -19,12 +22,27 @@ void SetUpWindowKeys(QWidget& window, QPushButton& go, const std::function<bool(
   }
 }
 
-bool AskCancelToClose(QWidget* window) {
+void CloseOrCancelRun(QWidget* window, QCloseEvent* event, RunPanel& panel, bool& quitAfterRun) {
+  if (!panel.Running()) {
+    event->accept();
+    QCoreApplication::quit();
+    return;
+  }
+  event->ignore();  // the window stays until the run has stopped
+  if (quitAfterRun) return;
   const auto answer = QMessageBox::question(
       window, QGuiApplication::applicationDisplayName(),
       QStringLiteral("A run is still working. Cancel it and quit?"), QMessageBox::Yes | QMessageBox::No,
       QMessageBox::No);
-  return answer == QMessageBox::Yes;
+  if (answer != QMessageBox::Yes) return;
+  quitAfterRun = true;
+  panel.Cancel();
+}
+
+bool PressGoOnEnter(const QKeyEvent* event, QPushButton& go) {
+  if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || !go.isEnabled()) return false;
+  go.click();
+  return true;
 }
 
 void ShowRunPanel(QWidget& window, QWidget& panel, int designHeight) {
