@@ -304,29 +304,8 @@ std::vector<std::u16string> CountedEntries(const std::unordered_map<std::u16stri
     entry.keyLength = keys.size() - entry.keyStart;
     entries.push_back(std::move(entry));
   }
-  std::sort(entries.begin(), entries.end(), [&keys](const SortEntry& a, const SortEntry& b) {
-    const std::string_view ka(keys.data() + a.keyStart, a.keyLength);
-    const std::string_view kb(keys.data() + b.keyStart, b.keyLength);
-    if (const int c = ka.compare(kb); c != 0) return c < 0;
-    const std::u16string_view wa = WordOfTempWordLine(a.text), wb = WordOfTempWordLine(b.text);
-    if (wa != wb) return wa < wb;
-    return a.text < b.text;
-  });
-  std::vector<std::u16string> counted;
-  std::u16string_view previous;
-  uint64_t run = 0;
-  for (const auto& entry : entries) {
-    const std::u16string_view word = WordOfTempWordLine(entry.text);
-    if (run > 0 && word == previous) {
-      run += entry.occurrences;
-      continue;
-    }
-    if (run > 0) counted.push_back(CountEntry(static_cast<int64_t>(run), previous));
-    previous = word;
-    run = entry.occurrences;
-  }
-  if (run > 0) counted.push_back(CountEntry(static_cast<int64_t>(run), previous));
-  return counted;
+  SortInTempFileOrder(entries, keys);
+  return CountRunsOfWords(entries);
 }
 
 }  // namespace

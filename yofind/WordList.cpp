@@ -394,8 +394,7 @@ namespace {
 
 // The distinct lines in the sort pass's order, each with its occurrences.
 std::vector<SortEntry> SortedLines(const LineCounts& occurrences) {
-  // The order comes from ICU sort keys built once per distinct line: their byte order
-  // has the sign of Compare at sensitivity 0, so no comparison calls ICU.
+  // The ICU sort keys are built once per distinct line.
   std::vector<SortEntry> entries;
   entries.reserve(occurrences.size());
   std::string keys;
@@ -406,16 +405,7 @@ std::vector<SortEntry> SortedLines(const LineCounts& occurrences) {
     entry.keyLength = keys.size() - entry.keyStart;
     entries.push_back(std::move(entry));
   }
-  // Lines equal at sensitivity 0 may stand in any order; ordering them by their word and
-  // then by their code units keeps each word's lines together and the result repeatable.
-  std::sort(entries.begin(), entries.end(), [&keys](const SortEntry& a, const SortEntry& b) {
-    const std::string_view ka(keys.data() + a.keyStart, a.keyLength);
-    const std::string_view kb(keys.data() + b.keyStart, b.keyLength);
-    if (const int c = ka.compare(kb); c != 0) return c < 0;
-    const std::u16string_view wa = WordOfTempWordLine(a.text), wb = WordOfTempWordLine(b.text);
-    if (wa != wb) return wa < wb;
-    return a.text < b.text;
-  });
+  SortInTempFileOrder(entries, keys);
   return entries;
 }
 
@@ -493,21 +483,7 @@ std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath,
     start = end + 1;
   }
   // As CountWords over the sorted lines: a run is the lines of one word, next to each other.
-  std::vector<std::u16string> entries;
-  std::u16string previous;
-  uint64_t run = 0;
-  for (const SortEntry& entry : SortedLines(occurrences)) {
-    const std::u16string_view word = WordOfTempWordLine(entry.text);
-    if (run > 0 && word == previous) {
-      run += entry.occurrences;
-      continue;
-    }
-    if (run > 0) entries.push_back(CountEntry(static_cast<int64_t>(run), previous));
-    previous.assign(word);
-    run = entry.occurrences;
-  }
-  if (run > 0) entries.push_back(CountEntry(static_cast<int64_t>(run), previous));
-  return entries;
+  return CountRunsOfWords(SortedLines(occurrences));
 }
 
 std::u16string WordListLine(std::u16string_view entry) {

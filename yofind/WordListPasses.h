@@ -5,6 +5,7 @@
 // The temporary word file: UTF-8 with the byte-order mark, one line per kept occurrence,
 // the word filled with spaces to 32 columns (a longer word is shortened to 31 and "*"),
 // CR LF after every line. It lies in a folder only this user may enter (TempFile.h).
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,5 +92,43 @@ std::u16string WordListLine(std::u16string_view entry);
 // The word of a temporary word file line: its first 32 characters without the trailing
 // characters U+0020 and below.
 std::u16string_view WordOfTempWordLine(std::u16string_view line);
+
+// The sort pass's order of distinct temporary word file lines, for the passes run in memory
+// as well as on the file. Each entry has text (the line) and keyStart/keyLength, its ICU
+// sort key at sensitivity 0 in keys: the keys' byte order has the sign of Compare, so no
+// comparison calls ICU. Lines equal at sensitivity 0 are ordered by their word and then by
+// their code units, which keeps each word's lines together and the result repeatable.
+template <typename Entry>
+void SortInTempFileOrder(std::vector<Entry>& entries, const std::string& keys) {
+  std::sort(entries.begin(), entries.end(), [&keys](const Entry& a, const Entry& b) {
+    const std::string_view ka(keys.data() + a.keyStart, a.keyLength);
+    const std::string_view kb(keys.data() + b.keyStart, b.keyLength);
+    if (const int c = ka.compare(kb); c != 0) return c < 0;
+    const std::u16string_view wa = WordOfTempWordLine(a.text), wb = WordOfTempWordLine(b.text);
+    if (wa != wb) return wa < wb;
+    return a.text < b.text;
+  });
+}
+
+// The count pass over entries in the sort pass's order, each with text and occurrences:
+// one CountEntry per run of lines of the same word, the occurrences added up.
+template <typename Entry>
+std::vector<std::u16string> CountRunsOfWords(const std::vector<Entry>& sorted) {
+  std::vector<std::u16string> counted;
+  std::u16string_view previous;
+  uint64_t run = 0;
+  for (const Entry& entry : sorted) {
+    const std::u16string_view word = WordOfTempWordLine(entry.text);
+    if (run > 0 && word == previous) {
+      run += entry.occurrences;
+      continue;
+    }
+    if (run > 0) counted.push_back(CountEntry(static_cast<int64_t>(run), previous));
+    previous = word;
+    run = entry.occurrences;
+  }
+  if (run > 0) counted.push_back(CountEntry(static_cast<int64_t>(run), previous));
+  return counted;
+}
 
 }  // namespace yofind
