@@ -28,7 +28,7 @@ ByteLineReader::ByteLineReader(const std::string& path, LineRules rules, uint64_
 }
 
 ByteLineReader::ByteLineReader(const std::string& path, LineRules rules, const std::string& encoding)
-    : path_(path), rules_(rules), buffer_(kBufferSize) {
+    : path_(path), rules_(rules) {
   if (!encoding.empty() && !IsUtf8Name(encoding)) decoder_ = std::make_unique<Decoder>(encoding);
   Open(0);
 }
@@ -43,6 +43,7 @@ void ByteLineReader::Open(uint64_t begin) {
     ThrowIoError("read", path_, EISDIR);
   }
   regular_ = S_ISREG(st.st_mode);
+  sizeAtOpen_ = regular_ && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   // A small file gets a buffer of its size, not the whole megabyte: a run over many small
   // texts opens several readers for each. A file that grows meanwhile grows the buffer.
   std::size_t bufferSize = kBufferSize;

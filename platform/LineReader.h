@@ -45,6 +45,8 @@ class ByteLineReader {
   void Close();  // throws IoError when the close fails
   // True for a plain file on disk (not a pipe, terminal or device), whose reads always end.
   bool IsRegularFile() const { return regular_; }
+  // The size of a plain file when it was opened (0 for anything else); it may grow since.
+  uint64_t SizeAtOpen() const { return sizeAtOpen_; }
 
  private:
   void Open(uint64_t begin);
@@ -62,6 +64,7 @@ class ByteLineReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   bool regular_ = false;
+  uint64_t sizeAtOpen_ = 0;
   uint64_t left_ = UINT64_MAX;  // bytes of the file still to be read
   std::string spill_;  // a line of ReadLineView that was not whole in the buffer
   std::unique_ptr<Decoder> decoder_;  // null: the file's bytes are the UTF-8 read

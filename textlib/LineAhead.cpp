@@ -12,10 +12,13 @@ namespace {
 constexpr std::size_t kBatchLines = 1024;
 constexpr std::size_t kBatchUnits = std::size_t{64} << 10;
 constexpr int kBatches = 4;
+// A smaller file is read on the caller's thread: starting and ending a thread would take
+// longer than the reading it could overlap (a corpus of small texts starts one per text).
+constexpr uint64_t kReadAheadFrom = uint64_t{256} << 10;
 }  // namespace
 
 LineAhead::LineAhead(std::unique_ptr<platform::ByteLineReader> file) : file_(std::move(file)) {
-  if (!file_->IsRegularFile()) return;
+  if (!file_->IsRegularFile() || file_->SizeAtOpen() < kReadAheadFrom) return;
   for (int i = 0; i < kBatches; ++i) {
     batches_.push_back(std::make_unique<Batch>());
     free_.push_back(batches_.back().get());
@@ -99,7 +102,7 @@ bool LineAhead::Next(std::u16string& line, std::size_t& rawBytes, bool& hasZeroB
   line.clear();
   if (ended_) return false;
   if (batches_.empty()) {
-    // A pipe or a device: read on this thread.
+    // A pipe, a device or a small file: read on this thread.
     if (!file_->ReadLine(raw_)) {
       ended_ = true;
       return false;

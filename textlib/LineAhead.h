@@ -4,7 +4,8 @@
 // the tokenizer work on the ones before; it only splits and decodes. Everything the reader
 // does with a line (counting, reference lines, U+0000 warnings, the bracket check) stays
 // with the caller, which receives the lines, and any error of the file, in file order.
-// Pipes and devices are read on the caller's thread, since a read there may never end.
+// Pipes and devices are read on the caller's thread, since a read there may never end,
+// and so are small files, where a thread would cost more than it saves.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>

@@ -1,6 +1,6 @@
 // The read-ahead of decoded lines: the same lines, lengths and zero-byte flags as reading
 // the file line by line on one thread, for a plain file (read in the second thread) and
-// for a pipe (read on the caller's thread); and an early close that does not wait.
+// for a pipe and a small file (read on the caller's thread); and an early close that does not wait.
 #include "textlib/LineAhead.h"
 
 #include <fcntl.h>
@@ -75,6 +75,11 @@ TEST(LineAhead, GivesExactlyTheLinesOfOneThreadForAPlainFile) {
   const auto expected = ReferenceLines(path);
   ASSERT_GT(expected.size(), 20000u);
   EXPECT_EQ(LinesAhead(path), expected);
+  // A small file is read on the caller's thread; its lines are the same.
+  const std::string small = folder.Write("small.txt", VariedText().substr(0, 100000));
+  const auto smallExpected = ReferenceLines(small);
+  ASSERT_GT(smallExpected.size(), 1000u);
+  EXPECT_EQ(LinesAhead(small), smallExpected);
 }
 
 TEST(LineAhead, EmptyAndOneLineFiles) {
