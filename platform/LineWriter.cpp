@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Files.h"
@@ -72,6 +74,34 @@ int CreateSiblingTemp(const std::string& path, std::string& tempPath) {
   return fd;
 }
 
+// A new file without a name in the folder of path (O_TMPFILE), with the permission bits
+// of a new file, or -1 where the file system or the kernel has none such, or the file
+// could not be linked into place later (no /proc): the caller then makes a named one.
+int CreateNamelessBeside(const std::string& path) {
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// Puts a finished file in place: moved over its target (ReplaceWhenDone), or linked to its
+// name by a link that fails rather than replace a file that appeared meanwhile (the
+// CreateNew modes); a nameless file is linked through its descriptor, which must be open.
+void MoveFileIntoPlace(WriteMode mode, int fd, const std::string& writePath, const std::string& targetPath,
+                       const std::string& path) {
+  if (mode == WriteMode::ReplaceWhenDone) {
+    if (::rename(writePath.c_str(), targetPath.c_str()) != 0) ThrowIoError("write", path, errno);
+    return;
+  }
+  const std::string from = writePath.empty() ? "/proc/self/fd/" + std::to_string(fd) : writePath;
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), writePath.empty() ? AT_SYMLINK_FOLLOW : 0) != 0) {
+    const int err = errno;
+    if (err == EEXIST) throw AlreadyExistsError("File " + path + " already exists.");
+    ThrowIoError("write", path, err);
+  }
+  if (!writePath.empty()) ::unlink(writePath.c_str());
+}
+
 // A new file at path with the given permission bits (less the umask), after removing an
 // old file of the name. O_EXCL with O_NOFOLLOW: a link planted at path between the two
 // calls makes the open fail instead of redirecting the write.
@@ -126,6 +156,8 @@ Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode)
   } else if (mode_ == WriteMode::CreatePrivate || mode_ == WriteMode::CreateAnew) {
     writePath_ = path;
     fd_ = CreateAnewFile(path, mode_ == WriteMode::CreatePrivate ? 0600 : 0666);
+  } else if (mode_ == WriteMode::CreateNewInGroup && (fd_ = CreateNamelessBeside(path)) >= 0) {
+    // Nameless: nothing to list for removal, nothing to remove.
   } else {
     fd_ = CreateSiblingTemp(targetPath_, writePath_);
     listed_ = std::make_unique<ListedForRemoval>(writePath_);
@@ -252,14 +284,18 @@ void Utf8LineWriter::Flush() {
   buffer_.clear();
 }
 
-void Utf8LineWriter::Finish() {
-  if (finished_) return;
+void Utf8LineWriter::WriteOutBuffers() {
   if (behind_ && behind_->thread.joinable()) {
     AwaitBehind();
     StopBehind();
   }
   if (behind_ && behind_->error) std::rethrow_exception(behind_->error);
   Flush();
+}
+
+void Utf8LineWriter::Finish() {
+  if (finished_) return;
+  WriteOutBuffers();
   if (!WritesInPlace() && ::fsync(fd_) != 0) ThrowIoError("write", path_, errno);
   const int fd = fd_;
   fd_ = -1;
@@ -267,22 +303,61 @@ void Utf8LineWriter::Finish() {
   finished_ = true;
 }
 
+std::unique_ptr<PendingCommit> Utf8LineWriter::HandOver() {
+  if (WritesInPlace() || finished_) throw std::logic_error("HandOver: no file to hand over");
+  WriteOutBuffers();
+  std::unique_ptr<PendingCommit> pending(new PendingCommit(std::exchange(fd_, -1), mode_, path_, targetPath_,
+                                                           writePath_, std::move(listed_), madeAt_));
+  finished_ = true;
+  committed_ = true;  // the file is the pending commit's now
+  return pending;
+}
+
 void Utf8LineWriter::Commit() {
   if (committed_) return;
-  Finish();
-  if (mode_ == WriteMode::ReplaceWhenDone) {
-    if (::rename(writePath_.c_str(), targetPath_.c_str()) != 0) ThrowIoError("write", path_, errno);
-  } else if (mode_ == WriteMode::CreateNewWhenDone) {
-    // link() fails with EEXIST instead of replacing a file that appeared meanwhile.
-    if (::link(writePath_.c_str(), path_.c_str()) != 0) {
-      const int err = errno;
-      if (err == EEXIST) throw AlreadyExistsError("File " + path_ + " already exists.");
-      ThrowIoError("write", path_, err);
-    }
-    ::unlink(writePath_.c_str());
+  if (mode_ == WriteMode::CreateNewInGroup && writePath_.empty()) {
+    // A nameless file is linked while still open.
+    const std::unique_ptr<PendingCommit> pending = HandOver();
+    pending->Sync();
+    pending->MoveIntoPlace();
+    return;
   }
+  Finish();
+  if (!WritesInPlace()) MoveFileIntoPlace(mode_, -1, writePath_, targetPath_, path_);
   if (listed_) listed_->Drop();
   committed_ = true;
+}
+
+PendingCommit::PendingCommit(int fd, WriteMode mode, std::string path, std::string targetPath, std::string writePath,
+                             std::unique_ptr<ListedForRemoval> listed, std::chrono::steady_clock::time_point madeAt)
+    : fd_(fd),
+      mode_(mode),
+      path_(std::move(path)),
+      targetPath_(std::move(targetPath)),
+      writePath_(std::move(writePath)),
+      listed_(std::move(listed)),
+      madeAt_(madeAt) {
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) fileSystem_ = static_cast<uint64_t>(st.st_dev);
+}
+
+int PendingCommit::SyncFileSystem() const { return ::syncfs(fd_) == 0 ? 0 : errno; }
+
+PendingCommit::~PendingCommit() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!inPlace_ && !writePath_.empty()) ::unlink(writePath_.c_str());
+}
+
+void PendingCommit::Sync() {
+  if (::fsync(fd_) != 0) ThrowIoError("write", path_, errno);
+}
+
+void PendingCommit::MoveIntoPlace() {
+  MoveFileIntoPlace(mode_, fd_, writePath_, targetPath_, path_);
+  inPlace_ = true;
+  if (listed_) listed_->Drop();
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) ThrowIoError("close", path_, errno);
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 // Writing UTF-8 text files: the byte-order mark first, CR LF after every line.
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +29,15 @@ enum class WriteMode {
   // exclusively, without following a link, readable by this user only (0600). It is
   // written directly, as with Replace.
   CreatePrivate,
+  // As CreateNewWhenDone, for a file that HandOver gives to a GroupCommit (GroupCommit.h).
+  // Where the file system allows, it is made without a name (O_TMPFILE): it never shows
+  // under a temporary name, and it vanishes by itself if the program ends, however, before
+  // it is in place. Elsewhere it has a temporary name, as with CreateNewWhenDone. Such a
+  // file is finished by HandOver or Commit; Finish alone would lose a nameless one.
+  CreateNewInGroup,
 };
+
+class PendingCommit;
 
 class Utf8LineWriter {
  public:
@@ -52,6 +62,10 @@ class Utf8LineWriter {
   // The first half of Commit: flushes and closes. The complete file can then be read at
   // FinishedPath() (the temporary one for the *WhenDone modes) before Commit moves it.
   void Finish();
+  // In place of Commit, for the *WhenDone and CreateNewInGroup modes: flushes and hands the
+  // file over still open, to be synced and moved into place later (see GroupCommit.h). The
+  // writer has nothing left to do. Throws IoError.
+  std::unique_ptr<PendingCommit> HandOver();
   // Where the file written is now: its temporary name until Commit, then its place.
   const std::string& FinishedPath() const {
     if (!committed_ || WritesInPlace()) return writePath_;
@@ -60,6 +74,7 @@ class Utf8LineWriter {
 
  private:
   struct Behind;
+  void WriteOutBuffers();  // the buffers to the file, the write-behind thread stopped
   bool WritesInPlace() const {
     return mode_ == WriteMode::Replace || mode_ == WriteMode::CreatePrivate || mode_ == WriteMode::CreateAnew;
   }
@@ -78,6 +93,48 @@ class Utf8LineWriter {
   bool committed_ = false;
   std::unique_ptr<ListedForRemoval> listed_;
   std::unique_ptr<Behind> behind_;
+  std::chrono::steady_clock::time_point madeAt_ = std::chrono::steady_clock::now();
+};
+
+// A file written in full and not yet in place: what HandOver gives. Dropped before
+// MoveIntoPlace, it is closed and its temporary file, if it has a name, removed.
+class PendingCommit {
+ public:
+  ~PendingCommit();
+  PendingCommit(const PendingCommit&) = delete;
+  PendingCommit& operator=(const PendingCommit&) = delete;
+
+  const std::string& Path() const { return path_; }  // the name it is to take
+  bool Nameless() const { return writePath_.empty(); }
+  // When the writer made the file: a sync through an earlier-made file of the same file
+  // system reports the write errors of this one too (see SyncFileSystem).
+  std::chrono::steady_clock::time_point MadeAt() const { return madeAt_; }
+  // The file system it is on, and the sync of that whole file system through it
+  // (syncfs(2)): every file's bytes there to the disk, their journal committed once. Since
+  // Linux 5.8 it reports a failed write of any file of the file system since this one was
+  // made. Returns 0, or the error number of the failure.
+  uint64_t FileSystem() const { return fileSystem_; }
+  int SyncFileSystem() const;
+  // Its own bytes to the disk (fsync). Throws IoError, as Commit would.
+  void Sync();
+  // Once its bytes are on the disk: moves the file into place and closes it, as Commit
+  // does. Throws AlreadyExistsError when the name was taken meanwhile (CreateNew* modes),
+  // else IoError.
+  void MoveIntoPlace();
+
+ private:
+  friend class Utf8LineWriter;
+  PendingCommit(int fd, WriteMode mode, std::string path, std::string targetPath, std::string writePath,
+                std::unique_ptr<ListedForRemoval> listed, std::chrono::steady_clock::time_point madeAt);
+  int fd_;
+  WriteMode mode_;
+  std::string path_;
+  std::string targetPath_;
+  std::string writePath_;  // empty for a nameless file
+  std::unique_ptr<ListedForRemoval> listed_;
+  std::chrono::steady_clock::time_point madeAt_;
+  uint64_t fileSystem_ = 0;
+  bool inPlace_ = false;
 };
 
 }  // namespace platform

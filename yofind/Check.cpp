@@ -38,47 +38,62 @@ void WriteHitsRemovingWordList(bool built, const std::string& wordListPath, Writ
 Check::Check(CheckOptions options, const SharedYoList* sharedYoList)
     : options_(std::move(options)), sharedYoList_(sharedYoList), wordList_(options_) {}
 
+Check::~Check() {
+  // Read but never finished: the word list file is not left behind.
+  if (wordListFileWritten_) platform::DeleteFileIgnoringErrors(wordListPath_);
+}
+
 bool Check::Run(platform::FileDialogs& dialogs) {
+  if (!ReadText(dialogs)) return false;
+  WriteHitsFile();
+  return true;
+}
+
+bool Check::ReadText(platform::FileDialogs& dialogs) {
   const auto chosen = dialogs.AskOpenFile(u"File containing text");
   if (!chosen) return false;  // cancelled: nothing to check, nothing written
   const std::string& textPath = *chosen;
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
   baseName_ = BaseNameOf(textPath);
   textPath_ = textPath;
-  const std::string hitsName = baseName_ + "_hits.txt";
   // Refused at once rather than after reading the whole text, in the order the work would
   // meet them.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
   if (sharedYoList_ == nullptr) CheckYoListOpens(options_.yoListPath);
-  RefuseIfExists(hitsName);
-  const std::string wordListPath = WorkFilePath(options_, kWordListName);
+  RefuseIfExists(HitsName());
+  wordListPath_ = WorkFilePath(options_, kWordListName);
   // The ё-form list: the run's shared one, or read while the word list is built, the merge
-  // taking it over. However the check ends, the preload's reading is waited for when it
-  // goes out of scope.
-  std::optional<YoListPreload> preload;
-  if (sharedYoList_ == nullptr) preload.emplace(options_.yoListPath);
-  const bool built = BuildWordList(textPath, wordListPath);
+  // taking it over. However the check ends, the preload's reading is waited for when the
+  // check ends.
+  if (sharedYoList_ == nullptr) preload_ = std::make_unique<YoListPreload>(options_.yoListPath);
+  built_ = BuildWordList(textPath, wordListPath_);
   // The word list file, if the options keep one; else the words are merged from memory.
-  const bool fileWritten = built && !options_.wordsInMemory;
+  wordListFileWritten_ = built_ && !options_.wordsInMemory;
+  return true;
+}
+
+void Check::WriteHitsFile() {
+  const std::string hitsName = HitsName();
+  const bool fileWritten = std::exchange(wordListFileWritten_, false);
   if (options_.progress) {
     try {
       options_.progress->BeginStage(platform::RunStage::Merging);
       options_.progress->CheckCancel();
     } catch (const platform::RunCancelled&) {
-      if (fileWritten) platform::DeleteFileIgnoringErrors(wordListPath);
+      if (fileWritten) platform::DeleteFileIgnoringErrors(wordListPath_);
       throw;
     }
   }
-  WriteHitsRemovingWordList(fileWritten, wordListPath, [&] {
-    platform::WithMemoryFor("write the hits of the text " + textPath, [&] {
+  WriteHitsRemovingWordList(fileWritten, wordListPath_, [&] {
+    platform::WithMemoryFor("write the hits of the text " + textPath_, [&] {
       if (sharedYoList_ != nullptr && fileWritten)
-        WriteHitsFrom(hitsName, baseName_, wordListPath, *sharedYoList_);
+        WriteHitsFrom(hitsName, baseName_, wordListPath_, *sharedYoList_);
       else if (sharedYoList_ != nullptr)
-        WriteHitsFrom(hitsName, baseName_, wordList_.CountedWords(), *sharedYoList_);
-      else if (built)
-        WriteHits(baseName_, wordListPath, options_.yoListPath, &*preload);
+        WriteHitsFrom(hitsName, baseName_, wordList_.CountedWords(), *sharedYoList_, options_.handOverHitsFile);
+      else if (built_)
+        WriteHits(baseName_, wordListPath_, options_.yoListPath, preload_.get());
       else  // no word kept: the hits file still reports the check, with no hit
-        WriteHitsWithoutWords(baseName_, options_.yoListPath, &*preload);
+        WriteHitsWithoutWords(baseName_, options_.yoListPath, preload_.get());
     });
   });
   // The merge checks no cancel of its own: it is short, and a hits file is new (an existing
@@ -88,7 +103,6 @@ bool Check::Run(platform::FileDialogs& dialogs) {
     throw platform::RunCancelled();
   }
   if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), false, options_.plainReadingName);
-  return true;
 }
 
 // The word list of the text; after a halt of the corpus reading, whose own message has been

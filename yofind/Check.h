@@ -1,6 +1,7 @@
 #pragma once
 // One check of a text: the text is chosen, its word list is built, merged with the ё-form
 // list into the hits file next to the text, and the word list file is removed.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,13 @@ inline constexpr char kWordListName[] = "workfile0.txt";
 std::string BaseNameOf(const std::string& path);
 
 class SharedYoList;
+class YoListPreload;
 
 class Check {
  public:
   // With a shared list, the merge uses it (read once for many checks) and no list is read.
   explicit Check(CheckOptions options, const SharedYoList* sharedYoList = nullptr);
+  ~Check();  // a word list file of a check read but not finished is removed
   Check(const Check&) = delete;
   Check& operator=(const Check&) = delete;
 
@@ -39,6 +42,12 @@ class Check {
   // platform::ProgramHalt (message already shown; end now).
   bool Run(platform::FileDialogs& dialogs);
 
+  // Run in two steps, for a run over many texts that reads texts while its shared list is
+  // still being read: ReadText does everything up to the merge (false: cancelled), and
+  // WriteHitsFile, once, the rest. Each raises what Run would raise at that point.
+  bool ReadText(platform::FileDialogs& dialogs);
+  void WriteHitsFile();
+
   // The chosen text's path up to the first "." of its file name (BaseNameOf); set by Run.
   const std::string& BaseName() const { return baseName_; }
   // The chosen text's path as the dialog gave it, and the encoding it was read in (empty
@@ -51,11 +60,18 @@ class Check {
 
  private:
   bool BuildWordList(const std::string& textPath, const std::string& wordListPath);
+  std::string HitsName() const { return baseName_ + "_hits.txt"; }
 
   CheckOptions options_;
   const SharedYoList* sharedYoList_;
   std::string baseName_;
   std::string textPath_;
+  // Between the two steps: the word list file's path, whether the text gave words, whether
+  // their file is written (and not yet removed), and the list read ahead for the merge.
+  std::string wordListPath_;
+  bool built_ = false;
+  bool wordListFileWritten_ = false;
+  std::unique_ptr<YoListPreload> preload_;
   // Holds the counted words of the text until the check ends.
   WordListBuilder wordList_;
 };

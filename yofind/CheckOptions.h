@@ -4,9 +4,14 @@
 // checks with different options can run one after the other or at once.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/RunProgress.h"
+
+namespace platform {
+class PendingCommit;
+}
 
 namespace yofind {
 
@@ -60,6 +65,12 @@ struct CheckOptions {
   // in memory, so the checks write nothing but their hits files. False: the files of a
   // check on its own.
   bool wordsInMemory = false;
+
+  // For checks run at once by one run: the finished hits file is handed over here, not yet
+  // synced nor in place, so that the run commits the files of many checks together
+  // (platform/GroupCommit.h); a failure of that commit is then the run's to report. Null:
+  // the check commits its hits file itself.
+  std::function<void(std::unique_ptr<platform::PendingCommit>)> handOverHitsFile;
 
   // Where a window follows the check and cancels it (RunProgress.h); null for a batch run.
   // A cancelled check writes no hits file and leaves no work or temporary file of its own.

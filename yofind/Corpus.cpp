@@ -1,8 +1,10 @@
 #include "yofind/Corpus.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <queue>
 #include <thread>
 #include <utility>
@@ -18,6 +21,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/GroupCommit.h"
+#include "platform/LineWriter.h"
 #include "platform/Messages.h"
 #include "platform/Parallel.h"
 #include "platform/Utf.h"
@@ -47,6 +52,9 @@ class GatheredMessages : public platform::MessageSink {
     lines_ += '\n';
   }
   std::string Take() { return std::exchange(lines_, std::string()); }
+  // How much is gathered so far, and a way back to it.
+  std::size_t Size() const { return lines_.size(); }
+  void KeepFirst(std::size_t size) { lines_.resize(std::min(size, lines_.size())); }
 
  private:
   std::string prefix_;
@@ -57,30 +65,59 @@ struct TextCheck {
   explicit TextCheck(const std::string& path) : messages(path) {}
   GatheredMessages messages;
   bool checked = false;
+  std::unique_ptr<Check> check;  // between its two steps: read, its hits file to write
   std::vector<std::u16string> countedWords;  // kept for the summary only
+  // The hits file, written and handed over to be committed with others', and how many of
+  // the messages came before it was.
+  std::unique_ptr<platform::PendingCommit> pendingHits;
+  std::size_t messagesAtHandOver = 0;
 };
 
-// One text's check, its messages into its own sink; true when it was checked.
-bool CheckOneText(const std::string& path, const CheckOptions& options, const SharedYoList& yoList,
-                  bool keepWords, TextCheck& result) {
-  const platform::ScopedMessageSink route(result.messages);
+// The message line of a text's failure, as a run on the text alone prints it.
+std::string FailureLine(const std::exception_ptr& error) {
   try {
-    // The window's dialog gives a full path, so the hits file's header is the same.
-    GivenText dialog(path.empty() ? path : platform::AbsolutePath(path));
-    Check check(options, &yoList);
-    check.Run(dialog);
-    if (keepWords) result.countedWords = check.CountedWords();
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return "Out of memory.";
+  } catch (const std::exception& failure) {
+    return failure.what();
+  }
+}
+
+// A step of a text's check (Check::ReadText, Check::WriteHitsFile), its messages into the
+// text's own sink; true when it went through.
+template <typename Step>
+bool RunStep(TextCheck& text, Step step) {
+  const platform::ScopedMessageSink route(text.messages);
+  try {
+    step();
     return true;
-  } catch (const platform::RunError& error) {
-    result.messages.AddLine(error.what());
   } catch (const platform::ProgramHalt&) {
     // Its message is among the text's.
-  } catch (const std::bad_alloc&) {
-    result.messages.AddLine("Out of memory.");
-  } catch (const std::exception& error) {
-    result.messages.AddLine(error.what());
+  } catch (const std::exception&) {
+    text.messages.AddLine(FailureLine(std::current_exception()));
   }
   return false;
+}
+
+// A text whose hits file failed to be committed: its messages are those of a run alone
+// that ended at the commit, and it is left out of the summary.
+void FailAtCommit(TextCheck& check, const std::exception_ptr& error, const std::string& hitsName) {
+  check.messages.KeepFirst(check.messagesAtHandOver);
+  check.messages.AddLine(FailureLine(AsNewFileRefusal(error, hitsName)));
+  check.checked = false;
+  check.countedWords.clear();
+}
+
+// Which hits file a text's check writes: its folder, by identity where the folder exists
+// (one folder given by two paths, through a link, is one folder), and its name there.
+std::string HitsFileIdentity(const std::string& text) {
+  const std::string base = BaseNameOf(platform::AbsolutePath(text));
+  const std::size_t slash = base.rfind('/');
+  if (slash == std::string::npos) return base;
+  struct stat folder {};
+  if (::stat(base.substr(0, slash + 1).c_str(), &folder) != 0) return base;
+  return std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + base.substr(slash);
 }
 
 // Texts that write the same hits file (the same text twice, or a.txt and a.md) are checked
@@ -90,7 +127,7 @@ std::vector<std::vector<std::size_t>> ChainsBySameHitsFile(const std::vector<std
   std::vector<std::vector<std::size_t>> chains;
   std::map<std::string, std::size_t> chainOfHitsFile;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::string hits = BaseNameOf(platform::AbsolutePath(texts[i]));
+    const std::string hits = HitsFileIdentity(texts[i]);
     const auto [at, added] = chainOfHitsFile.emplace(hits, chains.size());
     if (added) chains.emplace_back();
     chains[at->second].push_back(i);
@@ -98,22 +135,183 @@ std::vector<std::vector<std::size_t>> ChainsBySameHitsFile(const std::vector<std
   return chains;
 }
 
+// Whether the run's ё-form list, read while the first texts are, was read: asked by many
+// threads, the first of them waits for the reading.
+class ListReading {
+ public:
+  explicit ListReading(const SharedYoList& list) : list_(list) {}
+  // Waits for the reading; true when it succeeded.
+  bool Succeeded() {
+    std::call_once(awaited_, [this] {
+      try {
+        list_.AwaitLoaded();
+      } catch (...) {
+        failed_ = true;
+      }
+    });
+    return !failed_;
+  }
+  // Known to have failed, without waiting.
+  bool KnownFailed() const { return failed_; }
+
+ private:
+  const SharedYoList& list_;
+  std::once_flag awaited_;
+  std::atomic<bool> failed_{false};
+};
+
 // Prints the texts' messages in the order given, each text's as soon as it and all texts
-// before it are done.
+// before it are done, and none before the ё-form list is read: if its reading fails, that
+// is the run's one error, and no text's message is shown.
 class OrderedPrinter {
  public:
-  explicit OrderedPrinter(std::vector<TextCheck>& checks) : checks_(checks), done_(checks.size(), false) {}
+  OrderedPrinter(std::vector<TextCheck>& checks, ListReading& list)
+      : checks_(checks), list_(list), done_(checks.size(), false) {}
   void Done(std::size_t index) {
     const std::lock_guard<std::mutex> lock(mutex_);
     done_[index] = true;
+    if (!list_.Succeeded()) return;
     while (next_ < done_.size() && done_[next_]) WriteToStderr(checks_[next_++].messages.Take());
   }
 
  private:
   std::vector<TextCheck>& checks_;
+  ListReading& list_;
   std::mutex mutex_;
   std::vector<bool> done_;
   std::size_t next_ = 0;
+};
+
+// The texts read while the ё-form list still was, waiting for it to finish their checks.
+class ParkedTexts {
+ public:
+  void Park(std::size_t text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    parked_.push_back(text);
+  }
+  std::optional<std::size_t> Take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (parked_.empty()) return std::nullopt;
+    const std::size_t text = parked_.front();
+    parked_.pop_front();
+    return text;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::size_t> parked_;
+};
+
+// The checks of the run's texts on all cores. The list is read while the first texts are:
+// a text read before it waits, and its thread reads on. Hits files are handed over to be
+// committed together (platform/GroupCommit.h), save in a chain, where each text commits its
+// own so that the next one finds it.
+class CorpusChecks {
+ public:
+  CorpusChecks(const CorpusRun& run, const SharedYoList& yoList)
+      : run_(run),
+        yoList_(yoList),
+        texts_(TextChecksOf(run.texts)),
+        chains_(ChainsBySameHitsFile(run.texts)),
+        listReading_(yoList),
+        printer_(texts_, listReading_) {}
+
+  // Returns when every text is checked and its hits file committed, or, if the list's
+  // reading failed, when no text is being checked any more.
+  void CheckAll() {
+    platform::RunInParallel(platform::ThreadsFor(chains_.size(), 1), [this](unsigned) { Work(); });
+    commits_.Finish();
+  }
+  std::vector<TextCheck>& Texts() { return texts_; }
+
+ private:
+  static std::vector<TextCheck> TextChecksOf(const std::vector<std::string>& paths) {
+    std::vector<TextCheck> texts;
+    texts.reserve(paths.size());
+    for (const auto& path : paths) texts.emplace_back(path);
+    return texts;
+  }
+
+  void Work() {
+    for (;;) {
+      if (listReading_.KnownFailed()) return;
+      if (yoList_.ReadingEnded()) FinishParked();
+      const std::size_t chain = nextChain_.fetch_add(1);
+      if (chain >= chains_.size()) break;
+      CheckChain(chains_[chain]);
+    }
+    // No text left to read: the parked ones, once the list is read.
+    if (listReading_.Succeeded()) FinishParked();
+  }
+
+  void FinishParked() {
+    while (const std::optional<std::size_t> text = parked_.Take()) FinishText(*text);
+  }
+
+  void CheckChain(const std::vector<std::size_t>& chain) {
+    for (const std::size_t i : chain) {
+      const std::string& path = run_.texts[i];
+      // A text that is not a plain file (a pipe) is opened only once the list is read:
+      // opening it may wait for ever, and a run whose list fails must end.
+      if (listReading_.KnownFailed() || (!platform::IsRegularFile(path) && !listReading_.Succeeded())) return;
+      TextCheck& text = texts_[i];
+      text.check = std::make_unique<Check>(OptionsFor(text, chain.size() == 1), &yoList_);
+      // The window's dialog gives a full path, so the hits file's header is the same.
+      GivenText dialog(path.empty() ? path : platform::AbsolutePath(path));
+      if (!RunStep(text, [&] { text.check->ReadText(dialog); })) {
+        text.check.reset();
+        printer_.Done(i);
+        continue;
+      }
+      if (chain.size() == 1 && !yoList_.ReadingEnded()) {
+        parked_.Park(i);
+        continue;
+      }
+      FinishText(i);
+    }
+  }
+
+  CheckOptions OptionsFor(TextCheck& text, bool alone) const {
+    CheckOptions options = run_.options;
+    // Kept in memory: texts checked at once never meet on a file of the work folder.
+    options.wordsInMemory = true;
+    if (alone) {
+      options.handOverHitsFile = [&text](std::unique_ptr<platform::PendingCommit> file) {
+        text.pendingHits = std::move(file);
+        text.messagesAtHandOver = text.messages.Size();
+      };
+    }
+    return options;
+  }
+
+  void FinishText(std::size_t i) {
+    TextCheck& text = texts_[i];
+    text.checked = RunStep(text, [&] {
+      text.check->WriteHitsFile();
+      if (run_.summary) text.countedWords = text.check->CountedWords();
+    });
+    text.check.reset();  // its words are no longer needed
+    if (!text.pendingHits) {
+      printer_.Done(i);
+      return;
+    }
+    const std::string hitsName = text.pendingHits->Path();
+    commits_.Add(std::move(text.pendingHits), [this, &text, i, hitsName](std::exception_ptr error) {
+      if (error) FailAtCommit(text, error, hitsName);
+      printer_.Done(i);
+    });
+  }
+
+  const CorpusRun& run_;
+  const SharedYoList& yoList_;
+  std::vector<TextCheck> texts_;
+  const std::vector<std::vector<std::size_t>> chains_;
+  ListReading listReading_;
+  OrderedPrinter printer_;
+  ParkedTexts parked_;
+  std::atomic<std::size_t> nextChain_{0};
+  // Last, so that it finishes, and its done calls end, before what they use.
+  platform::GroupCommit commits_;
 };
 
 // The count of a counted-words entry: its first 8 columns, spaces then digits.
@@ -199,25 +397,17 @@ int CheckCorpus(const CorpusRun& run) {
     return ReportRunError(error);
   }
 
-  std::vector<TextCheck> checks;
-  checks.reserve(run.texts.size());
-  for (const auto& text : run.texts) checks.emplace_back(text);
-  const std::vector<std::vector<std::size_t>> chains = ChainsBySameHitsFile(run.texts);
-  OrderedPrinter printer(checks);
-  std::atomic<std::size_t> nextChain{0};
-  const unsigned workers = platform::ThreadsFor(chains.size(), 1);
-  platform::RunInParallel(workers, [&](unsigned) {
-    for (std::size_t chain; (chain = nextChain.fetch_add(1)) < chains.size();) {
-      for (const std::size_t i : chains[chain]) {
-        // Kept in memory: texts checked at once never meet on a file of the work folder.
-        CheckOptions options = run.options;
-        options.wordsInMemory = true;
-        checks[i].checked = CheckOneText(run.texts[i], options, *yoList, run.summary.has_value(), checks[i]);
-        printer.Done(i);
-      }
-    }
-  });
+  CorpusChecks corpus(run, *yoList);
+  corpus.CheckAll();
+  // Only now, if the list's reading failed: that is the run's one error, and no text is
+  // reported (the texts read meanwhile wrote nothing).
+  try {
+    yoList->AwaitLoaded();
+  } catch (const std::exception& error) {
+    return ReportRunError(error);
+  }
 
+  std::vector<TextCheck>& checks = corpus.Texts();
   bool allChecked = std::all_of(checks.begin(), checks.end(), [](const TextCheck& c) { return c.checked; });
   if (run.summary) {
     std::vector<std::vector<std::u16string>> lists;

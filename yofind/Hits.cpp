@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "collation/Collation.h"
@@ -122,7 +125,13 @@ struct PreloadedYoList {
   std::optional<FormKeys> keys;
   std::exception_ptr keysError;
 
+  std::atomic<bool> ended{false};  // Load has ended; Wait then returns at once
+
   void Load() {
+    LoadListAndKeys();
+    ended.store(true);
+  }
+  void LoadListAndKeys() {
     try {
       list = platform::LoadStringList(path);
     } catch (...) {
@@ -135,10 +144,16 @@ struct PreloadedYoList {
       keysError = std::current_exception();
     }
   }
+  // Until the reading has ended; any number of threads may wait at once.
   void Wait() {
-    if (thread.joinable()) thread.join();
+    std::call_once(joined, [this] {
+      if (thread.joinable()) thread.join();
+    });
   }
   ~PreloadedYoList() { Wait(); }
+
+ private:
+  std::once_flag joined;
 };
 
 YoListPreload::YoListPreload(const std::string& path) {
@@ -271,16 +286,21 @@ void MergeWordList(WordLines& words, const std::vector<std::u16string>& yoList, 
 // file gets no hit. keysFrom gives the forms' keys when they were made ahead.
 template <typename WordLines>
 void MergeIntoHitsFile(const std::string& hitsName, const std::string& headerName, WordLines* words,
-                       const std::vector<std::u16string>& yoList, const PreloadedYoList* keysFrom) {
+                       const std::vector<std::u16string>& yoList, const PreloadedYoList* keysFrom,
+                       const HitsHandOver& handOver = {}) {
   RefuseIfExists(hitsName);
-  platform::Utf8LineWriter hits(hitsName, platform::WriteMode::CreateNewWhenDone);
+  platform::Utf8LineWriter hits(hitsName, handOver ? platform::WriteMode::CreateNewInGroup
+                                                   : platform::WriteMode::CreateNewWhenDone);
   hits.WriteLine(HitsHeader(headerName));
   hits.WriteLine(u"");
   if (words != nullptr) {
     WalkKeys keys(yoList, keysFrom);
     MergeWordList(*words, yoList, keys, hits);
   }
-  CommitNewFile(hits, hitsName);
+  if (handOver)
+    handOver(hits.HandOver());
+  else
+    CommitNewFile(hits, hitsName);
   if (words != nullptr) words->Close();
 }
 
@@ -297,23 +317,37 @@ void WriteHitsFile(const std::string& baseName, const std::string* wordListPath,
 }  // namespace
 
 SharedYoList::SharedYoList(const std::string& path) : loaded_(std::make_unique<PreloadedYoList>()) {
+  CheckYoListOpens(path);
   loaded_->path = path;
-  loaded_->Load();
-  if (loaded_->loadError) std::rethrow_exception(loaded_->loadError);
+  try {
+    loaded_->thread = std::thread(&PreloadedYoList::Load, loaded_.get());
+  } catch (const std::system_error&) {
+    loaded_->Load();  // no thread to be had: read it now
+  }
 }
 
 SharedYoList::~SharedYoList() = default;
 
+bool SharedYoList::ReadingEnded() const { return loaded_->ended.load(); }
+
+void SharedYoList::AwaitLoaded() const {
+  loaded_->Wait();
+  if (loaded_->loadError) std::rethrow_exception(loaded_->loadError);
+}
+
 void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, const std::string& wordListPath,
                    const SharedYoList& yoList) {
+  yoList.AwaitLoaded();
   WordListFileLines words(wordListPath);
   MergeIntoHitsFile(hitsName, headerName, &words, yoList.loaded_->list, yoList.loaded_.get());
 }
 
 void WriteHitsFrom(const std::string& hitsName, const std::string& headerName,
-                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList) {
+                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList,
+                   const HitsHandOver& handOver) {
+  yoList.AwaitLoaded();
   CountedWordLines words(countedWords);
-  MergeIntoHitsFile(hitsName, headerName, &words, yoList.loaded_->list, yoList.loaded_.get());
+  MergeIntoHitsFile(hitsName, headerName, &words, yoList.loaded_->list, yoList.loaded_.get(), handOver);
 }
 
 void CheckYoListOpens(const std::string& path) {

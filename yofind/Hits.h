@@ -10,10 +10,15 @@
 // same way. The hits file: the header, an empty line, then each hit as the whole
 // word-list line, ": " and the whole ё line; UTF-8 with the byte-order mark and CR LF
 // after every line.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace platform {
+class PendingCommit;
+}
 
 namespace yofind {
 
@@ -34,21 +39,32 @@ void WriteHitsWithoutWords(const std::string& baseName, const std::string& yoLis
 
 struct PreloadedYoList;  // defined with the merge
 
+// Takes a hits file written in full, to be committed later (see CheckOptions).
+using HitsHandOver = std::function<void(std::unique_ptr<platform::PendingCommit>)>;
+
 // The ё-form list read once, and the sort keys of its forms made, for any number of merges,
 // one after the other or at once: what a run over many texts shares.
 class SharedYoList {
  public:
-  // Reads the list at path and keys its forms, on several threads; raises the reading's
-  // IoError here. A failure to key the forms is kept for each merge, where it would come.
+  // Starts reading the list at path and keying its forms, on threads of its own, so that
+  // texts can be read meanwhile. A list that cannot be opened, or is a folder, is refused
+  // here at once with the error its reading would raise. A failure to key the forms is
+  // kept for each merge, where it would come.
   explicit SharedYoList(const std::string& path);
-  ~SharedYoList();
+  ~SharedYoList();  // waits for the reading
   SharedYoList(const SharedYoList&) = delete;
   SharedYoList& operator=(const SharedYoList&) = delete;
+
+  // Waits until the list is read, and raises the reading's IoError. Any number of threads
+  // may wait at once; every merge with the list waits so before it begins.
+  void AwaitLoaded() const;
+  // Whether the reading has ended (AwaitLoaded then returns, or raises, at once).
+  bool ReadingEnded() const;
 
  private:
   friend void WriteHitsFrom(const std::string&, const std::string&, const std::string&, const SharedYoList&);
   friend void WriteHitsFrom(const std::string&, const std::string&, const std::vector<std::u16string>&,
-                            const SharedYoList&);
+                            const SharedYoList&, const HitsHandOver&);
   std::unique_ptr<PreloadedYoList> loaded_;
 };
 
@@ -60,9 +76,11 @@ void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, c
 
 // The same from counted words in memory (WordListBuilder::CountedWords, in the word list's
 // order): the hits file is byte for byte the one their word list file would give. No word:
-// the header and the empty line only.
+// the header and the empty line only. With handOver, the finished file goes there instead
+// of into place, and its refusal when the name was taken meanwhile is the taker's to make.
 void WriteHitsFrom(const std::string& hitsName, const std::string& headerName,
-                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList);
+                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList,
+                   const HitsHandOver& handOver = {});
 
 // Raises, without reading it, the error that reading the ё-form list at path would begin
 // with: it cannot be opened, or it is a folder. A pipe is opened without waiting for a writer.

@@ -24,4 +24,14 @@ void CommitNewFile(platform::Utf8LineWriter& writer, const std::string& name) {
   }
 }
 
+std::exception_ptr AsNewFileRefusal(std::exception_ptr error, const std::string& name) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const platform::AlreadyExistsError&) {
+    return std::make_exception_ptr(platform::EndProgramError(NotOverwrittenMessage(name)));
+  } catch (...) {
+    return error;
+  }
+}
+
 }  // namespace yofind

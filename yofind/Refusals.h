@@ -1,6 +1,7 @@
 #pragma once
 // The checker never overwrites its word list file or a hits file. Both refusals end the
 // program after their message.
+#include <exception>
 #include <string>
 
 #include "platform/LineWriter.h"
@@ -15,5 +16,9 @@ void RefuseIfExists(const std::string& name);
 // the file was being written, the platform's AlreadyExistsError becomes the same refusal
 // as the check before writing; the file that appeared is not touched.
 void CommitNewFile(platform::Utf8LineWriter& writer, const std::string& name);
+
+// The same for a new file committed later (platform::GroupCommit): the error its commit
+// ended with, AlreadyExistsError made the refusal, any other error as it is.
+std::exception_ptr AsNewFileRefusal(std::exception_ptr error, const std::string& name);
 
 }  // namespace yofind

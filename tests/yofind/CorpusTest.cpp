@@ -2,6 +2,7 @@
 // alone gives (standard error, hits file, status), the summary of all texts together, and
 // several runs at once sharing the private temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,6 +46,7 @@ struct CorpusCase {
   std::string name;
   std::map<std::string, std::string> files;  // written into the work folder
   Names texts;
+  std::map<std::string, std::string> links = {};  // symbolic links made there: name, target
 };
 
 std::vector<CorpusCase> CorpusCases() {
@@ -63,15 +65,23 @@ std::vector<CorpusCase> CorpusCases() {
        {"a/t.txt", "b/t.txt", "b/t.md"}},
       {"TheSameTextTwice", {{"t.txt", "все ее\n"}, {"u.txt", "елка\n"}}, {"t.txt", "u.txt", "t.txt"}},
       {"AnExistingHitsFile", {{"t.txt", "все\n"}, {"t_hits.txt", "old"}, {"u.txt", "еж\n"}}, {"t.txt", "u.txt"}},
+      // One folder by two paths: the second text's hits file is the first one's, found
+      // there when its check begins or, checked at once, when it is put in place.
+      {"OneHitsFileByTwoPaths",
+       {{"a/t.txt", "все ее\n"}, {"u.txt", "елка\n"}},
+       {"a/t.txt", "b/t.txt", "u.txt"},
+       {{"b", "a"}}},
   };
 }
 
-void WriteFiles(const CaseFolder& folder, const std::map<std::string, std::string>& files) {
+void WriteFiles(const CaseFolder& folder, const std::map<std::string, std::string>& files,
+                const std::map<std::string, std::string>& links = {}) {
   folder.Write("kelmora_forms_e.txt", kYoList);
   for (const auto& [name, bytes] : files) {
     std::filesystem::create_directories(std::filesystem::path(folder.Path(name)).parent_path());
     folder.Write(name, bytes);
   }
+  for (const auto& [name, target] : links) std::filesystem::create_directory_symlink(target, folder.Path(name));
 }
 
 class SeveralTexts : public testing::TestWithParam<CorpusCase> {};
@@ -80,13 +90,13 @@ TEST_P(SeveralTexts, GiveEachTextWhatARunOnItAloneGives) {
   const CorpusCase& c = GetParam();
   // All at once.
   const CaseFolder together;
-  WriteFiles(together, c.files);
+  WriteFiles(together, c.files, c.links);
   const RunResult all = Yofind(together, c.texts);
   ExpectNoTemporaryFileLeft(together);
   // One run per text, one after the other, in a folder of the same path-length-free layout:
   // the texts' paths are compared relative to their folders.
   const CaseFolder alone;
-  WriteFiles(alone, c.files);
+  WriteFiles(alone, c.files, c.links);
   std::string stdErr;
   bool anyFailed = false;
   for (const auto& text : c.texts) {
@@ -180,14 +190,29 @@ TEST(SummaryFile, ThatExistsIsRefusedBeforeAnyTextIsRead) {
   EXPECT_EQ(folder.Names(), (Names{"corpus.txt", "kelmora_forms_e.txt", "t.txt"}));
 }
 
-TEST(SeveralTextsYoList, ErrorComesOnceBeforeAnyText) {
-  const CaseFolder folder;
-  folder.Write("a.txt", "кот\n");
-  folder.Write("b.txt", "все\n");
-  const RunResult run = Yofind(folder, {"--yo-list", "absent.txt", "a.txt", "b.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.stdErr, "Cannot open absent.txt: No such file or directory\n");
-  EXPECT_EQ(folder.Names(), (Names{"a.txt", "b.txt"}));
+TEST(SeveralTextsYoList, ErrorComesOnceAndNothingOfAnyText) {
+  // The list is read while the texts are; a list that cannot be opened is refused before
+  // any text is read, one whose reading fails later all the same leaves no trace of a text.
+  const struct {
+    std::string list;
+    std::string message;
+  } cases[] = {
+      {"absent.txt", "Cannot open absent.txt: No such file or directory"},
+      {"folder", "Cannot read folder: Is a directory"},
+      {"/proc/self/mem", "Cannot read /proc/self/mem: Input/output error"},
+  };
+  for (const auto& c : cases) {
+    const CaseFolder folder;
+    std::filesystem::create_directory(folder.Path("folder"));
+    folder.Write("a.txt", "кот е" + std::string(40, 'x') + "\n");  // a text with a message of its own
+    folder.Write("b.txt", "все\n");
+    // A pipe no one writes to: opening it would wait for ever, so it is not opened.
+    ASSERT_EQ(::mkfifo(folder.Path("pipe").c_str(), 0600), 0);
+    const RunResult run = Yofind(folder, {"--yo-list", c.list, "a.txt", "pipe", "b.txt"});
+    EXPECT_EQ(run.status, 1) << c.list;
+    EXPECT_EQ(run.stdErr, c.message + "\n");
+    EXPECT_EQ(folder.Names(), (Names{"a.txt", "b.txt", "folder", "pipe"}));
+  }
 }
 
 // Runs of the program in different folders at once, all with one TMPDIR, as a script that

@@ -1,0 +1,131 @@
+// Files committed together: each takes its name with its own bytes, the done calls come in
+// the order the files were handed over, a name taken meanwhile fails that file alone, and a
+// file handed over shows under no name of its own (where the file system allows) and
+// leaves nothing behind when it is dropped.
+#include "platform/GroupCommit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/LineWriter.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using NameList = std::vector<std::string>;
+using test_support::ReadBytes;
+
+class GroupCommitTest : public test_support::InScratchFolder {};
+
+std::unique_ptr<platform::PendingCommit> Written(const std::string& path, const std::u16string& line,
+                                                 platform::WriteMode mode = platform::WriteMode::CreateNewInGroup) {
+  platform::Utf8LineWriter writer(path, mode);
+  writer.WriteLine(line);
+  return writer.HandOver();
+}
+
+std::string FileWith(const std::string& line) { return "\xEF\xBB\xBF" + line + "\r\n"; }
+
+std::string NumberedName(int k) {
+  std::string name = std::to_string(k);
+  name.insert(0, 1, 'f');
+  return name + ".txt";
+}
+
+TEST_F(GroupCommitTest, EveryFileTakesItsNameWithItsBytesAndDoneComesInOrder) {
+  // More files than the group holds open at once; every third one from a writer whose
+  // file has a temporary name, more of them than may wait at once.
+  constexpr int kFiles = 700;
+  std::vector<int> doneOrder;
+  int failures = 0;
+  {
+    platform::GroupCommit commits;
+    for (int k = 0; k < kFiles; ++k) {
+      const auto mode = k % 3 == 0 ? platform::WriteMode::CreateNewWhenDone : platform::WriteMode::CreateNewInGroup;
+      commits.Add(Written(Path(NumberedName(k)), u"файл " + std::u16string(1, u'0' + k % 10), mode),
+                  [&, k](std::exception_ptr error) {
+                    doneOrder.push_back(k);
+                    if (error) ++failures;
+                  });
+    }
+    commits.Finish();
+    ASSERT_EQ(doneOrder.size(), static_cast<std::size_t>(kFiles));
+  }
+  EXPECT_EQ(failures, 0);
+  for (int k = 0; k < kFiles; ++k) {
+    EXPECT_EQ(doneOrder[k], k);
+    EXPECT_EQ(Read(NumberedName(k)), FileWith("файл " + std::to_string(k % 10))) << k;
+  }
+  EXPECT_EQ(Names().size(), static_cast<std::size_t>(kFiles) + 1);  // the files and "tmp": no temporary file
+}
+
+TEST_F(GroupCommitTest, ANameTakenMeanwhileFailsThatFileAloneAndKeepsWhatTookIt) {
+  for (const auto mode : {platform::WriteMode::CreateNewInGroup, platform::WriteMode::CreateNewWhenDone}) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::remove(Path(name).c_str());
+    std::vector<std::exception_ptr> errors;
+    platform::GroupCommit commits;
+    auto record = [&](std::exception_ptr error) { errors.push_back(error); };
+    commits.Add(Written(Path("a.txt"), u"a", mode), record);
+    auto b = Written(Path("b.txt"), u"b", mode);
+    Write("b.txt", "theirs");
+    commits.Add(std::move(b), record);
+    commits.Add(Written(Path("c.txt"), u"c", mode), record);
+    commits.Finish();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_FALSE(errors[0]);
+    ASSERT_TRUE(errors[1]);
+    EXPECT_THROW(std::rethrow_exception(errors[1]), platform::AlreadyExistsError);
+    EXPECT_FALSE(errors[2]);
+    EXPECT_EQ(Read("a.txt"), FileWith("a"));
+    EXPECT_EQ(Read("b.txt"), "theirs");
+    EXPECT_EQ(Read("c.txt"), FileWith("c"));
+    EXPECT_EQ(Names(), (NameList{"a.txt", "b.txt", "c.txt", "tmp"}));
+  }
+}
+
+TEST_F(GroupCommitTest, AHandedOverFileHasNoNameOfItsOwnAndLeavesNothingWhenDropped) {
+  for (const auto mode : {platform::WriteMode::CreateNewInGroup, platform::WriteMode::CreateNewWhenDone}) {
+    {
+      auto pending = Written(Path("hits.txt"), u"x", mode);
+      EXPECT_EQ(pending->Path(), Path("hits.txt"));
+      const NameList names = Names();
+      if (pending->Nameless()) {
+        EXPECT_EQ(names, NameList{"tmp"});
+      } else {
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].rfind("hits.txt.part", 0), 0u) << names[0];
+      }
+      // Dropped before it is in place, as when a run ends early.
+    }
+    EXPECT_EQ(Names(), NameList{"tmp"});
+  }
+}
+
+TEST_F(GroupCommitTest, AGroupWritersFileCanAlsoBeCommittedAlone) {
+  {
+    platform::Utf8LineWriter writer(Path("alone.txt"), platform::WriteMode::CreateNewInGroup);
+    writer.WriteLine(u"всё");
+    writer.Commit();
+  }
+  EXPECT_EQ(Read("alone.txt"), FileWith("всё"));
+  platform::Utf8LineWriter writer(Path("taken.txt"), platform::WriteMode::CreateNewInGroup);
+  writer.WriteLine(u"mine");
+  Write("taken.txt", "theirs");
+  EXPECT_THROW(writer.Commit(), platform::AlreadyExistsError);
+  EXPECT_EQ(Read("taken.txt"), "theirs");
+  EXPECT_EQ(Names(), (NameList{"alone.txt", "taken.txt", "tmp"}));
+}
+
+TEST_F(GroupCommitTest, OnlyAFileThatWillMoveCanBeHandedOver) {
+  platform::Utf8LineWriter writer(Path("direct.txt"), platform::WriteMode::Replace);
+  EXPECT_THROW(writer.HandOver(), std::logic_error);
+}
+
+}  // namespace
