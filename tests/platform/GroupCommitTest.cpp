@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -106,6 +109,22 @@ TEST_F(GroupCommitTest, AHandedOverFileHasNoNameOfItsOwnAndLeavesNothingWhenDrop
     }
     EXPECT_EQ(Names(), NameList{"tmp"});
   }
+}
+
+TEST_F(GroupCommitTest, AFileIsCommittedWhileTheGroupWaitsForMore) {
+  // No Finish: a lone file handed over does not wait for others to come.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+  platform::GroupCommit commits;
+  commits.Add(Written(Path("lone.txt"), u"x"), [&](std::exception_ptr) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    changed.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(mutex);
+  ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return done; }));
+  EXPECT_EQ(Read("lone.txt"), FileWith("x"));
 }
 
 TEST_F(GroupCommitTest, AGroupWritersFileCanAlsoBeCommittedAlone) {
