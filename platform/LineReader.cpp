@@ -17,6 +17,22 @@ constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kSmallestBuffer = 4096;
 }
 
+uint64_t NextLineStart(int fd, uint64_t at, uint64_t size, const std::string& path) {
+  char block[4096];
+  while (at < size) {
+    const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(at));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError("read", path, errno);
+    }
+    if (got == 0) break;  // the file shrank: the last piece runs on
+    const void* lf = std::memchr(block, '\n', static_cast<std::size_t>(got));
+    if (lf != nullptr) return std::min(at + static_cast<uint64_t>(static_cast<const char*>(lf) - block) + 1, size);
+    at += static_cast<uint64_t>(got);
+  }
+  return size;
+}
+
 ByteLineReader::ByteLineReader(const std::string& path, LineRules rules)
     : path_(path), rules_(rules) {
   Open(0);

@@ -18,6 +18,12 @@ enum class LineRules {
   Text,
 };
 
+// Where the line after the one holding the byte at `at` begins, in the file open as fd:
+// just past the first LF at or after at, or size when there is none. Cuts made there give
+// pieces that hold, together, exactly the lines of the whole file (see the ranged reader
+// below). Throws IoError naming path when a read fails.
+uint64_t NextLineStart(int fd, uint64_t at, uint64_t size, const std::string& path);
+
 class ByteLineReader {
  public:
   ByteLineReader(const std::string& path, LineRules rules);  // throws IoError

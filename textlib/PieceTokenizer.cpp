@@ -17,6 +17,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/LineReader.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
@@ -502,27 +503,9 @@ class PieceMachine {
 // that the pieces give together exactly the lines of the whole file.
 std::vector<uint64_t> CutFile(int fd, uint64_t size, std::size_t pieceBytes, const std::string& path) {
   std::vector<uint64_t> cuts = {0};
-  char block[4096];
   const uint64_t step = std::max<uint64_t>(pieceBytes, 1);
   for (uint64_t target = step; target < size; target = std::max(target + step, cuts.back() + 1)) {
-    uint64_t at = std::max(target, cuts.back());
-    for (;;) {
-      const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(at));
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        platform::ThrowIoError("read", path, errno);
-      }
-      if (got == 0) {
-        at = size;
-        break;
-      }
-      const void* lf = std::memchr(block, '\n', static_cast<std::size_t>(got));
-      if (lf != nullptr) {
-        at += static_cast<uint64_t>(static_cast<const char*>(lf) - block) + 1;
-        break;
-      }
-      at += static_cast<uint64_t>(got);
-    }
+    const uint64_t at = platform::NextLineStart(fd, std::max(target, cuts.back()), size, path);
     if (at >= size) break;
     cuts.push_back(at);
   }

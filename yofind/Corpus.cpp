@@ -135,48 +135,23 @@ std::vector<std::vector<std::size_t>> ChainsBySameHitsFile(const std::vector<std
   return chains;
 }
 
-// Whether the run's ё-form list, read while the first texts are, was read: asked by many
-// threads, the first of them waits for the reading.
-class ListReading {
- public:
-  explicit ListReading(const SharedYoList& list) : list_(list) {}
-  // Waits for the reading; true when it succeeded.
-  bool Succeeded() {
-    std::call_once(awaited_, [this] {
-      try {
-        list_.AwaitLoaded();
-      } catch (...) {
-        failed_ = true;
-      }
-    });
-    return !failed_;
-  }
-  // Known to have failed, without waiting.
-  bool KnownFailed() const { return failed_; }
-
- private:
-  const SharedYoList& list_;
-  std::once_flag awaited_;
-  std::atomic<bool> failed_{false};
-};
-
 // Prints the texts' messages in the order given, each text's as soon as it and all texts
 // before it are done, and none before the ё-form list is read: if its reading fails, that
 // is the run's one error, and no text's message is shown.
 class OrderedPrinter {
  public:
-  OrderedPrinter(std::vector<TextCheck>& checks, ListReading& list)
+  OrderedPrinter(std::vector<TextCheck>& checks, const SharedYoList& list)
       : checks_(checks), list_(list), done_(checks.size(), false) {}
   void Done(std::size_t index) {
     const std::lock_guard<std::mutex> lock(mutex_);
     done_[index] = true;
-    if (!list_.Succeeded()) return;
+    if (!list_.Loaded()) return;
     while (next_ < done_.size() && done_[next_]) WriteToStderr(checks_[next_++].messages.Take());
   }
 
  private:
   std::vector<TextCheck>& checks_;
-  ListReading& list_;
+  const SharedYoList& list_;
   std::mutex mutex_;
   std::vector<bool> done_;
   std::size_t next_ = 0;
@@ -213,8 +188,7 @@ class CorpusChecks {
         yoList_(yoList),
         texts_(TextChecksOf(run.texts)),
         chains_(ChainsBySameHitsFile(run.texts)),
-        listReading_(yoList),
-        printer_(texts_, listReading_) {}
+        printer_(texts_, yoList) {}
 
   // Returns when every text is checked and its hits file committed, or, if the list's
   // reading failed, when no text is being checked any more.
@@ -234,15 +208,18 @@ class CorpusChecks {
 
   void Work() {
     for (;;) {
-      if (listReading_.KnownFailed()) return;
+      if (ListFailed()) return;
       if (yoList_.ReadingEnded()) FinishParked();
       const std::size_t chain = nextChain_.fetch_add(1);
       if (chain >= chains_.size()) break;
       CheckChain(chains_[chain]);
     }
     // No text left to read: the parked ones, once the list is read.
-    if (listReading_.Succeeded()) FinishParked();
+    if (yoList_.Loaded()) FinishParked();
   }
+
+  // Known to have failed, without waiting for the list.
+  bool ListFailed() const { return yoList_.ReadingEnded() && !yoList_.Loaded(); }
 
   void FinishParked() {
     while (const std::optional<std::size_t> text = parked_.Take()) FinishText(*text);
@@ -253,7 +230,7 @@ class CorpusChecks {
       const std::string& path = run_.texts[i];
       // A text that is not a plain file (a pipe) is opened only once the list is read:
       // opening it may wait for ever, and a run whose list fails must end.
-      if (listReading_.KnownFailed() || (!platform::IsRegularFile(path) && !listReading_.Succeeded())) return;
+      if (ListFailed() || (!platform::IsRegularFile(path) && !yoList_.Loaded())) return;
       TextCheck& text = texts_[i];
       text.check = std::make_unique<Check>(OptionsFor(text, chain.size() == 1), &yoList_);
       // The window's dialog gives a full path, so the hits file's header is the same.
@@ -306,7 +283,6 @@ class CorpusChecks {
   const SharedYoList& yoList_;
   std::vector<TextCheck> texts_;
   const std::vector<std::vector<std::size_t>> chains_;
-  ListReading listReading_;
   OrderedPrinter printer_;
   ParkedTexts parked_;
   std::atomic<std::size_t> nextChain_{0};

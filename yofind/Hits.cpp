@@ -331,8 +331,12 @@ SharedYoList::~SharedYoList() = default;
 bool SharedYoList::ReadingEnded() const { return loaded_->ended.load(); }
 
 void SharedYoList::AwaitLoaded() const {
+  if (!Loaded()) std::rethrow_exception(loaded_->loadError);
+}
+
+bool SharedYoList::Loaded() const {
   loaded_->Wait();
-  if (loaded_->loadError) std::rethrow_exception(loaded_->loadError);
+  return !loaded_->loadError;
 }
 
 void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, const std::string& wordListPath,

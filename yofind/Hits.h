@@ -58,6 +58,8 @@ class SharedYoList {
   // Waits until the list is read, and raises the reading's IoError. Any number of threads
   // may wait at once; every merge with the list waits so before it begins.
   void AwaitLoaded() const;
+  // The same without raising: false when the reading failed.
+  bool Loaded() const;
   // Whether the reading has ended (AwaitLoaded then returns, or raises, at once).
   bool ReadingEnded() const;
 

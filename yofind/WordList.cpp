@@ -124,23 +124,12 @@ std::vector<uint64_t> CutsAfterLineEnds(const std::string& path, std::size_t par
   if (fd < 0) platform::ThrowIoError("open", path, errno);
   struct stat st {};
   const uint64_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-  char block[4096];
-  for (std::size_t k = 1; k < parts && size > 0; ++k) {
-    uint64_t at = std::max(cuts.back(), size * k / parts);
-    for (;;) {
-      const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(at));
-      if (got <= 0) {
-        at = size;  // no LF after this point (or the file shrank): the last piece runs on
-        break;
-      }
-      const void* lf = std::memchr(block, '\n', static_cast<std::size_t>(got));
-      if (lf != nullptr) {
-        at += static_cast<uint64_t>(static_cast<const char*>(lf) - block) + 1;
-        break;
-      }
-      at += static_cast<uint64_t>(got);
-    }
-    cuts.push_back(std::min(at, size));
+  try {
+    for (std::size_t k = 1; k < parts && size > 0; ++k)
+      cuts.push_back(platform::NextLineStart(fd, std::max(cuts.back(), size * k / parts), size, path));
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
   ::close(fd);
   cuts.push_back(std::max(cuts.back(), size));

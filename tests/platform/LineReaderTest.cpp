@@ -1,5 +1,7 @@
 // Byte lines as the two sets of line rules read them, from whole files and from pieces.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -109,6 +111,24 @@ TEST_F(LineReaderTest, PiecesCutAfterLineFeedsGiveTogetherTheLinesOfTheWholeFile
   ASSERT_TRUE(first.ReadLine(line));
   EXPECT_EQ(line, "ab");  // the mark is skipped at offset 0
   EXPECT_FALSE(first.ReadLine(line));
+}
+
+TEST_F(LineReaderTest, NextLineStartIsJustPastTheFirstLineFeedAtOrAfterTheByte) {
+  // A line feed beyond the first read block, too.
+  const std::string bytes = "ab\ncd\r\n" + std::string(10000, 'x') + "\nend";
+  const std::string path = Write("cut.txt", bytes);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const uint64_t size = bytes.size();
+  const uint64_t lastLine = bytes.size() - 3;
+  const struct {
+    uint64_t at;
+    uint64_t start;
+  } cases[] = {{0, 3}, {2, 3}, {3, 7}, {6, 7}, {7, lastLine}, {lastLine, size}, {size, size}, {size + 5, size}};
+  for (const auto& c : cases) EXPECT_EQ(platform::NextLineStart(fd, c.at, size, path), c.start) << c.at;
+  // A file that shrank since its size was taken: the rest runs to the size given.
+  EXPECT_EQ(platform::NextLineStart(fd, lastLine, size + 100, path), size + 100);
+  ::close(fd);
 }
 
 TEST_F(LineReaderTest, DictionaryRulesSplitLines) {
