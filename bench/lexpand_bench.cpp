@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "collation/Collation.h"
-#include "lexpand/Expand.h"
-#include "lexpand/LineSort.h"
-#include "lexpand/LineStore.h"
-#include "lexpand/FormsList.h"
-#include "lexpand/Run.h"
-#include "lexpand/YoLines.h"
+#include "converter/Expand.h"
+#include "converter/LineSort.h"
+#include "converter/LineStore.h"
+#include "converter/FormsList.h"
+#include "converter/Run.h"
+#include "converter/YoLines.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
 
 // The work files of a conversion, where a run keeps them: in the (temporary) working folder.
-const lexpand::WorkFiles kWorkFiles;
+const converter::WorkFiles kWorkFiles;
 
 std::string MakeDictionary() {
   static const char* const kLetters[] = {"а", "б", "в", "г", "д", "е", "ё", "ж", "з", "и", "к", "л",
@@ -66,10 +66,10 @@ class Workshop {
     const std::string dictionary = MakeDictionary();
     std::ofstream("dict.txt", std::ios::binary) << dictionary;
     dictionaryBytes = dictionary.size();
-    lexpand::ExpandDictionary("dict.txt", kWorkFiles.expanded);
-    lexpand::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted);
-    auto sorted = lexpand::OpenSortedWorkFile(kWorkFiles.sorted);
-    lexpand::WriteFormsList(*sorted, "forms.txt");
+    converter::ExpandDictionary("dict.txt", kWorkFiles.expanded);
+    converter::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted);
+    auto sorted = converter::OpenSortedWorkFile(kWorkFiles.sorted);
+    converter::WriteFormsList(*sorted, "forms.txt");
     workFileBytes = std::filesystem::file_size(kWorkFiles.expanded);
     formsListBytes = std::filesystem::file_size("forms.txt");
   }
@@ -77,21 +77,21 @@ class Workshop {
 
 void BM_ExpandDictionary(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) lexpand::ExpandDictionary("dict.txt", kWorkFiles.expanded);
+  for (auto _ : state) converter::ExpandDictionary("dict.txt", kWorkFiles.expanded);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.dictionaryBytes));
 }
 BENCHMARK(BM_ExpandDictionary)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLineStore(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) benchmark::DoNotOptimize(lexpand::LoadLineStore(kWorkFiles.expanded).size());
+  for (auto _ : state) benchmark::DoNotOptimize(converter::LoadLineStore(kWorkFiles.expanded).size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
 }
 BENCHMARK(BM_LoadLineStore)->Unit(benchmark::kMillisecond);
 
 void BM_IsValidUtf8(benchmark::State& state) {
   auto& w = Workshop::Get();
-  const lexpand::LineStore lines = lexpand::LoadLineStore(kWorkFiles.expanded);
+  const converter::LineStore lines = converter::LoadLineStore(kWorkFiles.expanded);
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) (text += lines.Utf8(i)) += "\r\n";
   for (auto _ : state) benchmark::DoNotOptimize(platform::IsValidUtf8(text));
@@ -103,9 +103,9 @@ BENCHMARK(BM_IsValidUtf8)->Unit(benchmark::kMillisecond);
 // Keys and the sort of the work lines, on up to state.range(0) threads (0: all cores).
 void BM_SortedOrder(benchmark::State& state) {
   auto& w = Workshop::Get();
-  const lexpand::LineStore lines = lexpand::LoadLineStore(kWorkFiles.expanded);
+  const converter::LineStore lines = converter::LoadLineStore(kWorkFiles.expanded);
   for (auto _ : state)
-    benchmark::DoNotOptimize(lexpand::SortedOrder(lines, static_cast<unsigned>(state.range(0))).data());
+    benchmark::DoNotOptimize(converter::SortedOrder(lines, static_cast<unsigned>(state.range(0))).data());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
 }
 BENCHMARK(BM_SortedOrder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -113,7 +113,7 @@ BENCHMARK(BM_SortedOrder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRea
 // The whole sort stage: load, sort, write.
 void BM_SortWorkFile(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) lexpand::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted);
+  for (auto _ : state) converter::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
 }
 BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -121,8 +121,8 @@ BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WriteFormsList(benchmark::State& state) {
   auto& w = Workshop::Get();
   for (auto _ : state) {
-    auto sorted = lexpand::OpenSortedWorkFile(kWorkFiles.sorted);
-    lexpand::WriteFormsList(*sorted, "forms_again.txt");
+    auto sorted = converter::OpenSortedWorkFile(kWorkFiles.sorted);
+    converter::WriteFormsList(*sorted, "forms_again.txt");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
 }
@@ -130,7 +130,7 @@ BENCHMARK(BM_WriteFormsList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CollectYoLines(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) benchmark::DoNotOptimize(lexpand::CollectYoLines("forms.txt").size());
+  for (auto _ : state) benchmark::DoNotOptimize(converter::CollectYoLines("forms.txt").size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.formsListBytes));
 }
 BENCHMARK(BM_CollectYoLines)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,8 +7,8 @@
 
 #include "FuzzSupport.h"
 #include "collation/Collation.h"
-#include "lexpand/LineSortKey.h"
-#include "tests/lexpand/LineOrder.h"
+#include "converter/LineSortKey.h"
+#include "tests/converter/LineOrder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static collation::KeyBuilder* builder = [] {
@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t cut = all.find(u'\uFFFF');
   const std::u16string a = all.substr(0, cut);
   const std::u16string b = cut == std::u16string::npos ? std::u16string() : all.substr(cut + 1);
-  const int r = lexpand_test::CompareLines(a, b, collation::Sensitivity::kFull);
+  const int r = converter_test::CompareLines(a, b, collation::Sensitivity::kFull);
   if (r < -1 || r > 1) std::abort();
-  if (lexpand_test::CompareLines(b, a, collation::Sensitivity::kFull) != -r) std::abort();
+  if (converter_test::CompareLines(b, a, collation::Sensitivity::kFull) != -r) std::abort();
   if (r == 0) return 0;
   std::string ka, kb;
-  lexpand::AppendLineSortKey(*builder, a, ka);
-  lexpand::AppendLineSortKey(*builder, b, kb);
+  converter::AppendLineSortKey(*builder, a, ka);
+  converter::AppendLineSortKey(*builder, b, kb);
   const int byKey = (ka > kb) - (ka < kb);
   if (byKey != r) std::abort();
   return 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "lexpand/Expand.h"
+#include "converter/Expand.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string workFile = fuzz::ScratchPath("workfile1.txt");
   fuzz::WriteFile(dictionary, data, size);
   Messages = 0;
-  lexpand::ExpandDictionary(dictionary, workFile);
+  converter::ExpandDictionary(dictionary, workFile);
 
   std::size_t expectedLines = 0, expectedMessages = 0;
   for (const std::string& bytes : DictionaryLines(std::string_view(reinterpret_cast<const char*>(data), size)))

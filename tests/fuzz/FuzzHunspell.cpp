@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "lexpand/HunspellDictionary.h"
+#include "converter/HunspellDictionary.h"
 #include "platform/Errors.h"
 #include "platform/Utf.h"
 
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dicPath = fuzz::ScratchPath("f.dic");
   fuzz::WriteFile(dicPath, reinterpret_cast<const uint8_t*>(dic.data()), dic.size());
   try {
-    lexpand::HunspellDictionary dictionary(dicPath);
+    converter::HunspellDictionary dictionary(dicPath);
     std::string line;
     while (dictionary.NextEntry(line)) {
       if (!platform::IsValidUtf8(line)) std::abort();

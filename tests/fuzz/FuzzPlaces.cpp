@@ -12,8 +12,8 @@
 #include "FuzzSupport.h"
 #include "platform/Errors.h"
 #include "platform/Utf.h"
-#include "yofind/Places.h"
-#include "yofind/Restore.h"
+#include "checker/Places.h"
+#include "checker/Restore.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const char kHits[] =
     "~\xD0\xB5                                      1: \xD1\x91, x\r\n"
     "\xD0\xBC\xD0\xB5\xD0\xB4.                                    1: \xD0\xBC\xD1\x91\xD0\xB4, x\r\n";
 
-void CheckOccurrences(const yofind::TextImage& image, const std::vector<yofind::Occurrence>& found) {
+void CheckOccurrences(const checker::TextImage& image, const std::vector<checker::Occurrence>& found) {
   for (const auto& o : found) {
     if (o.letters.empty()) continue;
     if (o.letters.size() != o.text.size()) std::abort();
@@ -36,8 +36,8 @@ void CheckOccurrences(const yofind::TextImage& image, const std::vector<yofind::
       if (there.empty() || there[0] != o.text[k]) std::abort();
     }
   }
-  for (const auto choice : {yofind::RestoreChoice::kCertain, yofind::RestoreChoice::kListed}) {
-    const std::string copy = image.WithYoAt(yofind::YoLetters(found, choice), "text");
+  for (const auto choice : {checker::RestoreChoice::kCertain, checker::RestoreChoice::kListed}) {
+    const std::string copy = image.WithYoAt(checker::YoLetters(found, choice), "text");
     const std::string& bytes = image.Bytes();
     if (copy.size() != bytes.size()) std::abort();
     for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -60,21 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile(textPath, data, size);
   const std::string& hitsPath = fuzz::ScratchPath("hits.txt");
   fuzz::WriteFile(hitsPath, reinterpret_cast<const uint8_t*>(kHits), sizeof kHits - 1);
-  const yofind::HitTable hits = yofind::ReadHitsFile(hitsPath);
+  const checker::HitTable hits = checker::ReadHitsFile(hitsPath);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const yofind::TextImage image(bytes, "");
+  const checker::TextImage image(bytes, "");
   std::atomic<bool> split{(size & 1) != 0};
   for (const bool plain : {true, false}) {
-    yofind::CheckOptions options;
+    checker::CheckOptions options;
     options.splitAtHyphen = &split;
     options.plainText = plain;
     try {
-      CheckOccurrences(image, yofind::FindOccurrences(textPath, "", options, image, hits, true));
+      CheckOccurrences(image, checker::FindOccurrences(textPath, "", options, image, hits, true));
     } catch (const platform::ProgramHalt&) {
     }
   }
   // The same bytes as a user's hits file, and each of its words against its ё form.
-  for (const auto& [word, hit] : yofind::ReadHitsFile(textPath)) {
+  for (const auto& [word, hit] : checker::ReadHitsFile(textPath)) {
     if (!hit.yoWord.empty() && hit.yoWord.size() != word.size()) std::abort();
   }
   return 0;

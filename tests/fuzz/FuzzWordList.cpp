@@ -15,9 +15,9 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
-#include "yofind/TempFile.h"
-#include "yofind/WordList.h"
-#include "yofind/WordListPasses.h"
+#include "checker/TempFile.h"
+#include "checker/WordList.h"
+#include "checker/WordListPasses.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void CheckTempLines(const std::string& path, int64_t count) {
   for (const auto& line : lines) {
     if (line.size() != 32) std::abort();
     // A shortened word ends in "*" and may have lost its "е" with the cut.
-    if (line.back() != u'*' && !HasSmallIe(yofind::LowerCase(line))) std::abort();
+    if (line.back() != u'*' && !HasSmallIe(checker::LowerCase(line))) std::abort();
   }
 }
 
@@ -41,7 +41,7 @@ void CheckWordList(const std::string& wordList, const std::vector<std::u16string
   if (lines.size() != counted.size()) std::abort();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].size() != 40) std::abort();
-    if (i > 0 && collation::Compare(yofind::WordOfWordListLine(lines[i - 1]), yofind::WordOfWordListLine(lines[i]),
+    if (i > 0 && collation::Compare(checker::WordOfWordListLine(lines[i - 1]), checker::WordOfWordListLine(lines[i]),
                                     collation::Sensitivity::kFull) > 0)
       std::abort();
   }
@@ -58,17 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size < 1) return 0;
   const std::atomic<bool> split{(data[0] & 1) != 0};
-  yofind::CheckOptions options;
+  checker::CheckOptions options;
   options.splitAtHyphen = &split;
   const std::string text = fuzz::ScratchPath("text.txt");
   fuzz::WriteFile(text, data + 1, size - 1);
-  const std::string tempFolder = yofind::PrivateFolderIn(text.substr(0, text.rfind('/') + 1));
-  const std::string tempPath = tempFolder + yofind::kTempWordFileName;
+  const std::string tempFolder = checker::PrivateFolderIn(text.substr(0, text.rfind('/') + 1));
+  const std::string tempPath = tempFolder + checker::kTempWordFileName;
   const std::string wordList = fuzz::ScratchPath("workfile0.txt");
   platform::DeleteFileIgnoringErrors(wordList);
   int64_t count = 0;
   try {
-    count = yofind::CollectWords(text, tempFolder, yofind::kTempWordFileName, options);
+    count = checker::CollectWords(text, tempFolder, checker::kTempWordFileName, options);
   } catch (const platform::ProgramHalt&) {
     return 0;  // "«" without "»", or "^[": the program would end here
   } catch (const platform::NotUtf8Error&) {
@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckTempLines(tempPath, count);
   if (count == 0) return 0;
-  yofind::SortTempFile(tempPath);
-  const std::vector<std::u16string> counted = yofind::CountWords(tempPath, count);
-  yofind::WriteWordList(counted, wordList);
+  checker::SortTempFile(tempPath);
+  const std::vector<std::u16string> counted = checker::CountWords(tempPath, count);
+  checker::WriteWordList(counted, wordList);
   CheckWordList(wordList, counted, count);
   return 0;
 }

@@ -15,8 +15,8 @@
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "platform/Utf.h"
-#include "yofind/Hits.h"
-#include "yofind/WordList.h"
+#include "checker/Hits.h"
+#include "checker/WordList.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ std::u16string AsSaved(std::u16string_view text) {
 }
 
 bool IsMatch(std::u16string_view word, const std::u16string& yoLine) {
-  const std::u16string_view form = yofind::FormOfYoLine(yoLine);
+  const std::u16string_view form = checker::FormOfYoLine(yoLine);
   return collation::Compare(word, form, collation::Sensitivity::kLetters) == 0 &&
-         (yofind::HasHomographMark(yoLine) || collation::Compare(word, form, collation::Sensitivity::kAccents) != 0);
+         (checker::HasHomographMark(yoLine) || collation::Compare(word, form, collation::Sensitivity::kAccents) != 0);
 }
 
 }  // namespace
@@ -53,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string hitsName = base + "_hits.txt";
   platform::DeleteFileIgnoringErrors(hitsName);
 
-  yofind::WriteHits(base, wordList, yoListPath);
+  checker::WriteHits(base, wordList, yoListPath);
 
   const std::vector<std::u16string> wordLines = platform::LoadStringList(wordList);
   std::vector<std::u16string> yoLines = platform::LoadStringList(yoListPath);
   for (auto& line : yoLines) line = AsSaved(line);
   const std::vector<std::u16string> hits = platform::LoadStringList(hitsName);
-  if (hits.size() < 2 || hits[0] != yofind::HitsHeader(base) || !hits[1].empty()) std::abort();
+  if (hits.size() < 2 || hits[0] != checker::HitsHeader(base) || !hits[1].empty()) std::abort();
   // Each hit takes the first word line after the previous hit's that it can be made of:
   // if any assignment in word-list order exists, this greedy one finds it.
   std::size_t next = 0;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::u16string yoLine = hit.substr(line.size() + 2);
       bool known = false;
       for (const auto& candidate : yoLines) known = known || candidate == yoLine;
-      placed = known && IsMatch(yofind::WordOfWordListLine(line), yoLine);
+      placed = known && IsMatch(checker::WordOfWordListLine(line), yoLine);
     }
     if (!placed) std::abort();
   }

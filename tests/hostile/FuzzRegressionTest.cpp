@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "collation/Collation.h"
-#include "lexpand/LineSort.h"
-#include "lexpand/LineSortKey.h"
-#include "lexpand/LineStore.h"
-#include "tests/lexpand/LineOrder.h"
+#include "converter/LineSort.h"
+#include "converter/LineSortKey.h"
+#include "converter/LineStore.h"
+#include "tests/converter/LineOrder.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ TEST(FuzzRegression, LineKeysAgreeWithCompareLinesOnAMarkAfterAVariable) {
   collation::KeyBuilder builder(collation::Sensitivity::kFull);
   const std::u16string a = u"(\u0A02, б", b = u"(, а";
   std::string ka, kb;
-  lexpand::AppendLineSortKey(builder, a, ka);
-  lexpand::AppendLineSortKey(builder, b, kb);
-  EXPECT_EQ(lexpand_test::CompareLines(a, b, collation::Sensitivity::kFull), 1);
+  converter::AppendLineSortKey(builder, a, ka);
+  converter::AppendLineSortKey(builder, b, kb);
+  EXPECT_EQ(converter_test::CompareLines(a, b, collation::Sensitivity::kFull), 1);
   EXPECT_EQ(Sign(ka, kb), 1);
 }
 
@@ -53,10 +53,10 @@ namespace {
 // A form of a million letters has a key longer than one block of the key store; the
 // keys stored after it once ran past the end of its block.
 TEST(HostileRegression, SortOfALineWhoseKeyOutgrowsAKeyBlock) {
-  lexpand::LineStore lines;
+  converter::LineStore lines;
   lines.Add(std::u16string(1'000'000, u'\u0451') + u", ёж");
   for (const char16_t* line : {u"еж, ёж", u"ад, ад", u"яд, яд"}) lines.Add(line);
-  const std::vector<std::uint32_t> order = lexpand::SortedOrder(lines, 1);
+  const std::vector<std::uint32_t> order = converter::SortedOrder(lines, 1);
   EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 0, 1, 3}));
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSourceFolders[] = {"collation", "textlib", "lexpand", "yofind", "platform"};
+const char* const kSourceFolders[] = {"collation", "textlib", "converter", "checker", "platform", "cli", "windows"};
 
 // ---- The string literals of a C++ source, as the compiler sees them.
 

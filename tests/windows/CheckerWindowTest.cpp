@@ -17,17 +17,17 @@
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "platform/Files.h"
-#include "platform/qt/MessageBoxes.h"
-#include "platform/qt/QtText.h"
+#include "windows/qt/MessageBoxes.h"
+#include "windows/qt/QtText.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/InEncoding.h"
-#include "yofind/CheckerWindow.h"
-#include "yofind/DefaultYoList.h"
+#include "windows/CheckerWindow.h"
+#include "checker/DefaultYoList.h"
 
 namespace windows_test {
 namespace {
 
-using yofind::CheckerWindow;
+using checker::CheckerWindow;
 
 class YofindWindow : public testing::Test {
  protected:
@@ -146,7 +146,7 @@ TEST_F(YofindWindow, ASuccessfulRunWritesTheHitsFileNextToTheTextAndEndsFinished
 
 // The test programs find the build's default list as an install would (tests/CMakeLists.txt).
 TEST_F(YofindWindow, WithoutAListInTheFolderTheDefaultOneIsUsedAndNamedAtTheEnd) {
-  const auto defaultList = yofind::InstalledYoListPath();
+  const auto defaultList = checker::InstalledYoListPath();
   if (!defaultList) GTEST_SKIP() << "the build has no default ё-form list";
   ASSERT_TRUE(QFile::remove(Path("kelmora_forms_e.txt")));
   ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
@@ -279,7 +279,7 @@ int TempWordFilesUnder(const QString& folder) {
 
 QString LongWordWarning(const std::u16string& longWord) {
   return QStringLiteral("Rabhadh! Gearradh goirid foirm a b'fhaide ná 32 litir: %1*")
-      .arg(platform::qt::ToQString(longWord.substr(0, 31)));
+      .arg(windows::qt::ToQString(longWord.substr(0, 31)));
 }
 
 // Where in the text the Cancel comes: at the warning of a long word that stands first (the
@@ -449,16 +449,16 @@ class YofindYoList : public YofindWindow {
  protected:
   void SetUp() override {
     YofindWindow::SetUp();
-    QSettings(QString::fromLatin1(yofind::kSettingsOrganization), QString::fromLatin1(yofind::kSettingsApplication))
-        .remove(QString::fromLatin1(yofind::kYoListSetting));
+    QSettings(QString::fromLatin1(checker::kSettingsOrganization), QString::fromLatin1(checker::kSettingsApplication))
+        .remove(QString::fromLatin1(checker::kYoListSetting));
     QFile::remove(Path("kelmora_forms_e.txt"));
     form.SetInstalledYoList(nullptr);  // whatever the build has installed
     QDir(folder.dir.path()).mkdir(QStringLiteral("lists"));
     WriteBytes(Path("lists/my_e.txt"), Utf8File(kYoList));
   }
   void TearDown() override {
-    QSettings(QString::fromLatin1(yofind::kSettingsOrganization), QString::fromLatin1(yofind::kSettingsApplication))
-        .remove(QString::fromLatin1(yofind::kYoListSetting));
+    QSettings(QString::fromLatin1(checker::kSettingsOrganization), QString::fromLatin1(checker::kSettingsApplication))
+        .remove(QString::fromLatin1(checker::kYoListSetting));
   }
 };
 

@@ -15,8 +15,8 @@
 
 #include "Fixtures.h"
 #include "ModalDriver.h"
-#include "lexpand/ConverterWindow.h"
-#include "yofind/CheckerWindow.h"
+#include "windows/ConverterWindow.h"
+#include "windows/CheckerWindow.h"
 
 namespace windows_test {
 namespace {
@@ -64,14 +64,14 @@ void DriveOneRun(QPushButton* go, QPushButton* quit, std::deque<Step> steps) {
 // Called by the application's constructor: the first round of the message loop drives the run.
 void StartLexpandDriver() {
   QTimer::singleShot(0, qApp, [] {
-    auto& window = TheWindow<lexpand::ConverterWindow>();
+    auto& window = TheWindow<converter::ConverterWindow>();
     DriveOneRun(window.GoButton, window.QuitButton, LexpandSteps());
   });
 }
 
 void StartYofindDriver() {
   QTimer::singleShot(0, qApp, [] {
-    auto& window = TheWindow<yofind::CheckerWindow>();
+    auto& window = TheWindow<checker::CheckerWindow>();
     DriveOneRun(window.GoButton, window.QuitButton, YofindSteps());
   });
 }
@@ -81,11 +81,11 @@ void StartYofindDriver() {
 int RunChild(const char* which, int& argc, char** argv) {
   if (std::strcmp(which, kChildLexpand) == 0) {
     qAddPreRoutine(StartLexpandDriver);
-    return lexpand::RunWindowApp(argc, argv);
+    return converter::RunWindowApp(argc, argv);
   }
   if (std::strcmp(which, kChildYofind) == 0) {
     qAddPreRoutine(StartYofindDriver);
-    return yofind::RunWindowApp(argc, argv);
+    return checker::RunWindowApp(argc, argv);
   }
   std::fprintf(stderr, "unknown child %s\n", which);
   return 2;

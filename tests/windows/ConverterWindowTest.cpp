@@ -12,12 +12,12 @@
 #include "Fixtures.h"
 #include "ModalDriver.h"
 #include "WindowTestSupport.h"
-#include "lexpand/ConverterWindow.h"
+#include "windows/ConverterWindow.h"
 
 namespace windows_test {
 namespace {
 
-using lexpand::ConverterWindow;
+using converter::ConverterWindow;
 
 class LexpandWindow : public testing::Test {
  protected:
@@ -258,7 +258,7 @@ TEST_F(LexpandWindow, DoNotShowAgainSilencesOneKindAndThePaneCountsAll) {
   EXPECT_TRUE(closedByTheTick);
   ExpectFinished(form);
   EXPECT_EQ(form.Panel->CountOf("consecutive commas"), 3);
-  EXPECT_EQ(form.Panel->CountOf(platform::qt::KindOfMessage(u"About to sort 9", {})), 1);
+  EXPECT_EQ(form.Panel->CountOf(windows::qt::KindOfMessage(u"About to sort 9", {})), 1);
   EXPECT_EQ(form.Panel->CountOf("Sorting done"), 1);
   ASSERT_EQ(form.Panel->MessagePane->topLevelItemCount(), 3);
   EXPECT_EQ(form.Panel->MessagePane->topLevelItem(0)->text(0), QStringLiteral("3"));
@@ -269,10 +269,10 @@ TEST_F(LexpandWindow, DoNotShowAgainSilencesOneKindAndThePaneCountsAll) {
 
 // Messages of one template with different numbers are one kind; different templates are not.
 TEST(MessageKinds, TheKindIsTheTextWithoutItsDigitsUnlessTheCallerNamesIt) {
-  EXPECT_EQ(platform::qt::KindOfMessage(u"1000000 líne léite go sea", {}),
-            platform::qt::KindOfMessage(u"2000000 líne léite go sea", {}));
-  EXPECT_NE(platform::qt::KindOfMessage(u"About to sort 3", {}), platform::qt::KindOfMessage(u"Sorting done", {}));
-  EXPECT_EQ(platform::qt::KindOfMessage(u"Lemma а has …", "consecutive commas"), "consecutive commas");
+  EXPECT_EQ(windows::qt::KindOfMessage(u"1000000 líne léite go sea", {}),
+            windows::qt::KindOfMessage(u"2000000 líne léite go sea", {}));
+  EXPECT_NE(windows::qt::KindOfMessage(u"About to sort 3", {}), windows::qt::KindOfMessage(u"Sorting done", {}));
+  EXPECT_EQ(windows::qt::KindOfMessage(u"Lemma а has …", "consecutive commas"), "consecutive commas");
 }
 
 // Closing the window during the sort: the question comes, Yes cancels the run and ends the

@@ -13,14 +13,14 @@
 #include "Fixtures.h"
 #include "ModalDriver.h"
 #include "WindowTestSupport.h"
-#include "yofind/CheckerWindow.h"
-#include "yofind/ResultsWindow.h"
+#include "windows/CheckerWindow.h"
+#include "windows/ResultsWindow.h"
 
 namespace windows_test {
 namespace {
 
-using yofind::CheckerWindow;
-using yofind::ResultsWindow;
+using checker::CheckerWindow;
+using checker::ResultsWindow;
 
 const QString kSaveCopyTitle = QStringLiteral("Save corrected copy");
 const QString kSaveHitsTitle = QStringLiteral("Save as hits file");

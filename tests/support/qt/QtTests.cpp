@@ -7,19 +7,19 @@
 
 #include <cstdlib>
 
-#include "platform/qt/MessageBoxes.h"
-#include "platform/qt/WindowApp.h"
+#include "windows/qt/MessageBoxes.h"
+#include "windows/qt/WindowApp.h"
 
 namespace test_support {
 
 int RunTestsInQtApplication(int& argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
-  platform::qt::PrepareApplication();
-  platform::qt::InstallQtBackends();
+  windows::qt::PrepareApplication();
+  windows::qt::InstallQtBackends();
   testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
-  platform::qt::RemoveQtBackends();
+  windows::qt::RemoveQtBackends();
   return status;
 }
 

@@ -1,0 +1,406 @@
+#include "checker/Corpus.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <queue>
+#include <thread>
+#include <utility>
+
+#include "collation/Collation.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/GroupCommit.h"
+#include "platform/LineWriter.h"
+#include "platform/Messages.h"
+#include "platform/Parallel.h"
+#include "platform/Utf.h"
+#include "textlib/Chars.h"
+#include "checker/Check.h"
+#include "cli/yofind/GivenText.h"
+#include "checker/Hits.h"
+#include "checker/Refusals.h"
+#include "checker/WordListPasses.h"
+
+namespace checker {
+namespace {
+
+void WriteToStderr(const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
+// The messages of one text, each line prefixed with its path, kept until they are printed.
+class GatheredMessages : public platform::MessageSink {
+ public:
+  explicit GatheredMessages(const std::string& path) : prefix_(path + ": ") {}
+  void Show(const std::u16string& text) override { AddLine(platform::Utf16ToUtf8(text)); }
+  void AddLine(const std::string& utf8) {
+    lines_ += prefix_;
+    lines_ += utf8;
+    lines_ += '\n';
+  }
+  std::string Take() { return std::exchange(lines_, std::string()); }
+  // How much is gathered so far, and a way back to it.
+  std::size_t Size() const { return lines_.size(); }
+  void KeepFirst(std::size_t size) { lines_.resize(std::min(size, lines_.size())); }
+
+ private:
+  std::string prefix_;
+  std::string lines_;
+};
+
+struct TextCheck {
+  explicit TextCheck(const std::string& path) : messages(path) {}
+  GatheredMessages messages;
+  bool checked = false;
+  std::unique_ptr<Check> check;  // between its two steps: read, its hits file to write
+  std::vector<std::u16string> countedWords;  // kept for the summary only
+  // The hits file, written and handed over to be committed with others', and how many of
+  // the messages came before it was.
+  std::unique_ptr<platform::PendingCommit> pendingHits;
+  std::size_t messagesAtHandOver = 0;
+};
+
+// The message line of a text's failure, as a run on the text alone prints it.
+std::string FailureLine(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return "Out of memory.";
+  } catch (const std::exception& failure) {
+    return failure.what();
+  }
+}
+
+// A step of a text's check (Check::ReadText, Check::WriteHitsFile), its messages into the
+// text's own sink; true when it went through.
+template <typename Step>
+bool RunStep(TextCheck& text, Step step) {
+  const platform::ScopedMessageSink route(text.messages);
+  try {
+    step();
+    return true;
+  } catch (const platform::ProgramHalt&) {
+    // Its message is among the text's.
+  } catch (const std::exception&) {
+    text.messages.AddLine(FailureLine(std::current_exception()));
+  }
+  return false;
+}
+
+// A text whose hits file failed to be committed: its messages are those of a run alone
+// that ended at the commit, and it is left out of the summary.
+void FailAtCommit(TextCheck& check, const std::exception_ptr& error, const std::string& hitsName) {
+  check.messages.KeepFirst(check.messagesAtHandOver);
+  check.messages.AddLine(FailureLine(AsNewFileRefusal(error, hitsName)));
+  check.checked = false;
+  check.countedWords.clear();
+}
+
+// Which hits file a text's check writes: its folder, by identity where the folder exists
+// (one folder given by two paths, through a link, is one folder), and its name there.
+std::string HitsFileIdentity(const std::string& text) {
+  const std::string base = BaseNameOf(platform::AbsolutePath(text));
+  const std::size_t slash = base.rfind('/');
+  if (slash == std::string::npos) return base;
+  struct stat folder {};
+  if (::stat(base.substr(0, slash + 1).c_str(), &folder) != 0) return base;
+  return std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + base.substr(slash);
+}
+
+// Texts that write the same hits file (the same text twice, or a.txt and a.md) are checked
+// one after the other in the order given, as separate runs would; each such group is one
+// chain, and the chains run at once.
+std::vector<std::vector<std::size_t>> ChainsBySameHitsFile(const std::vector<std::string>& texts) {
+  std::vector<std::vector<std::size_t>> chains;
+  std::map<std::string, std::size_t> chainOfHitsFile;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string hits = HitsFileIdentity(texts[i]);
+    const auto [at, added] = chainOfHitsFile.emplace(hits, chains.size());
+    if (added) chains.emplace_back();
+    chains[at->second].push_back(i);
+  }
+  return chains;
+}
+
+// Prints the texts' messages in the order given, each text's as soon as it and all texts
+// before it are done, and none before the ё-form list is read: if its reading fails, that
+// is the run's one error, and no text's message is shown.
+class OrderedPrinter {
+ public:
+  OrderedPrinter(std::vector<TextCheck>& checks, const SharedYoList& list)
+      : checks_(checks), list_(list), done_(checks.size(), false) {}
+  void Done(std::size_t index) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    done_[index] = true;
+    if (!list_.Loaded()) return;
+    while (next_ < done_.size() && done_[next_]) WriteToStderr(checks_[next_++].messages.Take());
+  }
+
+ private:
+  std::vector<TextCheck>& checks_;
+  const SharedYoList& list_;
+  std::mutex mutex_;
+  std::vector<bool> done_;
+  std::size_t next_ = 0;
+};
+
+// The texts read while the ё-form list still was, waiting for it to finish their checks.
+class ParkedTexts {
+ public:
+  void Park(std::size_t text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    parked_.push_back(text);
+  }
+  std::optional<std::size_t> Take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (parked_.empty()) return std::nullopt;
+    const std::size_t text = parked_.front();
+    parked_.pop_front();
+    return text;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::size_t> parked_;
+};
+
+// The checks of the run's texts on all cores. The list is read while the first texts are:
+// a text read before it waits, and its thread reads on. Hits files are handed over to be
+// committed together (platform/GroupCommit.h), save in a chain, where each text commits its
+// own so that the next one finds it.
+class CorpusChecks {
+ public:
+  CorpusChecks(const CorpusRun& run, const SharedYoList& yoList)
+      : run_(run),
+        yoList_(yoList),
+        texts_(TextChecksOf(run.texts)),
+        chains_(ChainsBySameHitsFile(run.texts)),
+        printer_(texts_, yoList) {}
+
+  // Returns when every text is checked and its hits file committed, or, if the list's
+  // reading failed, when no text is being checked any more.
+  void CheckAll() {
+    platform::RunInParallel(platform::ThreadsFor(chains_.size(), 1), [this](unsigned) { Work(); });
+    commits_.Finish();
+  }
+  std::vector<TextCheck>& Texts() { return texts_; }
+
+ private:
+  static std::vector<TextCheck> TextChecksOf(const std::vector<std::string>& paths) {
+    std::vector<TextCheck> texts;
+    texts.reserve(paths.size());
+    for (const auto& path : paths) texts.emplace_back(path);
+    return texts;
+  }
+
+  void Work() {
+    for (;;) {
+      if (ListFailed()) return;
+      if (yoList_.ReadingEnded()) FinishParked();
+      const std::size_t chain = nextChain_.fetch_add(1);
+      if (chain >= chains_.size()) break;
+      CheckChain(chains_[chain]);
+    }
+    // No text left to read: the parked ones, once the list is read.
+    if (yoList_.Loaded()) FinishParked();
+  }
+
+  // Known to have failed, without waiting for the list.
+  bool ListFailed() const { return yoList_.ReadingEnded() && !yoList_.Loaded(); }
+
+  void FinishParked() {
+    while (const std::optional<std::size_t> text = parked_.Take()) FinishText(*text);
+  }
+
+  void CheckChain(const std::vector<std::size_t>& chain) {
+    for (const std::size_t i : chain) {
+      const std::string& path = run_.texts[i];
+      // A text that is not a plain file (a pipe) is opened only once the list is read:
+      // opening it may wait for ever, and a run whose list fails must end.
+      if (ListFailed() || (!platform::IsRegularFile(path) && !yoList_.Loaded())) return;
+      TextCheck& text = texts_[i];
+      text.check = std::make_unique<Check>(OptionsFor(text, chain.size() == 1), &yoList_);
+      // The window's dialog gives a full path, so the hits file's header is the same.
+      GivenText dialog(path.empty() ? path : platform::AbsolutePath(path));
+      if (!RunStep(text, [&] { text.check->ReadText(dialog); })) {
+        text.check.reset();
+        printer_.Done(i);
+        continue;
+      }
+      if (chain.size() == 1 && !yoList_.ReadingEnded()) {
+        parked_.Park(i);
+        continue;
+      }
+      FinishText(i);
+    }
+  }
+
+  CheckOptions OptionsFor(TextCheck& text, bool alone) const {
+    CheckOptions options = run_.options;
+    // Kept in memory: texts checked at once never meet on a file of the work folder.
+    options.wordsInMemory = true;
+    if (alone) {
+      options.handOverHitsFile = [&text](std::unique_ptr<platform::PendingCommit> file) {
+        text.pendingHits = std::move(file);
+        text.messagesAtHandOver = text.messages.Size();
+      };
+    }
+    return options;
+  }
+
+  void FinishText(std::size_t i) {
+    TextCheck& text = texts_[i];
+    text.checked = RunStep(text, [&] {
+      text.check->WriteHitsFile();
+      if (run_.summary) text.countedWords = text.check->CountedWords();
+    });
+    text.check.reset();  // its words are no longer needed
+    if (!text.pendingHits) {
+      printer_.Done(i);
+      return;
+    }
+    const std::string hitsName = text.pendingHits->Path();
+    commits_.Add(std::move(text.pendingHits), [this, &text, i, hitsName](std::exception_ptr error) {
+      if (error) FailAtCommit(text, error, hitsName);
+      printer_.Done(i);
+    });
+  }
+
+  const CorpusRun& run_;
+  const SharedYoList& yoList_;
+  std::vector<TextCheck> texts_;
+  const std::vector<std::vector<std::size_t>> chains_;
+  OrderedPrinter printer_;
+  ParkedTexts parked_;
+  std::atomic<std::size_t> nextChain_{0};
+  // Last, so that it finishes, and its done calls end, before what they use.
+  platform::GroupCommit commits_;
+};
+
+// The count of a counted-words entry: its first 8 columns, spaces then digits.
+uint64_t CountOfEntry(std::u16string_view entry) {
+  uint64_t count = 0;
+  for (const char16_t c : entry.substr(0, kCountColumns))
+    if (c >= u'0' && c <= u'9') count = count * 10 + static_cast<uint64_t>(c - u'0');
+  return count;
+}
+
+std::u16string_view WordOfEntry(std::u16string_view entry) {
+  return entry.size() > static_cast<std::size_t>(kCountColumns) ? entry.substr(kCountColumns)
+                                                                 : std::u16string_view();
+}
+
+void WriteSummary(const std::string& summaryPath, std::size_t textCount,
+                  const std::vector<std::vector<std::u16string>>& lists, const SharedYoList& yoList) {
+  WriteHitsFrom(summaryPath, TextsByCount(textCount), MergeCountedWords(lists), yoList);
+}
+
+// The run's own errors, shown without a text's prefix.
+int ReportRunError(const std::exception& error) {
+  WriteToStderr(std::string(dynamic_cast<const std::bad_alloc*>(&error) ? "Out of memory." : error.what()) + "\n");
+  return 1;
+}
+
+}  // namespace
+
+std::string TextsByCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " text" : " texts");
+}
+
+std::vector<std::u16string> MergeCountedWords(const std::vector<std::vector<std::u16string>>& lists) {
+  // The word list's order: the sort key at sensitivity 0 of the word as the temporary word
+  // file holds it (filled to 32 columns), then the word's code units. Every list is in that
+  // order, so a k-way merge by it gives the order of all the words sorted together.
+  struct Head {
+    std::string key;
+    std::u16string_view word;
+    std::size_t list;
+    std::size_t at;
+  };
+  collation::KeyBuilder keys(collation::Sensitivity::kFull);
+  const auto headAt = [&](std::size_t list, std::size_t at) {
+    Head head{std::string(), WordOfEntry(lists[list][at]), list, at};
+    keys.AppendKey(textlib::PadRight(head.word, u' ', kWordColumns), head.key);
+    return head;
+  };
+  const auto after = [](const Head& a, const Head& b) {
+    if (const int c = a.key.compare(b.key); c != 0) return c > 0;
+    if (a.word != b.word) return a.word > b.word;
+    return a.list > b.list;
+  };
+  std::priority_queue<Head, std::vector<Head>, decltype(after)> heads(after);
+  for (std::size_t list = 0; list < lists.size(); ++list)
+    if (!lists[list].empty()) heads.push(headAt(list, 0));
+  std::vector<std::u16string> merged;
+  std::u16string word;
+  uint64_t count = 0;
+  while (!heads.empty()) {
+    Head head = heads.top();
+    heads.pop();
+    const uint64_t n = CountOfEntry(lists[head.list][head.at]);
+    if (count > 0 && head.word == word) {
+      count += n;
+    } else {
+      if (count > 0) merged.push_back(CountEntry(static_cast<int64_t>(count), word));
+      word.assign(head.word);
+      count = n;
+    }
+    if (head.at + 1 < lists[head.list].size()) heads.push(headAt(head.list, head.at + 1));
+  }
+  if (count > 0) merged.push_back(CountEntry(static_cast<int64_t>(count), word));
+  return merged;
+}
+
+int CheckCorpus(const CorpusRun& run) {
+  std::unique_ptr<SharedYoList> yoList;
+  try {
+    if (run.summary) RefuseIfExists(*run.summary);
+    yoList = std::make_unique<SharedYoList>(run.options.yoListPath);
+  } catch (const std::exception& error) {
+    return ReportRunError(error);
+  }
+
+  CorpusChecks corpus(run, *yoList);
+  corpus.CheckAll();
+  // Only now, if the list's reading failed: that is the run's one error, and no text is
+  // reported (the texts read meanwhile wrote nothing).
+  try {
+    yoList->AwaitLoaded();
+  } catch (const std::exception& error) {
+    return ReportRunError(error);
+  }
+
+  std::vector<TextCheck>& checks = corpus.Texts();
+  bool allChecked = std::all_of(checks.begin(), checks.end(), [](const TextCheck& c) { return c.checked; });
+  if (run.summary) {
+    std::vector<std::vector<std::u16string>> lists;
+    std::size_t textCount = 0;
+    for (auto& check : checks) {
+      if (!check.checked) continue;
+      ++textCount;
+      lists.push_back(std::move(check.countedWords));
+    }
+    try {
+      WriteSummary(*run.summary, textCount, lists, *yoList);
+    } catch (const std::exception& error) {
+      ReportRunError(error);
+      allChecked = false;
+    }
+  }
+  return allChecked ? 0 : 1;
+}
+
+}  // namespace checker

@@ -1,0 +1,395 @@
+#include "checker/Hits.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "collation/Collation.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/LineReader.h"
+#include "platform/LineWriter.h"
+#include "platform/Parallel.h"
+#include "platform/StringList.h"
+#include "platform/Utf.h"
+#include "checker/Refusals.h"
+#include "checker/WordList.h"
+#include "checker/WordListPasses.h"
+
+namespace checker {
+namespace {
+
+constexpr collation::Sensitivity kLettersOnly = collation::Sensitivity::kLetters;  // "е" equals "ё"
+constexpr collation::Sensitivity kAccents = collation::Sensitivity::kAccents;     // "е" differs from "ё"
+
+// Sort keys of the forms of the ё-form list at one sensitivity, all in one buffer. Their
+// byte order has the sign of Compare at that sensitivity, so the walk compares keys, each
+// form's made once, instead of making both keys again in every Compare. They are made by
+// a few threads, each with its own key builder, over consecutive stretches of the list.
+class FormKeys {
+ public:
+  FormKeys(const std::vector<std::u16string>& list, collation::Sensitivity s) {
+    constexpr unsigned kMostThreads = 8;
+    const std::size_t n = list.size();
+    const unsigned threads = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned parts = platform::ThreadsFor(n, kFormsPerThread, threads);
+    std::vector<Part> made(parts);
+    platform::RunInParallel(parts, [&made, &list, n, parts, s](unsigned part) {
+      Part& p = made[part];
+      collation::KeyBuilder builder(s);
+      for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+        builder.AppendKey(FormOfYoLine(list[i]), p.keys);
+        p.ends.push_back(p.keys.size());
+      }
+    });
+    for (const Part& p : made) {
+      const std::size_t base = keys_.size();
+      keys_ += p.keys;
+      for (const std::size_t end : p.ends) ends_.push_back(base + end);
+    }
+    for (std::size_t i = 1; i < n && ascending_; ++i) ascending_ = (*this)[i - 1] <= (*this)[i];
+  }
+  std::size_t size() const { return ends_.size(); }
+  // Whether no key is above the one after it, as in a list lexpand made: then the walk may
+  // leap ahead instead of stepping, and reach the same place.
+  bool Ascending() const { return ascending_; }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(keys_).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  static constexpr std::size_t kFormsPerThread = 4096;  // fewer are not worth a thread
+  struct Part {
+    std::string keys;
+    std::vector<std::size_t> ends;
+  };
+  std::string keys_;
+  std::vector<std::size_t> ends_;  // end of each form's key in keys_
+  bool ascending_ = true;
+};
+
+// The first position at or after from whose key is not below key: where stepping forward
+// while the form's key is below would stop. With keys that ascend it leaps, doubling its
+// steps and then halving the last one, so a short word list crosses a long ё-form list in
+// few comparisons.
+std::size_t FirstNotBelow(const FormKeys& keys, std::size_t from, std::string_view key) {
+  const std::size_t n = keys.size();
+  if (!keys.Ascending()) {
+    while (from < n && keys[from] < key) ++from;
+    return from;
+  }
+  std::size_t below = from;  // every position before it has a key below key
+  std::size_t probe = from;
+  for (std::size_t step = 1; probe < n && keys[probe] < key; step *= 2) {
+    below = probe + 1;
+    probe = from + step;
+  }
+  std::size_t notBelow = std::min(probe, n);  // it, or n, has a key not below key
+  while (below < notBelow) {
+    const std::size_t middle = below + (notBelow - below) / 2;
+    if (keys[middle] < key)
+      below = middle + 1;
+    else
+      notBelow = middle;
+  }
+  return below;
+}
+
+// The sign of Compare(word, form, s) from the two keys at s.
+int CompareKeys(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// The ё-form list loaded, and the keys of its forms made, in a second thread while the
+// word list is built. Errors are kept and raised where the merge would have met them.
+struct PreloadedYoList {
+  std::string path;
+  std::thread thread;
+  std::vector<std::u16string> list;
+  std::exception_ptr loadError;
+  std::optional<FormKeys> keys;
+  std::exception_ptr keysError;
+
+  std::atomic<bool> ended{false};  // Load has ended; Wait then returns at once
+
+  void Load() {
+    LoadListAndKeys();
+    ended.store(true);
+  }
+  void LoadListAndKeys() {
+    try {
+      list = platform::LoadStringList(path);
+    } catch (...) {
+      loadError = std::current_exception();
+      return;
+    }
+    try {
+      if (!list.empty()) keys.emplace(list, kLettersOnly);
+    } catch (...) {
+      keysError = std::current_exception();
+    }
+  }
+  // Until the reading has ended; any number of threads may wait at once.
+  void Wait() {
+    std::call_once(joined, [this] {
+      if (thread.joinable()) thread.join();
+    });
+  }
+  ~PreloadedYoList() { Wait(); }
+
+ private:
+  std::once_flag joined;
+};
+
+YoListPreload::YoListPreload(const std::string& path) {
+  struct stat st {};
+  // Not a pipe or a device: reading one could wait for ever after the run has ended. A
+  // missing file or a folder is tried all the same, and its error kept for the merge.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;
+  auto loaded = std::make_unique<PreloadedYoList>();
+  loaded->path = path;
+  loaded->thread = std::thread(&PreloadedYoList::Load, loaded.get());
+  loaded_ = std::move(loaded);
+}
+
+YoListPreload::~YoListPreload() = default;
+
+namespace {
+
+// The ё-form list for the merge: from the preload when it read the same file (its keys
+// then stay for the walk), else read now and the preload dropped.
+std::vector<std::u16string> LoadYoList(const std::string& yoListPath, std::unique_ptr<PreloadedYoList>& preloaded) {
+  if (preloaded && preloaded->path == yoListPath) {
+    preloaded->Wait();
+    if (preloaded->loadError) {
+      const std::exception_ptr error = preloaded->loadError;
+      preloaded.reset();
+      std::rethrow_exception(error);
+    }
+    return std::move(preloaded->list);
+  }
+  preloaded.reset();
+  return platform::LoadStringList(yoListPath);
+}
+
+// The keys of the list's forms for the walk: the preloaded ones, or made now. Asked for
+// only when the walk makes its first comparison, where the comparison's errors would come.
+class WalkKeys {
+ public:
+  WalkKeys(const std::vector<std::u16string>& list, const PreloadedYoList* preloaded)
+      : list_(list), preloaded_(preloaded) {}
+  const FormKeys& Forms() {
+    if (forms_ == nullptr) {
+      if (preloaded_ && (preloaded_->keys || preloaded_->keysError)) {
+        if (preloaded_->keysError) std::rethrow_exception(preloaded_->keysError);
+        forms_ = &*preloaded_->keys;
+      } else {
+        forms_ = &own_.emplace(list_, kLettersOnly);
+      }
+    }
+    return *forms_;
+  }
+  collation::KeyBuilder& LettersOnly() { return lettersOnly_ ? *lettersOnly_ : lettersOnly_.emplace(kLettersOnly); }
+  collation::KeyBuilder& Accents() { return accents_ ? *accents_ : accents_.emplace(kAccents); }
+
+ private:
+  const std::vector<std::u16string>& list_;
+  const PreloadedYoList* preloaded_;
+  const FormKeys* forms_ = nullptr;
+  std::optional<FormKeys> own_;
+  std::optional<collation::KeyBuilder> lettersOnly_, accents_;
+};
+
+// The lines of a word list file, the byte-order mark passed over.
+class WordListFileLines {
+ public:
+  explicit WordListFileLines(const std::string& path) : reader_(path, platform::LineRules::Text) {}
+  bool Next(std::u16string& line) {
+    std::string_view bytes;
+    if (!reader_.ReadLineView(bytes)) return false;
+    line = platform::Utf8ToUtf16(bytes);
+    return true;
+  }
+  void Close() { reader_.Close(); }
+
+ private:
+  platform::ByteLineReader reader_;
+};
+
+// The lines the word list file of counted words would hold, made from them in memory.
+class CountedWordLines {
+ public:
+  explicit CountedWordLines(const std::vector<std::u16string>& countedWords) : countedWords_(countedWords) {}
+  bool Next(std::u16string& line) {
+    if (next_ == countedWords_.size()) return false;
+    line = WordListLine(countedWords_[next_++]);
+    return true;
+  }
+  void Close() {}
+
+ private:
+  const std::vector<std::u16string>& countedWords_;
+  std::size_t next_ = 0;
+};
+
+// Walks the word list and the ё-form list forward together; position never moves back,
+// and it stops at a ё line that matched, so later words (все, Все) can match the same line.
+template <typename WordLines>
+void MergeWordList(WordLines& words, const std::vector<std::u16string>& yoList, WalkKeys& keys,
+                   platform::Utf8LineWriter& hits) {
+  std::string wordKey, wordAccentKey, formAccentKey;
+  std::size_t position = 0;
+  std::u16string line;
+  while (words.Next(line)) {
+    if (position == yoList.size()) continue;  // the rest of the list is still read
+    const std::u16string_view word = WordOfWordListLine(line);
+    const FormKeys& formKeys = keys.Forms();
+    wordKey.clear();
+    keys.LettersOnly().AppendKey(word, wordKey);
+    position = FirstNotBelow(formKeys, position, wordKey);
+    if (position == yoList.size()) continue;
+    const std::u16string& yoLine = yoList[position];
+    if (CompareKeys(wordKey, formKeys[position]) != 0) continue;
+    bool hit = HasHomographMark(yoLine);
+    if (!hit) {
+      wordAccentKey.clear();
+      formAccentKey.clear();
+      keys.Accents().AppendKey(word, wordAccentKey);
+      keys.Accents().AppendKey(FormOfYoLine(yoLine), formAccentKey);
+      hit = CompareKeys(wordAccentKey, formAccentKey) != 0;
+    }
+    if (hit) {
+      std::u16string hitLine = line;
+      hitLine += u": ";
+      hitLine += yoLine;
+      hits.WriteLine(hitLine);
+    }
+  }
+}
+
+// The merge into hitsName with the list loaded; without a word list (words null) the hits
+// file gets no hit. keysFrom gives the forms' keys when they were made ahead.
+template <typename WordLines>
+void MergeIntoHitsFile(const std::string& hitsName, const std::string& headerName, WordLines* words,
+                       const std::vector<std::u16string>& yoList, const PreloadedYoList* keysFrom,
+                       const HitsHandOver& handOver = {}) {
+  RefuseIfExists(hitsName);
+  platform::Utf8LineWriter hits(hitsName, handOver ? platform::WriteMode::CreateNewInGroup
+                                                   : platform::WriteMode::CreateNewWhenDone);
+  hits.WriteLine(HitsHeader(headerName));
+  hits.WriteLine(u"");
+  if (words != nullptr) {
+    WalkKeys keys(yoList, keysFrom);
+    MergeWordList(*words, yoList, keys, hits);
+  }
+  if (handOver)
+    handOver(hits.HandOver());
+  else
+    CommitNewFile(hits, hitsName);
+  if (words != nullptr) words->Close();
+}
+
+// The merge; without a word list file (wordListPath null) the hits file gets no hit.
+// The preload is dropped however the merge ends.
+void WriteHitsFile(const std::string& baseName, const std::string* wordListPath, const std::string& yoListPath,
+                   std::unique_ptr<PreloadedYoList> preloaded) {
+  std::optional<WordListFileLines> words;
+  if (wordListPath != nullptr) words.emplace(*wordListPath);
+  const std::vector<std::u16string> yoList = LoadYoList(yoListPath, preloaded);
+  MergeIntoHitsFile(baseName + "_hits.txt", baseName, words ? &*words : nullptr, yoList, preloaded.get());
+}
+
+}  // namespace
+
+SharedYoList::SharedYoList(const std::string& path) : loaded_(std::make_unique<PreloadedYoList>()) {
+  CheckYoListOpens(path);
+  loaded_->path = path;
+  try {
+    loaded_->thread = std::thread(&PreloadedYoList::Load, loaded_.get());
+  } catch (const std::system_error&) {
+    loaded_->Load();  // no thread to be had: read it now
+  }
+}
+
+SharedYoList::~SharedYoList() = default;
+
+bool SharedYoList::ReadingEnded() const { return loaded_->ended.load(); }
+
+void SharedYoList::AwaitLoaded() const {
+  if (!Loaded()) std::rethrow_exception(loaded_->loadError);
+}
+
+bool SharedYoList::Loaded() const {
+  loaded_->Wait();
+  return !loaded_->loadError;
+}
+
+void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, const std::string& wordListPath,
+                   const SharedYoList& yoList) {
+  yoList.AwaitLoaded();
+  WordListFileLines words(wordListPath);
+  MergeIntoHitsFile(hitsName, headerName, &words, yoList.loaded_->list, yoList.loaded_.get());
+}
+
+void WriteHitsFrom(const std::string& hitsName, const std::string& headerName,
+                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList,
+                   const HitsHandOver& handOver) {
+  yoList.AwaitLoaded();
+  CountedWordLines words(countedWords);
+  MergeIntoHitsFile(hitsName, headerName, &words, yoList.loaded_->list, yoList.loaded_.get(), handOver);
+}
+
+void CheckYoListOpens(const std::string& path) {
+  // The same errors, in the same words, as the reading (platform::ReadWholeFile) gives.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) platform::ThrowIoError("open", path, errno);
+  struct stat st {};
+  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  ::close(fd);
+  if (folder) platform::ThrowIoError("read", path, EISDIR);
+}
+
+std::u16string HitsHeader(const std::string& baseName) {
+  return u"Words in " + platform::Utf8ToUtf16(baseName) + u" with near-homographs in \u201c\u0451\u201d";
+}
+
+std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16string>& hitLines) {
+  std::string bytes = "\xEF\xBB\xBF" + platform::Utf16ToUtf8(header) + "\r\n\r\n";
+  for (const std::u16string& line : hitLines) bytes += platform::Utf16ToUtf8(line) + "\r\n";
+  return bytes;
+}
+
+std::u16string_view FormOfYoLine(std::u16string_view line) {
+  const std::size_t comma = line.find(u',');
+  return comma == std::u16string_view::npos ? std::u16string_view() : line.substr(0, comma);
+}
+
+bool HasHomographMark(std::u16string_view line) {
+  return line.find(u'\u2013') != std::u16string_view::npos;
+}
+
+void WriteHits(const std::string& baseName, const std::string& wordListPath, const std::string& yoListPath,
+               YoListPreload* preload) {
+  WriteHitsFile(baseName, &wordListPath, yoListPath, preload ? std::move(preload->loaded_) : nullptr);
+}
+
+void WriteHitsWithoutWords(const std::string& baseName, const std::string& yoListPath, YoListPreload* preload) {
+  WriteHitsFile(baseName, nullptr, yoListPath, preload ? std::move(preload->loaded_) : nullptr);
+}
+
+}  // namespace checker

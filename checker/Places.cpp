@@ -1,0 +1,355 @@
+#include "checker/Places.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
+#include "textlib/Chars.h"
+#include "textlib/PlainReader.h"
+#include "textlib/Tokenizer.h"
+#include "checker/Abbreviations.h"
+#include "checker/Hits.h"
+#include "checker/WordList.h"
+#include "checker/WordListPasses.h"
+
+namespace checker {
+namespace {
+
+constexpr char16_t kSmallIe = u'\u0435';
+constexpr char16_t kCapitalIe = u'\u0415';
+constexpr char16_t kSmallYo = u'\u0451';
+constexpr char16_t kCapitalYo = u'\u0401';
+constexpr char16_t kDotPlus = u'\u2214';  // the collect pass reads "∔" as "+"
+constexpr std::u16string_view kHomographSeparator = u" \u2014 ";
+
+// Leaves out the messages of a reading whose messages have been shown once already.
+class MutedMessages {
+ public:
+  explicit MutedMessages(bool mute) : mute_(mute) {
+    if (mute_) previous_ = platform::SetMessageBackend([](const std::u16string&) {});
+  }
+  ~MutedMessages() {
+    if (mute_) platform::SetMessageBackend(std::move(previous_));
+  }
+  MutedMessages(const MutedMessages&) = delete;
+  MutedMessages& operator=(const MutedMessages&) = delete;
+
+ private:
+  bool mute_;
+  platform::MessageBackend previous_;
+};
+
+char16_t LowerUnit(char16_t ch) { return static_cast<char16_t>(u_tolower(ch)); }
+
+// What the match of a word with its ё form disregards: everything but letters and digits
+// (stress marks, soft hyphens, joiners, punctuation and symbols).
+bool IsIgnorable(char16_t ch) { return !u_isalnum(ch); }
+
+std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
+  std::vector<std::u16string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of(u"\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::u16string_view::npos) break;
+    text.remove_prefix(end + (text.substr(end, 2) == u"\r\n" ? 2 : 1));
+  }
+  return lines;
+}
+
+// The word and the ё line of a hit line: a word, then ": " and a ё line further on.
+struct HitLineParts {
+  std::u16string_view word;
+  std::u16string_view yoLine;
+};
+
+std::optional<HitLineParts> SplitHitLine(std::u16string_view line) {
+  const std::size_t wordEnd = line.find(u' ');
+  if (wordEnd == 0 || wordEnd == std::u16string_view::npos) return std::nullopt;
+  const std::size_t colon = line.find(u": ", wordEnd);
+  if (colon == std::u16string_view::npos) return std::nullopt;
+  const std::u16string_view yoLine = line.substr(colon + 2);
+  if (FormOfYoLine(yoLine).empty()) return std::nullopt;
+  return HitLineParts{line.substr(0, wordEnd), yoLine};
+}
+
+// A word listed with its dot ("мед."): the abbreviation is meant. The table keys it without.
+std::u16string_view WithoutDot(std::u16string_view word) {
+  return word.size() > 1 && word.back() == u'.' ? word.substr(0, word.size() - 1) : word;
+}
+
+void AddHitLine(std::u16string_view line, HitTable& hits) {
+  const std::optional<HitLineParts> parts = SplitHitLine(line);
+  if (!parts) return;
+  const std::u16string word(WithoutDot(parts->word));
+  const std::u16string_view yoLine = parts->yoLine;
+  const std::u16string_view form = FormOfYoLine(yoLine);
+  const bool withDot = word.size() != parts->word.size();
+  HitWord& hit = hits[word];
+  const bool first = hit.word.empty();
+  hit.word = word;
+  hit.withDot = hit.withDot || withDot;
+  const std::u16string yoWord = YoSpelling(word, form);
+  if (first) {
+    hit.yoWord = yoWord;
+  } else if (yoWord != hit.yoWord) {
+    hit.homograph = true;  // two ё forms for one word: which one is meant is not known
+    if (hit.yoWord.empty()) hit.yoWord = yoWord;
+  }
+  if (HasHomographMark(yoLine)) hit.homograph = true;
+  for (std::size_t at = yoLine.find(kHomographSeparator); at != std::u16string_view::npos;
+       at = yoLine.find(kHomographSeparator, at + 1)) {
+    std::u16string_view rest = yoLine.substr(at + kHomographSeparator.size());
+    const std::size_t comma = rest.find(u',');
+    const std::u16string homograph(rest.substr(0, comma));
+    hit.homograph = true;
+    if (!homograph.empty() && std::find(hit.homographs.begin(), hit.homographs.end(), homograph) == hit.homographs.end())
+      hit.homographs.push_back(homograph);
+  }
+}
+
+// The piece of the text a hit word of the reading covers: [begin, end) in code units of
+// the token the reading gave.
+struct Piece {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// The words the reading keeps of a token: the token, or with split each piece of it
+// between hyphens (as the word list builder cuts it).
+std::vector<Piece> PiecesOf(std::u16string_view token, bool split) {
+  std::vector<Piece> pieces;
+  std::size_t begin = 0;
+  if (split)
+    for (std::size_t hyphen = token.find(u'-'); hyphen != std::u16string_view::npos; hyphen = token.find(u'-', begin)) {
+      pieces.push_back({begin, hyphen});
+      begin = hyphen + 1;
+    }
+  pieces.push_back({begin, token.size()});
+  return pieces;
+}
+
+// Gives an occurrence to each hit among the pieces of a token that the text has at offset
+// (npos: a place the text does not show).
+class OccurrenceCollector {
+ public:
+  OccurrenceCollector(const TextImage& image, const HitTable& hits, bool split)
+      : image_(image), hits_(hits), split_(split) {}
+
+  void AddToken(std::u16string_view token, std::size_t offset) {
+    std::vector<std::size_t> letters;
+    bool placed = false;
+    for (const Piece& piece : PiecesOf(token, split_)) {
+      if (piece.begin == piece.end) continue;
+      const auto found = hits_.find(std::u16string(token.substr(piece.begin, piece.end - piece.begin)));
+      if (found == hits_.end()) continue;
+      if (!placed) {
+        placed = true;
+        // The mark of a non-lexical word is the reading's, not the text's.
+        const std::size_t mark = !token.empty() && token[0] == textlib::kNonLexMark ? 1 : 0;
+        if (offset != std::string::npos) letters = image_.LettersAt(offset, token.substr(mark));
+        if (!letters.empty()) letters.insert(letters.begin(), mark, letters.front());
+      }
+      Occurrence occurrence;
+      occurrence.hit = &found->second;
+      const std::size_t begin = piece.begin + (piece.begin == 0 && token[0] == textlib::kNonLexMark ? 1 : 0);
+      occurrence.text = token.substr(begin, piece.end - begin);
+      if (!letters.empty() && begin < piece.end) {
+        occurrence.letters.assign(letters.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  letters.begin() + static_cast<std::ptrdiff_t>(piece.end));
+        const auto place = image_.PlaceOf(occurrence.letters.front());
+        occurrence.line = place.line;
+        occurrence.column = place.column;
+        occurrence.abbreviation = FollowedByAbbreviationDot(occurrence) && IsCommonAbbreviation(LowerCase(occurrence.text));
+      }
+      occurrences_.push_back(std::move(occurrence));
+    }
+  }
+
+  std::vector<Occurrence> Take() { return std::move(occurrences_); }
+
+ private:
+  // An abbreviation's dot is followed on its line by more of the sentence: a small letter,
+  // a digit or punctuation. A dot at the end of a line or before a capital letter ends a
+  // sentence, and so does "...": the word before it is read as a word ("сто лет. Потом").
+  bool FollowedByAbbreviationDot(const Occurrence& occurrence) const {
+    const std::string& utf8 = image_.Utf8();
+    std::size_t after = occurrence.letters.back();
+    if (after >= utf8.size()) return false;
+    const auto lead = static_cast<unsigned char>(utf8[after]);
+    after += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (after >= utf8.size() || utf8[after] != '.') return false;
+    std::size_t next = after + 1;
+    while (next < utf8.size() && (utf8[next] == ' ' || utf8[next] == '\t')) ++next;
+    if (next >= utf8.size() || utf8[next] == '\n' || utf8[next] == '\r') return false;
+    const std::u16string following = platform::Utf8ToUtf16(std::string_view(utf8).substr(next, 4));
+    return !following.empty() && following[0] != u'.' && !u_isupper(following[0]);
+  }
+
+  const TextImage& image_;
+  const HitTable& hits_;
+  bool split_;
+  std::vector<Occurrence> occurrences_;
+};
+
+void ReadPlain(const TextImage& image, OccurrenceCollector& collector) {
+  textlib::PlainWordReader reader(image.Utf8(), textlib::WordPlace{1, 1, 0});
+  textlib::PlainWord word;
+  std::u16string token;
+  while (reader.Next(word)) {
+    token.clear();
+    platform::AppendUtf8AsUtf16(word.text, token);
+    collector.AddToken(token, static_cast<std::size_t>(word.place.byteOffset));
+  }
+}
+
+void ReadCorpus(const std::string& textPath, const std::string& encoding, const TextImage& image,
+                OccurrenceCollector& collector) {
+  textlib::Tokenizer tokenizer(textPath, encoding);
+  std::u16string token, lemma, extra;
+  for (;;) {
+    tokenizer.NextToken(token);
+    if (token.empty()) break;
+    const textlib::Tokenizer::Place place = tokenizer.TokenPlace();
+    std::replace(token.begin(), token.end(), kDotPlus, u'+');
+    textlib::SplitToken(token, lemma, extra);
+    collector.AddToken(token, image.OffsetOfUnit(place.line, place.unit));
+    platform::ProcessPendingEvents();
+  }
+  tokenizer.Close();
+}
+
+}  // namespace
+
+HitTable ReadHitsFile(const std::string& path) { return HitTableOf(ReadHitLines(path).hitLines); }
+
+HitsFileLines ReadHitLines(const std::string& path) {
+  std::string bytes = platform::ReadWholeFile(path);
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  const std::u16string text = platform::Utf8ToUtf16(bytes);
+  HitsFileLines file;
+  const std::vector<std::u16string_view> lines = SplitLines(text);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (SplitHitLine(lines[k]))
+      file.hitLines.emplace_back(lines[k]);
+    else if (k == 0)
+      file.header = lines[k];
+  }
+  return file;
+}
+
+HitTable HitTableOf(const std::vector<std::u16string>& hitLines) {
+  HitTable hits;
+  for (const std::u16string& line : hitLines) AddHitLine(line, hits);
+  return hits;
+}
+
+std::u16string_view WordOfHitLine(std::u16string_view line) {
+  const std::optional<HitLineParts> parts = SplitHitLine(line);
+  if (!parts) return {};
+  return WithoutDot(parts->word);
+}
+
+int64_t CountOfHitLine(std::u16string_view line) {
+  const std::optional<HitLineParts> parts = SplitHitLine(line);
+  if (!parts) return 0;
+  // The word-list line ends in its count, right-aligned in its columns.
+  std::u16string_view listLine = line.substr(0, static_cast<std::size_t>(parts->yoLine.data() - line.data()) - 2);
+  std::size_t digits = listLine.size();
+  while (digits > parts->word.size() && listLine[digits - 1] >= u'0' && listLine[digits - 1] <= u'9') --digits;
+  if (digits == listLine.size()) return 0;
+  int64_t count = 0;
+  for (const char16_t digit : listLine.substr(digits)) count = count * 10 + (digit - u'0');
+  return count;
+}
+
+std::u16string YoSpelling(std::u16string_view word, std::u16string_view yoForm) {
+  std::u16string out;
+  std::size_t i = 0, j = 0;
+  while (i < word.size()) {
+    const char16_t w = word[i];
+    const char16_t f = j < yoForm.size() ? yoForm[j] : u'\0';
+    if (j < yoForm.size() && LowerUnit(w) == LowerUnit(f)) {
+      out.push_back(w);
+    } else if (j < yoForm.size() && (w == kSmallIe || w == kCapitalIe) && LowerUnit(f) == kSmallYo) {
+      out.push_back(w == kSmallIe ? kSmallYo : kCapitalYo);
+    } else if (IsIgnorable(w) || (i == 0 && w == textlib::kNonLexMark)) {
+      out.push_back(w);
+      ++i;
+      continue;
+    } else if (j < yoForm.size() && IsIgnorable(f)) {
+      ++j;
+      continue;
+    } else {
+      return {};
+    }
+    ++i;
+    ++j;
+  }
+  while (j < yoForm.size() && IsIgnorable(yoForm[j])) ++j;
+  return j == yoForm.size() ? out : std::u16string();
+}
+
+std::vector<Occurrence> FindOccurrences(const std::string& textPath, const std::string& encoding,
+                                        const CheckOptions& options, const TextImage& image, const HitTable& hits,
+                                        bool quiet) {
+  const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
+  OccurrenceCollector collector(image, hits, split);
+  MutedMessages muted(quiet);
+  if (options.plainText)
+    ReadPlain(image, collector);
+  else
+    ReadCorpus(textPath, encoding, image, collector);
+  return collector.Take();
+}
+
+bool IsRestored(const Occurrence& occurrence, RestoreChoice choice) {
+  if (occurrence.letters.empty() || occurrence.hit->yoWord.empty()) return false;
+  if (choice == RestoreChoice::kCertain) return !occurrence.hit->homograph && !occurrence.abbreviation;
+  return !occurrence.abbreviation || occurrence.hit->withDot;
+}
+
+std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice) {
+  return YoLetters(occurrences, choice, [](const HitWord&) { return true; });
+}
+
+std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice,
+                                   const std::function<bool(const HitWord&)>& chosen) {
+  std::vector<std::size_t> letters;
+  for (const Occurrence& occurrence : occurrences) {
+    if (!IsRestored(occurrence, choice) || !chosen(*occurrence.hit)) continue;
+    // The hit word may carry the reading's "~"; the occurrence's text does not.
+    const std::u16string_view yo = std::u16string_view(occurrence.hit->yoWord)
+                                       .substr(occurrence.hit->yoWord.size() - occurrence.text.size());
+    if (yo.size() != occurrence.text.size()) continue;
+    for (std::size_t k = 0; k < yo.size(); ++k)
+      if (yo[k] != occurrence.text[k] && (yo[k] == kSmallYo || yo[k] == kCapitalYo)) letters.push_back(occurrence.letters[k]);
+  }
+  return letters;
+}
+
+std::string WhereLine(const std::string& path, const Occurrence& occurrence) {
+  const HitWord& hit = *occurrence.hit;
+  std::u16string yo = hit.yoWord;
+  if (yo.size() >= occurrence.text.size()) yo = yo.substr(yo.size() - occurrence.text.size());
+  std::u16string line = occurrence.text + u" \u2192 " + (yo.empty() ? occurrence.text : yo);
+  if (occurrence.abbreviation) line += u" (abbreviation, left alone)";
+  if (hit.homograph) {
+    line += hit.homographs.size() > 1 ? u" (homographs: " : u" (homograph: ";
+    for (std::size_t k = 0; k < hit.homographs.size(); ++k) line += (k > 0 ? u", " : u"") + hit.homographs[k];
+    if (hit.homographs.empty()) line += u"another ё form";
+    line += u")";
+  }
+  if (occurrence.letters.empty()) {
+    line += u" (no place: the mark-up builds the word from pieces the text does not have side by side)";
+    return path + ": " + platform::Utf16ToUtf8(line);
+  }
+  return path + ":" + std::to_string(occurrence.line) + ":" + std::to_string(occurrence.column) + ": " +
+         platform::Utf16ToUtf8(line);
+}
+
+}  // namespace checker

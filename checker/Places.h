@@ -1,0 +1,104 @@
+#pragma once
+// Where each hit stands in its text, and which of its letters take "ё".
+//
+// The hits come from a hits file (Hits.h): the one a check has just written, or the
+// user's copy of it with the lines of the words to leave alone deleted. The text is read
+// a second time, after the check, in the reading the check used, and every occurrence of
+// a hit word is given its place: the line (from 1) and column (code points from 1) of its
+// first letter in the file, and the place of each of its letters, for the corrected copy.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "checker/CheckOptions.h"
+#include "checker/Restore.h"
+
+namespace checker {
+
+// A hit word of a hits file with what its ё lines say.
+struct HitWord {
+  std::u16string word;    // as the word list has it ("~" in front for a non-lexical word)
+  std::u16string yoWord;  // the word with "ё" where its ё form has it, in the word's case;
+                          // empty when the word and the form cannot be lined up
+  // The е spellings the ё line lists as near-homographs (after " — "), and whether it has
+  // any or the homograph mark: then nothing says which of the two the text means.
+  std::vector<std::u16string> homographs;
+  bool homograph = false;
+  // The user's hits file lists the word with its dot ("мед."): the abbreviation is meant.
+  bool withDot = false;
+};
+
+using HitTable = std::unordered_map<std::u16string, HitWord>;
+
+// The hits of the hits file at path (UTF-8, with or without the byte-order mark). A line
+// is a hit when it has a word, then ": " and a ё line further on; the header and any other
+// line are passed over. A word listed twice with ё forms that disagree is a homograph.
+HitTable ReadHitsFile(const std::string& path);
+
+// The same file as its lines: the header (the first line, when it is not a hit line) and
+// every hit line, in the file's order, as the file has them.
+struct HitsFileLines {
+  std::u16string header;
+  std::vector<std::u16string> hitLines;
+};
+HitsFileLines ReadHitLines(const std::string& path);
+
+// The hits of these hit lines, as ReadHitsFile makes them from a file that holds them.
+HitTable HitTableOf(const std::vector<std::u16string>& hitLines);
+
+// The word of a hit line as the table keys it: the text before the first " ", without the
+// dot of an abbreviation ("мед." gives "мед"); empty for a line that is no hit.
+std::u16string_view WordOfHitLine(std::u16string_view line);
+// The count of a hit line: the number at the end of its word-list line, before ": "; 0
+// for a line that is no hit or has no number there.
+int64_t CountOfHitLine(std::u16string_view line);
+
+// word with "е"/"Е" made "ё"/"Ё" wherever the ё form yoForm has "ё" at the letter that
+// lines up with it (case, stress marks, soft hyphens and other marks disregarded); empty
+// when the two do not line up letter for letter.
+std::u16string YoSpelling(std::u16string_view word, std::u16string_view yoForm);
+
+// One occurrence of a hit word in the text.
+struct Occurrence {
+  const HitWord* hit = nullptr;
+  std::u16string text;  // the word as the text has it
+  int64_t line = 0;     // 0: the word has no place (the mark-up built it from pieces
+  int64_t column = 0;   //    the text does not have side by side)
+  std::vector<std::size_t> letters;  // offset in the image's UTF-8 of each code unit of text
+  bool abbreviation = false;  // followed by "." and in the list of abbreviations
+};
+
+// Every occurrence of a hit word in the text, in text order. The text is read as the check
+// read it: textPath with options (the plain or the corpus reading, split at hyphens or
+// not) in `encoding` (the converter name the check used; empty for UTF-8); image is the
+// same file read whole. quiet: the reading's messages were shown by the check just before
+// and are not shown again.
+std::vector<Occurrence> FindOccurrences(const std::string& textPath, const std::string& encoding,
+                                        const CheckOptions& options, const TextImage& image, const HitTable& hits,
+                                        bool quiet);
+
+// Which occurrences the corrected copy changes.
+enum class RestoreChoice {
+  kCertain,  // every hit without a homograph, abbreviations left alone
+  kListed,   // every hit of the hits file, abbreviations only when listed with their dot
+};
+bool IsRestored(const Occurrence& occurrence, RestoreChoice choice);
+
+// The offsets in the image's UTF-8 of the letters that become "ё" in the occurrences
+// restored by choice.
+std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice);
+// The same for the occurrences of the hits that chosen accepts only.
+std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice,
+                                   const std::function<bool(const HitWord&)>& chosen);
+
+// The line of an occurrence for an editor's list of places:
+// "PATH:LINE:COLUMN: WORD → ЁWORD", then " (homograph: актер)" for a hit with
+// near-homographs and " (abbreviation, left alone)" for an abbreviation; a word without a
+// place is "PATH: WORD → ЁWORD (no place: ...)".
+std::string WhereLine(const std::string& path, const Occurrence& occurrence);
+
+}  // namespace checker

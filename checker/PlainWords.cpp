@@ -1,0 +1,356 @@
+#include "checker/PlainWords.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include "collation/Collation.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/Parallel.h"
+#include "platform/Utf.h"
+#include "textlib/Chars.h"
+#include "textlib/PlainReader.h"
+#include "checker/WordList.h"
+#include "checker/WordListPasses.h"
+
+namespace checker {
+namespace {
+
+constexpr int64_t kProgressEvery = 100000;  // lines, as the corpus reading tells them
+constexpr char16_t kHyphen = u'-';
+constexpr char16_t kLongWordMark = u'*';
+
+// "е" (U+0435) or "Е" (U+0415) in UTF-8: under the default mask a word without either
+// keeps no piece, so it need not be counted at all.
+bool HasIeBytes(std::string_view word) {
+  for (std::size_t at = 0; at + 1 < word.size(); ++at)
+    if (word[at] == '\xD0' && (word[at + 1] == '\xB5' || word[at + 1] == '\x95')) return true;
+  return false;
+}
+
+// Occurrences of each distinct word: an open-addressing table of a power-of-two size, so
+// that a lookup costs a mask rather than the division of std::unordered_map; the words'
+// bytes lie one after the other in one string.
+class WordCounts {
+ public:
+  void Add(std::string_view word, uint64_t n = 1) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t hash = std::hash<std::string_view>{}(word);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.count == 0) {
+        slot = Slot{hash, bytes_.size(), word.size(), n};
+        bytes_.append(word);
+        ++used_;
+        return;
+      }
+      if (slot.hash == hash && WordOf(slot) == word) {
+        slot.count += n;
+        return;
+      }
+    }
+  }
+  // Calls visit(word, count) for every distinct word.
+  template <typename Visit>
+  void ForEach(const Visit& visit) const {
+    for (const Slot& slot : slots_)
+      if (slot.count != 0) visit(WordOf(slot), slot.count);
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    uint64_t count = 0;  // 0: the slot is free
+  };
+  std::string_view WordOf(const Slot& slot) const { return std::string_view(bytes_).substr(slot.offset, slot.length); }
+  void Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.count == 0) continue;
+      std::size_t at = slot.hash & mask_;
+      while (slots_[at].count != 0) at = (at + 1) & mask_;
+      slots_[at] = slot;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
+  std::string bytes_;
+};
+
+// A notice of the reading, at the line where the corpus reading would show it.
+struct LineNotice {
+  int64_t line;  // within its piece, from 1
+  std::u16string text;
+};
+
+// What one piece of the text leaves for the ordered end of the reading.
+struct PieceTally {
+  int64_t lines = 0;
+  std::vector<LineNotice> notices;
+};
+
+// The settings every piece reads with.
+struct Reading {
+  std::u16string wordMask;
+  bool defaultMask = true;
+  bool split = true;
+};
+
+// The words a token keeps: the token, or with split each piece of it between hyphens.
+template <typename Keep>
+void ForEachPiece(std::u16string_view token, bool split, const Keep& keep) {
+  if (split) {
+    std::size_t hyphen;
+    while ((hyphen = token.find(kHyphen)) != std::u16string_view::npos) {
+      keep(token.substr(0, hyphen));
+      token.remove_prefix(hyphen + 1);
+    }
+  }
+  keep(token);
+}
+
+// The line the temporary word file of the corpus reading has for a kept word.
+std::u16string TempLineOf(std::u16string_view word) {
+  if (word.size() > static_cast<std::size_t>(kWordColumns)) {
+    std::u16string shortened(word.substr(0, kWordColumns - 1));
+    shortened += kLongWordMark;
+    return shortened;
+  }
+  return textlib::PadRight(word, u' ', kWordColumns);
+}
+
+std::u16string LongWordNotice(std::u16string_view word) {
+  return u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " + platform::U16(std::to_string(kWordColumns)) +
+         u" litir: " + TempLineOf(word);
+}
+
+// A word of more than 32 bytes may keep a piece of more than 32 characters, shortened
+// with a notice for every occurrence.
+void NoteLongPieces(const textlib::PlainWord& word, const Reading& reading, PieceTally& tally) {
+  const std::u16string token = platform::Utf8ToUtf16(word.text);
+  ForEachPiece(token, reading.split, [&](std::u16string_view piece) {
+    if (piece.size() > static_cast<std::size_t>(kWordColumns) && IsRetained(piece, reading.wordMask))
+      tally.notices.push_back({word.lastLine, LongWordNotice(piece)});
+  });
+}
+
+void CountWordsOf(std::string_view bytes, textlib::WordPlace start, const Reading& reading, WordCounts& counts,
+                  PieceTally& tally) {
+  textlib::PlainWordReader reader(bytes, start);
+  textlib::PlainWord word;
+  while (reader.Next(word)) {
+    if (reading.defaultMask && !HasIeBytes(word.text)) continue;
+    counts.Add(word.text);
+    if (word.text.size() > static_cast<std::size_t>(kWordColumns)) NoteLongPieces(word, reading, tally);
+  }
+  tally.lines += reader.LinesRead();
+}
+
+// The open text, read at any offset when it is a file on disk, else from its start on.
+class TextBytes {
+ public:
+  explicit TextBytes(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) platform::ThrowIoError("open", path, errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+      const int err = errno;
+      ::close(fd_);
+      platform::ThrowIoError("stat", path, err);
+    }
+    regular_ = S_ISREG(st.st_mode);
+    size_ = regular_ ? static_cast<uint64_t>(st.st_size) : UINT64_MAX;
+  }
+  ~TextBytes() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TextBytes(const TextBytes&) = delete;
+  TextBytes& operator=(const TextBytes&) = delete;
+
+  bool Regular() const { return regular_; }
+  uint64_t Size() const { return size_; }  // UINT64_MAX when it is not a file on disk
+
+  // Up to n bytes at offset (a file on disk, by any number of threads at once) or next
+  // (any other text, by one thread) into out; 0 at its end.
+  std::size_t Read(uint64_t offset, char* out, std::size_t n) const {
+    for (;;) {
+      const ssize_t got = regular_ ? ::pread(fd_, out, n, static_cast<off_t>(offset)) : ::read(fd_, out, n);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) platform::ThrowIoError("read", path_, errno);
+    }
+  }
+
+  void Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) platform::ThrowIoError("close", path_, errno);
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool regular_ = false;
+  uint64_t size_ = 0;
+};
+
+// The first offset at or after `at` where the text may be cut (textlib::CanCutAfterLine);
+// the size when there is none.
+uint64_t FirstCutFrom(const TextBytes& text, uint64_t at) {
+  if (at == 0) return 0;
+  const uint64_t from = at >= 3 ? at - 3 : 0;  // the bytes that tell whether a line is empty
+  std::string block(std::size_t{1} << 16, '\0');
+  std::string window;
+  uint64_t windowStart = from;
+  for (;;) {
+    const std::size_t got = text.Read(windowStart + window.size(), block.data(), block.size());
+    if (got == 0) return text.Size();
+    window.append(block, 0, got);
+    for (std::size_t lf = window.find('\n'); lf != std::string::npos; lf = window.find('\n', lf + 1))
+      if (windowStart + lf + 1 >= at && textlib::CanCutAfterLine(window, lf)) return windowStart + lf + 1;
+    // Keep the last bytes: they tell about a line end in the next block.
+    const std::size_t keep = std::min<std::size_t>(window.size(), 2);
+    windowStart += window.size() - keep;
+    window.erase(0, window.size() - keep);
+  }
+}
+
+// The end of the last line of bytes after which it may be cut; 0 when there is none.
+std::size_t LastCutIn(std::string_view bytes) {
+  for (std::size_t lf = bytes.rfind('\n'); lf != std::string_view::npos && lf > 0; lf = bytes.rfind('\n', lf - 1))
+    if (textlib::CanCutAfterLine(bytes, lf)) return lf + 1;
+  return 0;
+}
+
+// Reads and counts the piece [begin, end) in blocks, each block cut where the reader may
+// start afresh, so that memory stays at about one block.
+void CountPiece(const TextBytes& text, uint64_t begin, uint64_t end, std::size_t blockBytes, const Reading& reading,
+                bool callingThread, WordCounts& counts, PieceTally& tally) {
+  std::string buffer;
+  uint64_t bufferStart = begin;
+  bool atEnd = false;
+  while (!atEnd || !buffer.empty()) {
+    const uint64_t readAt = bufferStart + buffer.size();
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<uint64_t>(blockBytes, end > readAt ? end - readAt : 0));
+    if (!atEnd) {
+      const std::size_t old = buffer.size();
+      buffer.resize(old + want);
+      const std::size_t got = want == 0 ? 0 : text.Read(readAt, buffer.data() + old, want);
+      buffer.resize(old + got);
+      atEnd = got == 0;
+    }
+    const std::size_t cut = atEnd ? buffer.size() : LastCutIn(buffer);
+    if (cut == 0) continue;  // one long line so far: read on
+    CountWordsOf(std::string_view(buffer).substr(0, cut),
+                 textlib::WordPlace{tally.lines + 1, 1, static_cast<int64_t>(bufferStart)}, reading, counts, tally);
+    buffer.erase(0, cut);
+    bufferStart += cut;
+    if (callingThread) platform::ProcessPendingEvents();
+  }
+}
+
+// The notices of the pieces, in the order of the text, with a progress notice wherever
+// the line count passes a multiple of 100,000.
+void ShowNotices(const std::vector<PieceTally>& tallies) {
+  int64_t linesBefore = 0;
+  int64_t nextProgress = kProgressEvery;
+  const auto progressUpTo = [&](int64_t line) {
+    for (; nextProgress <= line; nextProgress += kProgressEvery)
+      platform::ShowMessage(platform::U16(std::to_string(nextProgress)) + u" l\u00EDne l\u00E9ite go sea");
+  };
+  for (const auto& tally : tallies) {
+    for (const auto& notice : tally.notices) {
+      progressUpTo(linesBefore + notice.line);
+      platform::ShowMessage(notice.text);
+    }
+    linesBefore += tally.lines;
+  }
+  progressUpTo(linesBefore);
+}
+
+// One distinct line of the corpus reading's temporary word file, with its sort key.
+struct SortEntry {
+  std::u16string text;
+  std::size_t keyStart;
+  std::size_t keyLength;
+  uint64_t occurrences;
+};
+
+// The count-pass entries of the kept lines, sorted and counted as the sort and count
+// passes do it.
+std::vector<std::u16string> CountedEntries(const std::unordered_map<std::u16string, uint64_t>& lines) {
+  std::vector<SortEntry> entries;
+  entries.reserve(lines.size());
+  std::string keys;
+  collation::KeyBuilder keyBuilder(collation::Sensitivity::kFull);
+  for (const auto& [line, n] : lines) {
+    SortEntry entry{line, keys.size(), 0, n};
+    keyBuilder.AppendKey(entry.text, keys);
+    entry.keyLength = keys.size() - entry.keyStart;
+    entries.push_back(std::move(entry));
+  }
+  SortInTempFileOrder(entries, keys);
+  return CountRunsOfWords(entries);
+}
+
+}  // namespace
+
+std::vector<std::u16string> CountPlainWords(const std::string& textPath, const CheckOptions& options,
+                                            const PlainPieces& pieces) {
+  Reading reading;
+  reading.wordMask = options.wordMask;
+  reading.defaultMask = options.wordMask == kDefaultWordMask;
+  reading.split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
+
+  TextBytes text(textPath);
+  // A text that is not a file on disk is one piece, read from its start on.
+  const uint64_t perPiece = std::max<uint64_t>(1, pieces.bytesPerPiece);
+  const std::size_t count = text.Regular() ? static_cast<std::size_t>(std::max<uint64_t>(1, (text.Size() + perPiece - 1) / perPiece)) : 1;
+  std::vector<uint64_t> cuts(count + 1);
+  cuts[count] = text.Size();
+  for (std::size_t k = 1; k < count; ++k) {
+    // Once no cut is left (a text of one long line), every later piece is empty.
+    cuts[k] = cuts[k - 1] == text.Size() ? text.Size() : FirstCutFrom(text, std::max(cuts[k - 1], k * perPiece));
+  }
+
+  const unsigned cores = pieces.threads != 0 ? pieces.threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(cores, count));
+  std::vector<WordCounts> counts(workers);
+  std::vector<PieceTally> tallies(count);
+  std::atomic<std::size_t> next{0};
+  platform::RunInParallel(workers, [&](unsigned worker) {
+    for (std::size_t k = next++; k < count; k = next++)
+      CountPiece(text, cuts[k], cuts[k + 1], std::max<std::size_t>(1, pieces.blockBytes), reading, worker == 0,
+                 counts[worker], tallies[k]);
+  });
+  text.Close();
+  ShowNotices(tallies);
+
+  for (std::size_t k = 1; k < counts.size(); ++k)
+    counts[k].ForEach([&](std::string_view word, uint64_t n) { counts[0].Add(word, n); });
+  std::unordered_map<std::u16string, uint64_t> lines;
+  counts[0].ForEach([&](std::string_view bytes, uint64_t n) {
+    const std::u16string token = platform::Utf8ToUtf16(bytes);
+    ForEachPiece(token, reading.split, [&](std::u16string_view piece) {
+      if (!piece.empty() && IsRetained(piece, reading.wordMask)) lines[TempLineOf(piece)] += n;
+    });
+  });
+  return CountedEntries(lines);
+}
+
+}  // namespace checker

@@ -1,0 +1,202 @@
+#include "checker/Results.h"
+
+#include <algorithm>
+#include <atomic>
+#include <unordered_map>
+
+#include "platform/Files.h"
+#include "platform/Utf.h"
+#include "checker/Check.h"
+#include "checker/CheckOptions.h"
+#include "checker/Hits.h"
+
+namespace checker {
+namespace {
+
+// How much of a long line a place shows on either side of its word, in code points.
+constexpr std::size_t kContextPoints = 60;
+constexpr char16_t kCut[] = u"\u2026";       // "…" where the line is cut
+constexpr char16_t kLineEnd[] = u"\u21B5";   // "↵" for a line end inside a word
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// pos moved back over up to n code points of utf8, not before lower.
+std::size_t BackPoints(const std::string& utf8, std::size_t pos, std::size_t lower, std::size_t n) {
+  for (; n > 0 && pos > lower; --n) {
+    --pos;
+    while (pos > lower && IsContinuation(utf8[pos])) --pos;
+  }
+  return pos;
+}
+
+// pos moved on over up to n code points of utf8, not past upper.
+std::size_t ForwardPoints(const std::string& utf8, std::size_t pos, std::size_t upper, std::size_t n) {
+  for (; n > 0 && pos < upper; --n) {
+    ++pos;
+    while (pos < upper && IsContinuation(utf8[pos])) ++pos;
+  }
+  return pos;
+}
+
+// utf8[begin, end) appended to out in UTF-16, each line end (CR LF, LF or CR) shown as "↵".
+void AppendShown(const std::string& utf8, std::size_t begin, std::size_t end, std::u16string& out) {
+  std::size_t piece = begin;
+  for (std::size_t pos = begin; pos < end;) {
+    if (utf8[pos] != '\n' && utf8[pos] != '\r') {
+      ++pos;
+      continue;
+    }
+    platform::AppendUtf8AsUtf16(std::string_view(utf8).substr(piece, pos - piece), out);
+    out += kLineEnd;
+    pos += utf8.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+    piece = pos;
+  }
+  platform::AppendUtf8AsUtf16(std::string_view(utf8).substr(piece, end - piece), out);
+}
+
+PlaceLine PlaceOf(const TextImage& image, const Occurrence& occurrence) {
+  PlaceLine place;
+  if (occurrence.letters.empty()) {
+    place.text = occurrence.text;
+    place.markEnd = place.text.size();
+    return place;
+  }
+  const std::string& utf8 = image.Utf8();
+  place.line = occurrence.line;
+  place.column = occurrence.column;
+  const std::size_t first = occurrence.letters.front();
+  const std::size_t last = occurrence.letters.back();
+  const std::size_t wordEnd = ForwardPoints(utf8, last, utf8.size(), 1);
+  const std::size_t lineBegin = image.LineSpan(occurrence.line).begin;
+  const std::size_t lineEnd = image.LineSpan(image.PlaceOf(last).line).end;
+  std::size_t from = BackPoints(utf8, first, lineBegin, kContextPoints);
+  const bool cutBefore = from > lineBegin;
+  // A line's indent says nothing about the word: the places line up without it.
+  if (!cutBefore)
+    for (;;) {
+      if (from < first && (utf8[from] == ' ' || utf8[from] == '\t'))
+        ++from;
+      else if (from + 1 < first && utf8.compare(from, 2, "\xC2\xA0") == 0)  // no-break space
+        from += 2;
+      else
+        break;
+    }
+  const std::size_t to = ForwardPoints(utf8, wordEnd, lineEnd, kContextPoints);
+  if (cutBefore) place.text += kCut;
+  AppendShown(utf8, from, first, place.text);
+  place.markBegin = place.text.size();
+  AppendShown(utf8, first, wordEnd, place.text);
+  place.markEnd = place.text.size();
+  AppendShown(utf8, wordEnd, to, place.text);
+  if (to < lineEnd) place.text += kCut;
+  return place;
+}
+
+std::u16string JoinedHomographs(const HitWord& hit) {
+  std::u16string joined;
+  for (const std::u16string& homograph : hit.homographs) joined += (joined.empty() ? u"" : u", ") + homograph;
+  if (hit.homograph && joined.empty()) joined = u"another \u0451 form";
+  return joined;
+}
+
+// The ё form of a hit line's ё line: the text after ": " up to its first ",".
+std::u16string_view FormOfHitLine(std::u16string_view line) {
+  const std::size_t colon = line.find(u": ", line.find(u' '));
+  return colon == std::u16string_view::npos ? std::u16string_view() : FormOfYoLine(line.substr(colon + 2));
+}
+
+}  // namespace
+
+CheckedText CheckedTextOf(const Check& check, const CheckOptions& options) {
+  CheckedText checked;
+  checked.textPath = check.TextPath();
+  checked.hitsPath = check.BaseName() + "_hits.txt";
+  checked.encoding = check.EncodingReadIn();
+  checked.plainText = options.plainText;
+  checked.splitAtHyphen = options.splitAtHyphen != nullptr && options.splitAtHyphen->load();
+  return checked;
+}
+
+Results::Results(const CheckedText& checked) : checked_(checked) {
+  HitsFileLines file = ReadHitLines(checked.hitsPath);
+  header_ = std::move(file.header);
+  hits_ = HitTableOf(file.hitLines);
+  image_ = std::make_unique<TextImage>(platform::ReadWholeFile(checked.textPath), checked.encoding);
+  const std::atomic<bool> split{checked.splitAtHyphen};
+  CheckOptions options;
+  options.plainText = checked.plainText;
+  options.splitAtHyphen = &split;
+  occurrences_ = FindOccurrences(checked.textPath, checked.encoding, options, *image_, hits_, true);
+
+  std::unordered_map<const HitWord*, std::size_t> rowOf;
+  for (std::u16string& line : file.hitLines) {
+    const auto found = hits_.find(std::u16string(WordOfHitLine(line)));
+    if (found == hits_.end()) continue;  // every hit line has its word in the table
+    const HitWord& hit = found->second;
+    const auto [at, added] = rowOf.emplace(&hit, rows_.size());
+    if (added) {
+      Entry entry;
+      entry.hit = &hit;
+      entry.shown.word = line.substr(0, line.find(u' '));
+      entry.shown.count = CountOfHitLine(line);
+      entry.shown.yoWord = hit.yoWord.empty() ? std::u16string(FormOfHitLine(line)) : hit.yoWord;
+      entry.shown.homographs = JoinedHomographs(hit);
+      entry.shown.homograph = hit.homograph;
+      entry.shown.ticked = !hit.homograph;
+      rows_.push_back(std::move(entry));
+    } else {
+      rows_[at->second].shown.count += CountOfHitLine(line);
+    }
+    rows_[at->second].lines.push_back(std::move(line));
+  }
+  for (std::size_t k = 0; k < occurrences_.size(); ++k) {
+    const auto row = rowOf.find(occurrences_[k].hit);
+    if (row == rowOf.end()) continue;
+    rows_[row->second].occurrences.push_back(k);
+    ++rows_[row->second].shown.places;
+  }
+}
+
+void Results::SetTicked(std::size_t row, bool ticked) { rows_.at(row).shown.ticked = ticked; }
+
+std::size_t Results::TickedCount() const {
+  std::size_t ticked = 0;
+  for (const Entry& entry : rows_) ticked += entry.shown.ticked ? 1 : 0;
+  return ticked;
+}
+
+std::vector<PlaceLine> Results::Places(std::size_t row, std::size_t most) const {
+  std::vector<PlaceLine> places;
+  for (const std::size_t k : rows_.at(row).occurrences) {
+    if (places.size() == most) break;
+    places.push_back(PlaceOf(*image_, occurrences_[k]));
+  }
+  return places;
+}
+
+std::vector<std::size_t> Results::TickedLetters() const {
+  std::unordered_map<const HitWord*, bool> ticked;
+  for (const Entry& entry : rows_) ticked[entry.hit] = entry.shown.ticked;
+  std::vector<std::size_t> letters = YoLetters(occurrences_, RestoreChoice::kListed, [&ticked](const HitWord& hit) {
+    const auto found = ticked.find(&hit);
+    return found != ticked.end() && found->second;
+  });
+  std::sort(letters.begin(), letters.end());
+  letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+  return letters;
+}
+
+std::string Results::CorrectedCopy() const { return image_->WithYoAt(TickedLetters(), checked_.textPath); }
+
+std::size_t Results::CorrectedLetterCount() const { return TickedLetters().size(); }
+
+std::string Results::TickedHitsFile() const {
+  std::vector<std::u16string> lines;
+  for (const Entry& entry : rows_)
+    if (entry.shown.ticked) lines.insert(lines.end(), entry.lines.begin(), entry.lines.end());
+  return HitsFileBytes(header_, lines);
+}
+
+std::string Results::ProposedCopyPath() const { return BaseNameOf(checked_.textPath) + "_yo.txt"; }
+
+}  // namespace checker

@@ -1,0 +1,76 @@
+#include "checker/TempFile.h"
+
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/LineWriter.h"
+
+namespace checker {
+namespace {
+
+[[noreturn]] void RefuseFolder(const std::string& folder, const char* why) {
+  throw platform::RunError("Cannot use the temporary folder " + folder + ": " + why);
+}
+}  // namespace
+
+std::string SystemTempFolder() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string folder = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string PrivateFolderIn(const std::string& tempFolder) {
+  return tempFolder + "yofind-" + std::to_string(::geteuid()) + "/";
+}
+
+void EnsurePrivateFolder(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    platform::ThrowIoError("create", path, errno);
+  // Whether just made or found, it must be ours alone: lstat does not follow a link that
+  // someone may have planted under the name.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) platform::ThrowIoError("open", path, errno);
+  if (!S_ISDIR(st.st_mode)) RefuseFolder(path, "it is not a directory");
+  if (st.st_uid != ::geteuid()) RefuseFolder(path, "it belongs to another user");
+  if ((st.st_mode & 077) != 0) RefuseFolder(path, "other users have access to it");
+}
+
+std::string ReserveUniqueFile(const std::string& folder, const std::string& prefix) {
+  std::string pattern = folder + prefix + "XXXXXX";
+  // mkostemp creates with O_EXCL and mode 0600: an existing name or a planted link fails
+  // and another name is tried.
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) platform::ThrowIoError("create a file in", folder, errno);
+  ::close(fd);
+  return pattern.substr(folder.size());
+}
+
+PrivateFileWriter::PrivateFileWriter(const std::string& path)
+    : writer_(std::make_unique<platform::Utf8LineWriter>(path, platform::WriteMode::CreatePrivate)) {}
+
+PrivateFileWriter::~PrivateFileWriter() = default;
+
+void PrivateFileWriter::WriteLine(std::u16string_view line) { writer_->WriteLine(line); }
+
+void PrivateFileWriter::WritePaddedLine(std::u16string_view line, std::size_t width) {
+  writer_->WritePaddedLine(line, width);
+}
+
+void PrivateFileWriter::WriteUtf8Line(std::string_view line) { writer_->WriteUtf8Line(line); }
+
+void PrivateFileWriter::Close() {
+  // Taken out first: after a failed close the file is not written to again.
+  const std::unique_ptr<platform::Utf8LineWriter> writer = std::move(writer_);
+  if (writer) writer->Commit();
+}
+
+}  // namespace checker

@@ -1,0 +1,554 @@
+#include "checker/WordList.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unicode/ustring.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include "collation/Collation.h"
+#include "platform/Encodings.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/LineReader.h"
+#include "platform/LineWriter.h"
+#include "platform/Messages.h"
+#include "platform/Parallel.h"
+#include "platform/Utf.h"
+#include "textlib/Chars.h"
+#include "textlib/PieceTokenizer.h"
+#include "textlib/Tokenizer.h"
+#include "checker/PlainWords.h"
+#include "checker/Refusals.h"
+#include "checker/TempFile.h"
+#include "checker/WordListPasses.h"
+
+namespace checker {
+namespace {
+
+constexpr char16_t kSmallIe = u'\u0435';    // е
+constexpr char16_t kCapitalIe = u'\u0415';  // Е
+constexpr char16_t kHyphen = u'-';
+constexpr char16_t kDotPlus = u'\u2214';    // ∔, written by some corpora for "+"
+constexpr char16_t kLongWordMark = u'*';
+constexpr char16_t kNonLexicalMark = textlib::kNonLexMark;
+
+// U+0415 is the only code point besides U+0435 itself whose full lower case contains
+// U+0435 (the tests check this against ICU over every code point), so under the default
+// mask a word without either letter can be dropped without asking ICU.
+bool HasIe(std::u16string_view word) {
+  for (const char16_t c : word)
+    if (c == kSmallIe || c == kCapitalIe) return true;
+  return false;
+}
+
+// Under the default mask a token retains a word only if it has "е" or "Е" (the word and
+// its pieces are parts of the token, and "∔" becomes "+"), and SplitToken shows its one
+// message only for a token with "«". Most tokens have none of them and are done with here.
+bool MayGiveWordOrMessage(std::u16string_view token) {
+  for (const char16_t c : token)
+    if (c == kSmallIe || c == kCapitalIe || c == textlib::kLemmaOpen) return true;
+  return false;
+}
+
+void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
+  const auto length = static_cast<int32_t>(piece.size());
+  const std::size_t start = out.size();
+  int32_t room = length + 16;  // lower case seldom grows; else ICU says how much it needs
+  for (;;) {
+    out.resize(start + static_cast<std::size_t>(room));
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t need = u_strToLower(out.data() + start, room, piece.data(), length, "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && need > room) {
+      room = need;
+      continue;
+    }
+    if (U_FAILURE(status))
+      throw platform::RunError(std::string("Lower-casing failed: ") + u_errorName(status));
+    out.resize(start + static_cast<std::size_t>(need));
+    return;
+  }
+}
+
+void ShowLongWordWarning(const std::u16string& shortened) {
+  platform::ShowMessage(u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " +
+                        platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened, "long word");
+}
+
+// Cuts the word at every "-" when split is set; every piece goes to KeepWord.
+void KeepWordOrPieces(std::u16string_view word, bool split, TempWordFile& out) {
+  if (split) {
+    std::size_t hyphen;
+    while ((hyphen = word.find(kHyphen)) != std::u16string_view::npos) {
+      out.KeepWord(word.substr(0, hyphen));
+      word.remove_prefix(hyphen + 1);
+    }
+  }
+  out.KeepWord(word);
+}
+
+// Hashes a line as a view, so that a line can be looked up without making a string of it.
+struct LineHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view line) const { return std::hash<std::string_view>{}(line); }
+};
+
+using LineCounts = std::unordered_map<std::string, uint64_t, LineHash, std::equal_to<>>;
+
+void CountLinesOf(platform::ByteLineReader& reader, LineCounts& counts) {
+  std::string_view line;
+  while (reader.ReadLineView(line)) {
+    // Looked up by the view into the reader's buffer: only a new line is copied.
+    const auto found = counts.find(line);
+    if (found != counts.end())
+      ++found->second;
+    else
+      counts.emplace(line, 1);
+  }
+  reader.Close();
+}
+
+// Where to cut the file into about `parts` pieces: each cut right after a LF, so that the
+// pieces give together exactly the lines of the whole file. First 0, last the size.
+std::vector<uint64_t> CutsAfterLineEnds(const std::string& path, std::size_t parts) {
+  std::vector<uint64_t> cuts = {0};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) platform::ThrowIoError("open", path, errno);
+  struct stat st {};
+  const uint64_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  try {
+    for (std::size_t k = 1; k < parts && size > 0; ++k)
+      cuts.push_back(platform::NextLineStart(fd, std::max(cuts.back(), size * k / parts), size, path));
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  cuts.push_back(std::max(cuts.back(), size));
+  return cuts;
+}
+
+// The lines of the file with their numbers of occurrences. A large file is read in
+// pieces by a few threads at once, each counting its own piece; the counts are then added.
+LineCounts CountLines(const std::string& path) {
+  constexpr uint64_t kBytesPerPart = uint64_t{16} << 20;  // smaller pieces are not worth a thread
+  constexpr unsigned kMostParts = 4;
+  struct stat st {};
+  const uint64_t size = ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const unsigned threads = std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t parts = platform::ThreadsFor(size, kBytesPerPart, threads);
+  if (parts == 1) {
+    LineCounts counts;
+    platform::ByteLineReader reader(path, platform::LineRules::Text);
+    CountLinesOf(reader, counts);
+    return counts;
+  }
+  const std::vector<uint64_t> cuts = CutsAfterLineEnds(path, parts);
+  std::vector<LineCounts> counts(cuts.size() - 1);
+  platform::RunInParallel(static_cast<unsigned>(counts.size()), [&](unsigned k) {
+    platform::ByteLineReader reader(path, platform::LineRules::Text, cuts[k], cuts[k + 1]);
+    CountLinesOf(reader, counts[k]);
+  });
+  for (std::size_t k = 1; k < counts.size(); ++k)
+    for (auto& [line, n] : counts[k]) counts[0][line] += n;
+  return std::move(counts[0]);
+}
+
+// The check's temporary folder, ending with "/".
+std::string TempFolderOf(const CheckOptions& options) {
+  if (options.tempFolder.empty()) return PrivateFolderIn(SystemTempFolder());
+  return options.tempFolder.back() == '/' ? options.tempFolder : options.tempFolder + "/";
+}
+
+// How the collect pass reads a large text in pieces: the tokens the default mask cannot
+// keep, and that give no message, are dropped by the worker threads already.
+textlib::PieceSettings PieceSettingsFor(bool defaultMask) {
+  constexpr unsigned kMostThreads = 4;  // the handing out in order is the limit beyond
+  textlib::PieceSettings settings;
+  settings.threads = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+  settings.keep = defaultMask ? +[](std::u16string_view token) { return MayGiveWordOrMessage(token); } : nullptr;
+  return settings;
+}
+
+// One distinct line of the temporary word file, with its sort key and its occurrences.
+struct SortEntry {
+  const std::string* line;  // UTF-8 bytes as read
+  std::u16string text;
+  std::size_t keyStart;
+  std::size_t keyLength;
+  uint64_t occurrences;
+};
+
+}  // namespace
+
+std::u16string LowerCase(std::u16string_view text) {
+  // ICU takes int32_t lengths; a huge token is lower-cased in slices that keep every
+  // surrogate pair together.
+  constexpr std::size_t kSlice = std::size_t{1} << 28;
+  std::u16string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    std::size_t take = std::min(text.size(), kSlice);
+    if (take < text.size() && (text[take - 1] & 0xFC00) == 0xD800) --take;
+    AppendLowerCase(text.substr(0, take), out);
+    text.remove_prefix(take);
+  }
+  return out;
+}
+
+bool MaskMatches(std::u16string_view subject, std::u16string_view mask) {
+  if (mask == u"*") return true;
+  if (!subject.empty() && subject.front() == kNonLexicalMark) subject.remove_prefix(1);
+  const std::size_t star = mask.find(u'*');
+  if (star == std::u16string_view::npos) return mask == subject;
+  // The characters before the first "*" must match the subject's first ones exactly.
+  if (subject.substr(0, star) != mask.substr(0, star)) return false;
+  const std::u16string_view rest = mask.substr(star + 1);
+  if (rest.empty() || rest.front() == u'*') {
+    for (std::size_t from = star; from <= subject.size(); ++from)
+      if (MaskMatches(subject.substr(from), rest)) return true;
+    return false;
+  }
+  // The rest of the mask starts with a literal c, so a piece can match only if it starts
+  // with c, or with a "~" (passed over) and then c, which is the piece from that c on.
+  // So it is enough to try the pieces that start at each c.
+  const char16_t c = rest.front();
+  for (std::size_t at = subject.find(c, star); at != std::u16string_view::npos;
+       at = subject.find(c, at + 1))
+    if (MaskMatches(subject.substr(at), rest)) return true;
+  return false;
+}
+
+bool IsRetained(std::u16string_view word, std::u16string_view mask) {
+  // The mask decides which words of the text are listed: the default "*е*" keeps every
+  // word with "е" in its lower-case form, since only such a word can be a ё form written
+  // with "е".
+  // Under the default mask the lower-case form is not needed: "е" and "Е" lower-case to
+  // "е" whatever stands around them, and no other code point gives an "е" (the tests
+  // check both against ICU), so the mask matches exactly when the word has one of them.
+  if (mask == kDefaultWordMask) return HasIe(word);
+  return MaskMatches(LowerCase(word), mask);
+}
+
+TempWordFile::TempWordFile(const std::string& path, std::u16string_view wordMask) : wordMask_(wordMask) {
+  writer_.emplace(path);
+}
+
+TempWordFile::TempWordFile(std::string* lines, std::u16string_view wordMask) : lines_(lines), wordMask_(wordMask) {}
+
+void TempWordFile::WriteLine(std::u16string_view line, std::size_t width) {
+  if (writer_) {
+    writer_->WritePaddedLine(line, width);
+    return;
+  }
+  *lines_ += platform::Utf16ToUtf8(line);
+  if (line.size() < width) lines_->append(width - line.size(), ' ');
+  *lines_ += '\n';
+}
+
+void TempWordFile::KeepWord(std::u16string_view word) {
+  if (word.empty()) return;
+  if (!IsRetained(word, wordMask_)) return;
+  if (word.size() > static_cast<std::size_t>(kWordColumns)) {
+    std::u16string shortened(word.substr(0, kWordColumns - 1));
+    shortened += kLongWordMark;
+    ShowLongWordWarning(shortened);
+    WriteLine(shortened, 0);
+  } else {
+    WriteLine(word, kWordColumns);  // PadRight with " " to 32, no copy
+  }
+  ++count_;
+}
+
+int64_t TempWordFile::Close() {
+  if (writer_) writer_->Close();
+  return count_;
+}
+
+namespace {
+void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
+                     TempWordFile& out, textlib::TokenizerTally* tally);
+}  // namespace
+
+// The encoding to read the text in: the one asked for; else UTF-8, UTF-16 for a text with
+// its mark, and for a text plainly not UTF-8 the answer of askEncoding or the refusal.
+static std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
+  try {
+    return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
+  } catch (const platform::NotUtf8Error& error) {
+    if (!options.askEncoding) throw;
+    return platform::EncodingToRead(textPath, options.askEncoding(error.Proposed()), "text", "--encoding");
+  }
+}
+
+// The plain reading works on the UTF-8 bytes of the whole text at once, in pieces on all
+// cores. A text in another encoding is first turned into a private UTF-8 copy, removed
+// however the reading ends.
+static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::string& textPath, const std::string& tempFolder,
+                                                                const CheckOptions& options, std::string& encoding) {
+  encoding = EncodingOfText(textPath, options);
+  if (encoding.empty()) return CountPlainWords(textPath, options);
+  EnsurePrivateFolder(tempFolder);
+  struct Copy {
+    std::string path;
+    ~Copy() { platform::DeleteFileIgnoringErrors(path); }
+  } copy{tempFolder + "UTF8COPY-" + std::to_string(::getpid()) + ".TMP"};
+  platform::DeleteFileIgnoringErrors(copy.path);  // one left by a run that was killed
+  platform::WriteDecodedCopy(textPath, encoding, copy.path);
+  return CountPlainWords(copy.path, options);
+}
+
+int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
+                     const CheckOptions& options, textlib::TokenizerTally* tally, std::string* encodingReadIn) {
+  const std::string encoding = EncodingOfText(textPath, options);
+  if (encodingReadIn != nullptr) *encodingReadIn = encoding;
+  EnsurePrivateFolder(tempFolder);
+  TempWordFile out(tempFolder + tempName, options.wordMask);
+  // Left by an error, the tokenizer closes the text without reporting and the temporary
+  // word file's handle is dropped; the file itself stays behind.
+  KeepWordsOfText(textPath, encoding, options, out, tally);
+  return out.Close();
+}
+
+namespace {
+
+void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
+                     TempWordFile& out, textlib::TokenizerTally* tally) {
+  const bool defaultMask = options.wordMask == kDefaultWordMask;
+  platform::RunProgress* const progress = options.progress;
+  if (progress) {
+    std::error_code ignored;  // the size only scales the progress bar
+    progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(textPath, ignored));
+  }
+  std::u16string token, lemma, extra;
+  const auto keepToken = [&] {
+    std::replace(token.begin(), token.end(), kDotPlus, u'+');
+    textlib::SplitToken(token, lemma, extra);
+    // The setting is read afresh at every token: a click during the pass applies from here.
+    const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
+    KeepWordOrPieces(token, split, out);
+    platform::ProcessPendingEvents();
+  };
+  const textlib::PieceSettings pieces = PieceSettingsFor(defaultMask);
+  if (progress == nullptr && (encoding.empty() || platform::IsUtf8Name(encoding)) &&
+      textlib::PieceTokenizer::Suits(textPath, pieces)) {
+    // A large UTF-8 file is tokenized in pieces on other threads, which drop the tokens
+    // that can give no word and no message; the rest come here in text order. A window's
+    // check, which shows its progress line by line and may be cancelled, reads on one thread.
+    textlib::PieceTokenizer tokenizer(textPath, pieces);
+    try {
+      while (tokenizer.NextToken(token)) keepToken();
+    } catch (const platform::ProgramHalt&) {
+      if (tally != nullptr) *tally = tokenizer.Tally();
+      throw;
+    }
+    tokenizer.Close();
+    if (tally != nullptr) *tally = tokenizer.Tally();
+    return;
+  }
+  textlib::Tokenizer tokenizer(textPath, encoding);
+  for (;;) {
+    try {
+      tokenizer.NextToken(token);
+    } catch (const platform::ProgramHalt&) {
+      if (tally != nullptr) *tally = tokenizer.Tally();
+      throw;
+    }
+    if (token.empty()) break;
+    if (progress) {
+      progress->CheckCancel();
+      progress->SetDone(static_cast<uint64_t>(tokenizer.LineOffset()));
+    }
+    if (defaultMask && !MayGiveWordOrMessage(token)) {
+      platform::ProcessPendingEvents();
+      continue;
+    }
+    keepToken();
+  }
+  tokenizer.Close();
+  if (tally != nullptr) *tally = tokenizer.Tally();
+}
+
+}  // namespace
+
+namespace {
+
+// The distinct lines in the sort pass's order, each with its occurrences.
+std::vector<SortEntry> SortedLines(const LineCounts& occurrences) {
+  // The ICU sort keys are built once per distinct line.
+  std::vector<SortEntry> entries;
+  entries.reserve(occurrences.size());
+  std::string keys;
+  collation::KeyBuilder keyBuilder(collation::Sensitivity::kFull);
+  for (const auto& [line, n] : occurrences) {
+    SortEntry entry{&line, platform::Utf8ToUtf16(line), keys.size(), 0, n};
+    keyBuilder.AppendKey(entry.text, keys);
+    entry.keyLength = keys.size() - entry.keyStart;
+    entries.push_back(std::move(entry));
+  }
+  SortInTempFileOrder(entries, keys);
+  return entries;
+}
+
+}  // namespace
+
+void SortTempFile(const std::string& path) {
+  // Identical lines are folded as they are loaded, so memory grows with the distinct
+  // words, not with their occurrences; they are written back as often as they occurred.
+  const LineCounts occurrences = CountLines(path);
+  const std::vector<SortEntry> entries = SortedLines(occurrences);
+  PrivateFileWriter writer(path);
+  for (const auto& entry : entries)
+    for (uint64_t k = 0; k < entry.occurrences; ++k) writer.WriteUtf8Line(*entry.line);
+  writer.Close();
+}
+
+std::u16string_view WordOfTempWordLine(std::u16string_view line) {
+  return collation::TrimOperand(line.substr(0, kWordColumns));
+}
+
+std::u16string CountEntry(int64_t run, std::u16string_view word) {
+  std::u16string entry = textlib::PadLeft(platform::U16(std::to_string(run)), u' ', kCountColumns);
+  entry += word;
+  return entry;
+}
+
+std::vector<std::u16string> CountWords(const std::string& path, int64_t count) {
+  std::vector<std::u16string> entries;
+  platform::ByteLineReader reader(path, platform::LineRules::Text);
+  std::string_view bytes;
+  std::string previousBytes;
+  std::u16string previous;
+  int64_t run = 0;
+  for (int64_t n = 0; n < count && reader.ReadLineView(bytes); ++n) {
+    // The sort put identical lines together, and identical bytes are the same word: only
+    // a line that differs from the one before needs decoding.
+    if (run > 0 && bytes == previousBytes) {
+      ++run;
+      continue;
+    }
+    previousBytes = bytes;
+    const std::u16string line = platform::Utf8ToUtf16(bytes);
+    const std::u16string_view word = WordOfTempWordLine(line);
+    if (run > 0 && word == previous) {
+      ++run;
+      continue;
+    }
+    if (run > 0) entries.push_back(CountEntry(run, previous));
+    previous.assign(word);
+    run = 1;
+  }
+  if (run > 0) entries.push_back(CountEntry(run, previous));
+  reader.Close();
+  platform::DeleteFileIgnoringErrors(path);
+  return entries;
+}
+
+std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
+                                                    textlib::TokenizerTally* tally, std::string* encodingReadIn) {
+  const std::string encoding = EncodingOfText(textPath, options);
+  if (encodingReadIn != nullptr) *encodingReadIn = encoding;
+  std::string lines;
+  TempWordFile out(&lines, options.wordMask);
+  KeepWordsOfText(textPath, encoding, options, out, tally);
+  out.Close();
+  LineCounts occurrences;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start);
+    const std::string_view line = std::string_view(lines).substr(start, end - start);
+    const auto found = occurrences.find(line);
+    if (found != occurrences.end())
+      ++found->second;
+    else
+      occurrences.emplace(line, 1);
+    start = end + 1;
+  }
+  // As CountWords over the sorted lines: a run is the lines of one word, next to each other.
+  return CountRunsOfWords(SortedLines(occurrences));
+}
+
+std::u16string WordListLine(std::u16string_view entry) {
+  const std::size_t countColumns = std::min<std::size_t>(entry.size(), kCountColumns);
+  std::u16string line = textlib::PadRight(entry.substr(countColumns), u' ', kWordColumns);
+  line += entry.substr(0, countColumns);
+  return line;
+}
+
+std::u16string_view WordOfWordListLine(std::u16string_view line) {
+  return line.substr(0, line.find(u' '));
+}
+
+void WriteWordList(const std::vector<std::u16string>& countedWords, const std::string& wordListPath) {
+  RefuseIfExists(wordListPath);
+  platform::Utf8LineWriter writer(wordListPath, platform::WriteMode::CreateNewWhenDone);
+  for (const auto& entry : countedWords) writer.WriteLine(WordListLine(entry));
+  CommitNewFile(writer, wordListPath);
+}
+
+WordListBuilder::WordListBuilder(CheckOptions options) : options_(std::move(options)) {}
+
+bool WordListBuilder::Build(const std::string& textPath, const std::string& wordListPath) {
+  tally_ = {};
+  // The name in the work folder, not in the temporary folder, as the program has always
+  // checked it.
+  RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
+  encodingReadIn_.clear();
+  // However the passes end, cancelled or not, they leave no temporary word file behind.
+  return BuildCounted(textPath, wordListPath);
+}
+
+bool WordListBuilder::BuildCounted(const std::string& textPath, const std::string& wordListPath) {
+  if (options_.plainText) {
+    // The plain reading counts its words in memory, without the temporary word file.
+    countedWords_ = CountPlainWordsInItsEncoding(textPath, TempFolderOf(options_), options_, encodingReadIn_);
+    if (countedWords_.empty()) {
+      platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      return false;
+    }
+    platform::CheckCancel(options_.progress);
+    if (!options_.wordsInMemory) WriteWordList(countedWords_, wordListPath);
+    return true;
+  }
+  if (options_.wordsInMemory) {
+    countedWords_ = CollectAndCountInMemory(textPath, options_, &tally_, &encodingReadIn_);
+    if (countedWords_.empty()) {
+      platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      return false;
+    }
+    return true;
+  }
+  const std::string tempFolder = TempFolderOf(options_);
+  EnsurePrivateFolder(tempFolder);
+  // A name of this run's own: checks running at once, in this program or in others of
+  // this user, never write into each other's temporary word file.
+  const std::string tempName = ReserveUniqueFile(tempFolder, kTempWordFilePrefix);
+  const std::string tempPath = tempFolder + tempName;
+  // However the passes end, the temporary word file goes with them.
+  struct RemoveAtEnd {
+    const std::string& path;
+    ~RemoveAtEnd() { platform::DeleteFileIgnoringErrors(path); }
+  } removeAtEnd{tempPath};
+  const int64_t count = CollectWords(textPath, tempFolder, tempName, options_, &tally_, &encodingReadIn_);
+  if (count == 0) {
+    platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+    return false;
+  }
+  platform::BeginStage(options_.progress, platform::RunStage::Sorting);
+  platform::CheckCancel(options_.progress);
+  SortTempFile(tempPath);
+  platform::CheckCancel(options_.progress);
+  countedWords_ = CountWords(tempPath, count);
+  platform::CheckCancel(options_.progress);
+  WriteWordList(countedWords_, wordListPath);
+  return true;
+}
+
+}  // namespace checker

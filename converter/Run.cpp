@@ -1,0 +1,180 @@
+#include "converter/Run.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "converter/Expand.h"
+#include "converter/FormsList.h"
+#include "converter/HunspellDictionary.h"
+#include "converter/YoLines.h"
+#include "platform/Encodings.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/FolderLock.h"
+#include "platform/LineWriter.h"
+#include "platform/SignalCleanup.h"
+
+namespace converter {
+namespace {
+
+// The work files have fixed names, so two runs in one folder would write the same files:
+// a run holds the lock of each folder its work files are in, and a second run is refused
+// at once. The lock goes with the run, however it ends.
+class WorkFolderLocks {
+ public:
+  explicit WorkFolderLocks(const WorkFiles& workFiles) {
+    const std::string expandedFolder = platform::FolderOf(workFiles.expanded);
+    const std::string sortedFolder = platform::FolderOf(workFiles.sorted);
+    Lock(expandedFolder);
+    // A second lock on the same folder would be refused by the first.
+    if (!platform::IsSameFile(expandedFolder, sortedFolder)) Lock(sortedFolder);
+  }
+
+ private:
+  void Lock(const std::string& folder) {
+    locks_.emplace_back(std::make_unique<platform::FolderLock>(folder));
+    if (locks_.back()->Held()) return;
+    std::string shown = platform::AbsolutePath(folder);
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();  // "." gives "/…/work/"
+    throw platform::RunError(shown + ": Another conversion is running in this folder and writing its work "
+                                 "files there. Try again when it has finished.");
+  }
+  std::vector<std::unique_ptr<platform::FolderLock>> locks_;
+};
+
+// The work files are removed and made anew, so a dictionary under a work file's name (by
+// a link of its own that leads there, or a second name of the same file) would be lost or
+// overwritten; refused before anything is written. A link planted under a work file's name
+// is only removed, so the file it leads to is safe.
+void RefuseDictionaryAsWorkFile(const std::string& dictionary, const WorkFiles& workFiles) {
+  for (const std::string& work : {workFiles.expanded, workFiles.sorted})
+    if (platform::EntryIsFile(work, dictionary))
+      throw platform::RunError(dictionary + ": The dictionary is the work file " + work +
+                               ", which the conversion makes anew. Move or rename the dictionary.");
+}
+
+// An output written over the dictionary would destroy it (and a second run would read the
+// outputs as the dictionary); refused before the output is written.
+void RefuseDictionaryAsOutput(const std::string& dictionary, const std::string& output, const char* role) {
+  if (platform::IsSameFile(dictionary, output))
+    throw platform::RunError(dictionary + ": The dictionary is the same file as the " + role + " " + output +
+                             ". Choose another name for the " + role + ".");
+}
+
+uint64_t SizeOf(const std::string& path) {
+  std::error_code ignored;  // a size only for the progress bar and the summary
+  const auto size = std::filesystem::file_size(path, ignored);
+  return ignored ? 0 : size;
+}
+
+bool Convert(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding,
+             const RunWatch& watch, std::optional<WorkFolderLocks>& locks, bool& workFilesBegun) {
+  platform::RunProgress* const progress = watch.progress;
+  static constexpr char16_t kFormsListTitle[] = u"File to save form & lemmas data";
+  static constexpr char16_t kYoListTitle[] = u"File to save form & lemmas data for words containing “ё”";
+  // A cancelled dialog ends the run before anything is written in its name.
+  const auto dictionary = dialogs.AskOpenFile(u"File containing lemma & forms data");
+  if (!dictionary) return false;
+  if (!platform::FileExists(*dictionary)) throw platform::FileSubjectError(*dictionary, "File does not exist.");
+  locks.emplace(workFiles);
+  RefuseDictionaryAsWorkFile(*dictionary, workFiles);
+  // Answers known ahead are taken, and checked, before anything is written.
+  const bool ahead = dialogs.AnswersKnownAhead();
+  std::optional<std::string> formsList, yoList;
+  if (ahead) {
+    formsList = dialogs.AskSaveFile(kFormsListTitle);
+    yoList = dialogs.AskSaveFile(kYoListTitle);
+    if (formsList) RefuseDictionaryAsOutput(*dictionary, *formsList, "forms list");
+    if (formsList && yoList) RefuseDictionaryAsOutput(*dictionary, *yoList, "ё-form list");
+  }
+
+  // A hunspell dictionary names its encoding in its affix file; only one asked for replaces it.
+  const std::string encoding =
+      IsHunspellDictionary(*dictionary)
+          ? dictionaryEncoding
+          : platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
+  workFilesBegun = true;
+  platform::WithMemoryFor("expand the dictionary " + *dictionary,
+                          [&] { ExpandDictionary(*dictionary, workFiles.expanded, encoding, progress); });
+  platform::WithMemoryFor("sort the work file " + workFiles.expanded,
+                          [&] { SortWorkFile(workFiles.expanded, workFiles.sorted, progress); });
+  const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);
+
+  platform::BeginStage(progress, platform::RunStage::Waiting);
+  if (!ahead) formsList = dialogs.AskSaveFile(kFormsListTitle);
+  if (!formsList) return false;
+  RefuseDictionaryAsOutput(*dictionary, *formsList, "forms list");
+  // Where the answers are known ahead, the forms list is finished but kept aside until the
+  // ё-form list is finished too; then both are moved into place together, so an interrupted
+  // run never leaves a new forms list beside an old ё-form list. A window's user sees the
+  // forms list in place when asked for the ё-form list, as always.
+  platform::Utf8LineWriter forms(*formsList, platform::WriteMode::ReplaceWhenDone);
+  platform::BeginStage(progress, platform::RunStage::Merging, SizeOf(workFiles.sorted));
+  std::size_t formsCount = 0;
+  platform::WithMemoryFor("write the forms list " + *formsList,
+                          [&] { formsCount = WriteFormsList(*sortedFile, forms, progress); });
+  workFilesBegun = false;  // both are complete from here on, and stay
+  if (!ahead) forms.Commit();
+  platform::BeginStage(progress, platform::RunStage::Merging);
+  const std::vector<std::string> yoLines = platform::WithMemoryFor(
+      "collect the ё forms of the forms list " + *formsList, [&] { return CollectYoLines(forms.FinishedPath()); });
+
+  // A ё-form list that is cancelled, refused or fails leaves the forms list written, as a
+  // forms list has always been written before the ё-form list was asked for.
+  std::optional<platform::Utf8LineWriter> out;
+  try {
+    platform::CheckCancel(progress);
+    platform::BeginStage(progress, platform::RunStage::Waiting);
+    if (!ahead) yoList = dialogs.AskSaveFile(kYoListTitle);
+    if (!yoList) {
+      forms.Commit();
+      return false;
+    }
+    RefuseDictionaryAsOutput(*dictionary, *yoList, "ё-form list");
+    out.emplace(*yoList, platform::WriteMode::ReplaceWhenDone);
+    platform::BeginStage(progress, platform::RunStage::Writing, yoLines.size());
+    platform::WithMemoryFor("write the ё-form list " + *yoList, [&] {
+      for (std::size_t i = 0; i < yoLines.size(); ++i) {
+        out->WriteUtf8Line(yoLines[i]);
+        if (progress) {
+          progress->CheckCancel();
+          progress->SetDone(i + 1);
+        }
+      }
+      out->Finish();
+    });
+  } catch (...) {
+    forms.Commit();
+    throw;
+  }
+  const platform::SignalsHeldBack held;
+  forms.Commit();
+  out->Commit();
+  if (watch.summary) {
+    *watch.summary = {*formsList, SizeOf(*formsList), formsCount, *yoList, SizeOf(*yoList), yoLines.size()};
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding,
+                   const RunWatch& watch) {
+  // Held until a cancelled run has removed its work files.
+  std::optional<WorkFolderLocks> locks;
+  bool workFilesBegun = false;
+  try {
+    return Convert(dialogs, workFiles, dictionaryEncoding, watch, locks, workFilesBegun);
+  } catch (const platform::RunCancelled&) {
+    // Work files cut off half way are of no use to anyone: a cancelled run leaves none.
+    if (workFilesBegun) {
+      platform::DeleteFileIgnoringErrors(workFiles.expanded);
+      platform::DeleteFileIgnoringErrors(workFiles.sorted);
+    }
+    throw;
+  }
+}
+
+}  // namespace converter

@@ -1,0 +1,288 @@
+// The ё-hit matcher: the one-pass merge at sensitivities 3 and 2, the homograph mark, the
+// hits file's layout, its refusal to overwrite and its input errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collation/Collation.h"
+#include "platform/Errors.h"
+#include "platform/Utf.h"
+#include "platform/LineWriter.h"
+#include "CheckerTestSupport.h"
+#include "checker/Hits.h"
+#include "checker/Refusals.h"
+#include "checker/WordList.h"
+
+namespace {
+
+using namespace checker_test;
+
+const std::string kHeaderTail = " with near-homographs in “ё”";
+
+using Words = std::vector<std::pair<std::string, std::string>>;  // word, count
+
+std::string WordListFile(const Words& words) {
+  std::vector<std::string> lines;
+  for (const auto& [word, count] : words) lines.push_back(ListLine(word, count));
+  return FileOfLines(lines);
+}
+
+std::string Hit(const std::string& word, const std::string& count, const std::string& yoLine) {
+  return ListLine(word, count) + ": " + yoLine;
+}
+
+// The merge as the check calls it, with the word list and the ё-form list under their
+// names in the working folder.
+void WriteHits(const std::string& baseName) { checker::WriteHits(baseName, "workfile0.txt", "kelmora_forms_e.txt"); }
+
+class HitsTest : public CheckerFolder {
+ protected:
+  // The hits file expected for the base name Path("story").
+  std::string HitsFile(const std::vector<std::string>& hits) const {
+    std::vector<std::string> lines = {"Words in " + Path("story") + kHeaderTail, ""};
+    lines.insert(lines.end(), hits.begin(), hits.end());
+    return FileOfLines(lines);
+  }
+};
+
+struct MergeCase {
+  const char* name;
+  Words words;
+  std::vector<std::string> yoLines;
+  std::vector<std::string> hits;
+};
+
+TEST_F(HitsTest, MergesTheWordListWithTheYoFormList) {
+  const std::string vsyo = "всё, весь — все, весь";
+  const std::string eyo = "её, она";
+  const std::string yolka = "ёлка, ёлка — елка, елка";
+  const std::string marked = "её, она – местоимение";  // U+2013: the homograph mark
+  const std::vector<MergeCase> cases = {
+      {"empty ё-form list", {{"все", "2"}}, {}, {}},
+      {"все against всё", {{"все", "12"}}, {vsyo}, {Hit("все", "12", vsyo)}},
+      {"все and Все match the same line",
+       {{"все", "12"}, {"Все", "1"}},
+       {vsyo},
+       {Hit("все", "12", vsyo), Hit("Все", "1", vsyo)}},
+      {"её written like its form is no hit", {{"её", "1"}, {"Её", "1"}}, {eyo}, {}},
+      {"ее differs from её at sensitivity 2", {{"ее", "3"}}, {eyo}, {Hit("ее", "3", eyo)}},
+      {"the homograph mark makes every match a hit",
+       {{"ее", "3"}, {"её", "1"}},
+       {marked},
+       {Hit("ее", "3", marked), Hit("её", "1", marked)}},
+      {"only the first equal ё line is examined", {{"её", "1"}}, {eyo, marked}, {}},
+      {"a line without a comma has an empty form", {{"все", "1"}}, {"без запятой", vsyo},
+       {Hit("все", "1", vsyo)}},
+      {"words after every form give no hit",
+       {{"все", "1"}, {"ее", "2"}, {"ель", "4"}},
+       {vsyo},
+       {Hit("все", "1", vsyo)}},
+      {"a word before the next form is passed over",
+       {{"ее", "1"}, {"елка", "2"}},
+       {yolka},
+       {Hit("елка", "2", yolka)}},
+      {"the position moves forward over several lines",
+       {{"все", "5"}, {"ее", "1"}, {"елка", "2"}, {"Елка", "1"}},
+       {vsyo, eyo, yolka},
+       {Hit("все", "5", vsyo), Hit("ее", "1", eyo), Hit("елка", "2", yolka),
+        Hit("Елка", "1", yolka)}},
+      {"stress marks are disregarded", {{"е'ще", "1"}}, {"ещё, ещё"},
+       {Hit("е'ще", "1", "ещё, ещё")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("workfile0.txt", WordListFile(c.words));
+    Write("kelmora_forms_e.txt", FileOfLines(c.yoLines));
+    std::filesystem::remove(Path("story_hits.txt"));
+    WriteHits(Path("story"));
+    EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile(c.hits));
+    EXPECT_TRUE(Exists("workfile0.txt"));  // the run removes it, not the matcher
+  }
+}
+
+// The walk written out plainly, with Compare at every comparison.
+std::vector<std::string> HitsOfThePlainWalk(const std::vector<std::string>& words,
+                                        const std::vector<std::string>& yoLines) {
+  std::vector<std::u16string> yo;
+  for (const auto& line : yoLines) yo.push_back(platform::Utf8ToUtf16(line));
+  std::vector<std::string> hits;
+  std::size_t position = 0;
+  for (const auto& listLine : words) {
+    const std::u16string line = platform::Utf8ToUtf16(listLine);
+    const std::u16string_view word = checker::WordOfWordListLine(line);
+    while (position < yo.size() && collation::Compare(word, checker::FormOfYoLine(yo[position]), collation::Sensitivity::kLetters) > 0)
+      ++position;
+    if (position == yo.size()) continue;
+    const std::u16string_view form = checker::FormOfYoLine(yo[position]);
+    if (collation::Compare(word, form, collation::Sensitivity::kLetters) != 0) continue;
+    if (checker::HasHomographMark(yo[position]) || collation::Compare(word, form, collation::Sensitivity::kAccents) != 0)
+      hits.push_back(listLine + ": " + yoLines[position]);
+  }
+  return hits;
+}
+
+TEST_F(HitsTest, AgreesWithThePlainWalkOnRandomListsSortedOrNot) {
+  // Enough forms that their keys are made by several threads; words and forms that tie at
+  // one sensitivity and not at the other, and lists in and out of order.
+  const std::vector<std::string> letters = {"е", "ё", "Е", "Ё", "а", "б", "в", "г", "д", "ж",
+                                            "з", "и", "к", "л", "'", "-", "\u0308"};
+  std::mt19937 random(3);
+  auto draw = [&](std::size_t maxLength) {
+    std::vector<std::string> text;
+    for (std::size_t k = 1 + random() % maxLength; k > 0; --k) text.push_back(letters[random() % letters.size()]);
+    return text;
+  };
+  auto join = [](const std::vector<std::string>& pieces) {
+    std::string text;
+    for (const auto& piece : pieces) text += piece;
+    return text;
+  };
+  std::vector<std::string> yoLines, words;
+  for (int k = 0; k < 20000; ++k) {
+    std::vector<std::string> form = draw(6);
+    yoLines.push_back(join(form) + (random() % 50 == 0 ? "" : random() % 20 == 0 ? ", x – y" : ", лемма"));
+    if (random() % 4 != 0) continue;
+    // A word of the text close to this form: the same, or with "ё" or case changed.
+    for (auto& piece : form)
+      if (random() % 3 == 0) piece = piece == "ё" ? "е" : piece == "е" ? "Е" : piece;
+    words.push_back(ListLine(join(form), std::to_string(1 + random() % 9)));
+  }
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted);
+    if (sorted) {
+      auto bySensitivity0 = [](const std::string& a, const std::string& b) {
+        return collation::Compare(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b), collation::Sensitivity::kFull) < 0;
+      };
+      std::sort(words.begin(), words.end(), bySensitivity0);
+      std::sort(yoLines.begin(), yoLines.end(), bySensitivity0);
+    }
+    Write("workfile0.txt", FileOfLines(words));
+    Write("kelmora_forms_e.txt", FileOfLines(yoLines));
+    std::filesystem::remove(Path("story_hits.txt"));
+    WriteHits(Path("story"));
+    const std::vector<std::string> expected = HitsOfThePlainWalk(words, yoLines);
+    if (sorted) {
+      EXPECT_GT(expected.size(), 1000u);
+    }
+    EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile(expected));
+  }
+}
+
+TEST_F(HitsTest, ReadsTheYoFormListInTheEncodingOfItsMark) {
+  const std::u16string line = u"всё, весь — все, весь";
+  const std::string utf8 = Utf8(line);
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char16_t unit : line + u"\r\n") {
+    le += static_cast<char>(unit & 0xFF);
+    le += static_cast<char>(unit >> 8);
+    be += static_cast<char>(unit >> 8);
+    be += static_cast<char>(unit & 0xFF);
+  }
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"UTF-8 with mark", kBom + utf8 + "\r\n"},
+      {"UTF-8 without mark", utf8 + "\r\n"},
+      {"UTF-8, LF", kBom + utf8 + "\n"},
+      {"UTF-8, lone CR, no end", kBom + "без запятой\r" + utf8},
+      {"UTF-16 LE", le},
+      {"UTF-16 BE", be},
+  };
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    Write("kelmora_forms_e.txt", bytes);
+    std::filesystem::remove(Path("story_hits.txt"));
+    WriteHits(Path("story"));
+    EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({Hit("все", "1", utf8)}));
+  }
+}
+
+TEST_F(HitsTest, ReadsTheYoFormListFromTheGivenPath) {
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  Write("other.txt", FileOfLines({"всё, весь"}));
+  checker::WriteHits(Path("story"), "workfile0.txt", Path("other.txt"));
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({Hit("все", "1", "всё, весь")}));
+}
+
+TEST_F(HitsTest, WithoutWordsWritesTheHeaderAndTheEmptyLineOnly) {
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
+  checker::WriteHitsWithoutWords(Path("story"), "kelmora_forms_e.txt");
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({}));
+}
+
+TEST_F(HitsTest, AnEmptyBaseNameGivesHitsTxtInTheWorkingFolder) {
+  EXPECT_EQ(Utf8(checker::HitsHeader("")), "Words in " + kHeaderTail);
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
+  WriteHits("");
+  EXPECT_EQ(ReadBytes("_hits.txt"),
+            FileOfLines({"Words in  with near-homographs in “ё”", "", Hit("все", "1", "всё, весь")}));
+}
+
+TEST_F(HitsTest, RefusesAnExistingHitsFile) {
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
+  Write("story_hits.txt", "old hits");
+  try {
+    WriteHits(Path("story"));
+    FAIL() << "no refusal";
+  } catch (const platform::EndProgramError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "File " + Path("story") + "_hits.txt already exists. Not overwritten.");
+  }
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), "old hits");
+  EXPECT_TRUE(Exists("workfile0.txt"));
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "story_hits.txt",
+                                                       "tmp", "workfile0.txt"}));
+}
+
+TEST_F(HitsTest, RefusesAFileThatAppearedWhileWriting) {
+  // The platform's AlreadyExistsError at the commit becomes the same refusal.
+  {
+    platform::Utf8LineWriter writer(Path("story_hits.txt"), platform::WriteMode::CreateNewWhenDone);
+    writer.WriteLine(u"new");
+    Write("story_hits.txt", "appeared");
+    try {
+      checker::CommitNewFile(writer, Path("story_hits.txt"));
+      FAIL() << "no refusal";
+    } catch (const platform::EndProgramError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "File " + Path("story_hits.txt") + " already exists. Not overwritten.");
+    }
+  }
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")), "appeared");
+  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"story_hits.txt", "tmp"}));
+}
+
+TEST_F(HitsTest, AMissingInputIsAnInputOutputErrorAndWritesNothing) {
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
+  EXPECT_THROW(WriteHits(Path("story")), platform::IoError);  // no word list file
+  EXPECT_FALSE(Exists(Path("story_hits.txt")));
+
+  std::filesystem::remove("kelmora_forms_e.txt");
+  Write("workfile0.txt", WordListFile({{"все", "1"}}));
+  try {
+    WriteHits(Path("story"));
+    FAIL() << "no error";
+  } catch (const platform::IoError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open kelmora_forms_e.txt: No such file or directory");
+  }
+  EXPECT_FALSE(Exists(Path("story_hits.txt")));
+  EXPECT_TRUE(Exists("workfile0.txt"));
+}
+
+TEST(HitsLines, TakeTheFormTheWordAndTheMark) {
+  EXPECT_EQ(checker::FormOfYoLine(u"всё, весь — все, весь"), u"всё");
+  EXPECT_EQ(checker::FormOfYoLine(u"без запятой"), u"");
+  EXPECT_EQ(checker::FormOfYoLine(u",x"), u"");
+  EXPECT_EQ(checker::WordOfWordListLine(u"все                                   12"), u"все");
+  EXPECT_EQ(checker::WordOfWordListLine(u"все"), u"все");
+  EXPECT_TRUE(checker::HasHomographMark(u"её, она – x"));
+  EXPECT_FALSE(checker::HasHomographMark(u"всё, весь — все, весь"));  // U+2014 is no mark
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The results of a check as the results window shows them: the rows and their ticks, the
+// places of a row's word with the word marked, the corrected copy of the ticked words and
+// the hits file of the ticked rows, which the real program's --restore-from reads back.
+#include "checker/Results.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Encodings.h"
+#include "platform/Errors.h"
+#include "platform/Utf.h"
+#include "tests/support/RunProgram.h"
+#include "tests/checker/CheckerTestSupport.h"
+#include "checker/Check.h"
+#include "checker/Hits.h"
+#include "checker/Places.h"
+#include "checker/Restore.h"
+
+namespace {
+
+using checker_test::FileOfLines;
+using checker_test::ListLine;
+using checker_test::ReadBytes;
+using checker_test::Utf8;
+using checker_test::WriteBytes;
+
+// The ё-form list of the tests, in collation order: ёлка has the homograph елка.
+const std::vector<std::string> kYoList = {"ёлка, ёлка — елка, елка", "ёлки, ёлка", "ещё, ещё", "мёд, мёд"};
+const std::string kElka = "ёлка, ёлка — елка, елка";
+
+// "мед." before a small letter is the abbreviation; "мед." before a capital ends a sentence.
+const std::string kText = "Елка и елка, ёлки и елки.\r\nЕще мед. Мед. образование\r\n";
+
+// Answers the open dialog with one name.
+class GivenFile : public platform::FileDialogs {
+ public:
+  explicit GivenFile(std::string path) : path_(std::move(path)) {}
+  std::optional<std::string> AskOpenFile(const std::u16string&) override { return path_; }
+  std::optional<std::string> AskSaveFile(const std::u16string&) override { return std::nullopt; }
+
+ private:
+  std::string path_;
+};
+
+struct RowSeen {
+  std::string word;
+  int64_t count;
+  std::string yoWord;
+  std::string homographs;
+  bool ticked;
+  std::size_t places;
+  bool operator==(const RowSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RowSeen& r) {
+  return out << r.word << " " << r.count << " " << r.yoWord << " [" << r.homographs << "] " << r.ticked << " "
+             << r.places;
+}
+
+class ResultsTest : public checker_test::CheckerFolder {
+ protected:
+  void SetUp() override {
+    CheckerFolder::SetUp();
+    // The hits file is named from the path up to its first ".".
+    ASSERT_EQ(Path("").find('.'), std::string::npos) << Path("");
+    WriteBytes(Path("kelmora_forms_e.txt"), FileOfLines(kYoList));
+  }
+
+  // Checks the text as the window does, and makes its results.
+  std::unique_ptr<checker::Results> CheckAndShow(const std::string& text, bool plain = false, bool split = true,
+                                                const std::string& encoding = {}) {
+    WriteBytes(Path("story.txt"), text);
+    const std::atomic<bool> splitAtHyphen{split};
+    checker::CheckOptions options;
+    options.yoListPath = Path("kelmora_forms_e.txt");
+    options.splitAtHyphen = &splitAtHyphen;
+    options.plainText = plain;
+    options.encoding = encoding;
+    checker::Check check(options);
+    GivenFile dialog(Path("story.txt"));
+    EXPECT_TRUE(check.Run(dialog));
+    return std::make_unique<checker::Results>(checker::CheckedTextOf(check, options));
+  }
+
+  static std::vector<RowSeen> Rows(const checker::Results& results) {
+    std::vector<RowSeen> rows;
+    for (std::size_t k = 0; k < results.RowCount(); ++k) {
+      const checker::ResultRow& r = results.Row(k);
+      rows.push_back({Utf8(r.word), r.count, Utf8(r.yoWord), Utf8(r.homographs), r.ticked, r.places});
+    }
+    return rows;
+  }
+
+  static std::size_t RowOf(const checker::Results& results, const std::u16string& word) {
+    for (std::size_t k = 0; k < results.RowCount(); ++k)
+      if (results.Row(k).word == word) return k;
+    ADD_FAILURE() << "no row " << Utf8(word);
+    return 0;
+  }
+};
+
+TEST_F(ResultsTest, HasARowPerHitTickedWhereItHasNoHomograph) {
+  const auto results = CheckAndShow(kText + "елка елка\n");
+  // In the hits file's order (lower case first); ёлки is written with "ё" already.
+  EXPECT_EQ(Rows(*results), (std::vector<RowSeen>{
+                                {"елка", 3, "ёлка", "елка", false, 3},
+                                {"Елка", 1, "Ёлка", "елка", false, 1},
+                                {"елки", 1, "ёлки", "", true, 1},
+                                {"Еще", 1, "Ещё", "", true, 1},
+                                {"мед", 1, "мёд", "", true, 1},
+                                {"Мед", 1, "Мёд", "", true, 1},
+                            }));
+  EXPECT_EQ(results->TickedCount(), 4u);
+  EXPECT_EQ(results->PlaceCount(), 8u);
+  results->SetTicked(0, true);
+  results->SetTicked(2, false);
+  EXPECT_TRUE(results->Row(0).ticked);
+  EXPECT_FALSE(results->Row(2).ticked);
+  EXPECT_EQ(results->TickedCount(), 4u);
+  EXPECT_EQ(results->ProposedCopyPath(), Path("story_yo.txt"));
+}
+
+TEST_F(ResultsTest, ShowsEachLineWhereTheWordStandsWithTheWordMarked) {
+  const std::string longLine = std::string(100, 'x') + " елка " + std::string(100, 'y');
+  const auto results = CheckAndShow("\xEF\xBB\xBF" "Елка, елка\r\nи\tёлки, елка\n" + longLine + "\n\t\u00A0 елка\n");
+  const auto places = results->Places(RowOf(*results, u"елка"), 10);
+  ASSERT_EQ(places.size(), 4u);
+  const struct {
+    int64_t line, column;
+    std::u16string text;
+  } expected[] = {
+      {1, 7, u"Елка, елка"},
+      {2, 9, u"и\tёлки, елка"},
+      // A long line is cut some way before and after the word.
+      {3, 102, u"\u2026" + std::u16string(59, u'x') + u" елка " + std::u16string(59, u'y') + u"\u2026"},
+      // Its indent is not shown.
+      {4, 4, u"елка"},
+  };
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    EXPECT_EQ(places[k].line, expected[k].line) << k;
+    EXPECT_EQ(places[k].column, expected[k].column) << k;
+    EXPECT_EQ(Utf8(places[k].text), Utf8(expected[k].text)) << k;
+    EXPECT_EQ(Utf8(places[k].text.substr(places[k].markBegin, places[k].markEnd - places[k].markBegin)), "елка") << k;
+  }
+  // At most as many as asked for, in text order.
+  const auto first = results->Places(RowOf(*results, u"елка"), 1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].line, 1);
+}
+
+TEST_F(ResultsTest, AWordOverALineEndIsShownOnBothLinesWithTheLineEndMarked) {
+  WriteBytes(Path("kelmora_forms_e.txt"), FileOfLines({"тёмно-зелёная, тёмно-зелёный"}));
+  for (const bool plain : {false, true}) {
+    const auto results = CheckAndShow("у темно-\r\nзеленая ель", plain, false);
+    ASSERT_EQ(results->RowCount(), 1u) << plain;
+    const auto places = results->Places(0, 10);
+    ASSERT_EQ(places.size(), 1u) << plain;
+    EXPECT_EQ(places[0].line, 1);
+    EXPECT_EQ(places[0].column, 3);
+    EXPECT_EQ(Utf8(places[0].text), "у темно-\u21B5зеленая ель") << plain;
+    EXPECT_EQ(Utf8(places[0].text.substr(places[0].markBegin, places[0].markEnd - places[0].markBegin)),
+              "темно-\u21B5зеленая")
+        << plain;
+    EXPECT_EQ(results->CorrectedCopy(), "у тёмно-\r\nзелёная ель") << plain;
+    std::filesystem::remove(Path("story_hits.txt"));
+  }
+}
+
+TEST_F(ResultsTest, TheCorrectedCopyChangesOnlyTheTickedWords) {
+  const auto results = CheckAndShow(kText);
+  // At first the words without a homograph; the abbreviation stays as it is.
+  EXPECT_EQ(results->CorrectedCopy(), "Елка и елка, ёлки и ёлки.\r\nЕщё мёд. Мед. образование\r\n");
+  EXPECT_EQ(results->CorrectedLetterCount(), 3u);
+  results->SetTicked(RowOf(*results, u"елка"), true);
+  results->SetTicked(RowOf(*results, u"Еще"), false);
+  EXPECT_EQ(results->CorrectedCopy(), "Елка и ёлка, ёлки и ёлки.\r\nЕще мёд. Мед. образование\r\n");
+  for (std::size_t k = 0; k < results->RowCount(); ++k) results->SetTicked(k, false);
+  EXPECT_EQ(results->CorrectedCopy(), kText);
+  EXPECT_EQ(results->CorrectedLetterCount(), 0u);
+}
+
+TEST_F(ResultsTest, TheCopyOfATextInAnotherEncodingStaysInIt) {
+  const std::string bytes = platform::EncodeText(u"Елка и елки, еще.\r\n", "windows-1251");
+  const auto results = CheckAndShow(bytes, false, true, "windows-1251");
+  ASSERT_EQ(platform::CanonicalEncodingName(results->Checked().encoding), platform::CanonicalEncodingName("windows-1251"));
+  EXPECT_EQ(Utf8(results->Places(RowOf(*results, u"елки"), 1).at(0).text), "Елка и елки, еще.");
+  EXPECT_EQ(results->CorrectedCopy(), platform::EncodeText(u"Елка и ёлки, ещё.\r\n", "windows-1251"));
+}
+
+TEST_F(ResultsTest, TheHitsFileOfTheTickedRowsIsTheChecksLinesAndReadsBackTheSameCopy) {
+  const auto results = CheckAndShow(kText);
+  results->SetTicked(RowOf(*results, u"Елка"), true);
+  results->SetTicked(RowOf(*results, u"мед"), false);
+  const std::string header = "Words in " + Path("story") + " with near-homographs in “ё”";
+  const std::string ticked = results->TickedHitsFile();
+  EXPECT_EQ(ticked, FileOfLines({header, "", ListLine("Елка", "1") + ": " + kElka,
+                                 ListLine("елки", "1") + ": ёлки, ёлка", ListLine("Еще", "1") + ": ещё, ещё",
+                                 ListLine("Мед", "1") + ": мёд, мёд"}));
+
+  // The real program, given that file, writes the copy the window writes.
+  test_support::CaseFolder folder;
+  folder.Write("story.txt", kText);
+  folder.Write("mine.txt", ticked);
+  const auto run = test_support::RunProgram(YOFIND_EXE, {"--restore-from", "mine.txt", "story.txt"}, folder);
+  ASSERT_EQ(run.status, 0) << run.stdErr;
+  EXPECT_EQ(folder.Read("story_yo.txt"), results->CorrectedCopy());
+  EXPECT_EQ(folder.Read("story_yo.txt"), "Ёлка и елка, ёлки и ёлки.\r\nЕщё мед. Мед. образование\r\n");
+}
+
+TEST_F(ResultsTest, AllTheRowsGiveBackTheChecksOwnHitsFile) {
+  const auto results = CheckAndShow(kText);
+  for (std::size_t k = 0; k < results->RowCount(); ++k) results->SetTicked(k, true);
+  EXPECT_EQ(results->TickedHitsFile(), ReadBytes(Path("story_hits.txt")));
+}
+
+TEST_F(ResultsTest, ATextWithoutHitsHasNoRows) {
+  const auto results = CheckAndShow("Нет тут ничего.\n");
+  EXPECT_EQ(results->RowCount(), 0u);
+  EXPECT_EQ(results->PlaceCount(), 0u);
+  EXPECT_EQ(results->CorrectedCopy(), "Нет тут ничего.\n");
+}
+
+TEST(HitLines, TheWordAndTheCountOfAHitLine) {
+  const struct {
+    std::string line;
+    std::string word;
+    int64_t count;
+  } cases[] = {
+      {ListLine("елка", "12") + ": ёлка, ёлка", "елка", 12},
+      {ListLine("мед.", "3") + ": мёд, мёд", "мед", 3},
+      {ListLine("~все", "12345678") + ": всё, весь", "~все", 12345678},
+      {"елка: ёлка, ёлка", "", 0},       // no blank after the word: no hit line
+      {ListLine("елка", "7") + ": ёлка", "", 0},  // the ё line has no ","
+      {"елка x: ёлка, ёлка", "елка", 0},  // no count
+  };
+  for (const auto& c : cases) {
+    const std::u16string line = platform::Utf8ToUtf16(c.line);
+    EXPECT_EQ(Utf8(checker::WordOfHitLine(line)), c.word) << c.line;
+    EXPECT_EQ(checker::CountOfHitLine(line), c.count) << c.line;
+  }
+}
+
+TEST_F(ResultsTest, ReadsTheHeaderAndTheHitLinesOfAHitsFile) {
+  WriteBytes(Path("mine.txt"), FileOfLines({"Words in x with near-homographs in “ё”", "", ListLine("елка", "1") + ": " + kElka,
+                                            "a note of the user's", ListLine("мед.", "2") + ": мёд, мёд"}));
+  const checker::HitsFileLines file = checker::ReadHitLines(Path("mine.txt"));
+  EXPECT_EQ(Utf8(file.header), "Words in x with near-homographs in “ё”");
+  ASSERT_EQ(file.hitLines.size(), 2u);
+  EXPECT_EQ(Utf8(file.hitLines[1]), ListLine("мед.", "2") + ": мёд, мёд");
+  const checker::HitTable hits = checker::HitTableOf(file.hitLines);
+  EXPECT_TRUE(hits.at(u"мед").withDot);
+  EXPECT_TRUE(hits.at(u"елка").homograph);
+  EXPECT_EQ(checker::HitsFileBytes(file.header, file.hitLines),
+            FileOfLines({"Words in x with near-homographs in “ё”", "", ListLine("елка", "1") + ": " + kElka,
+                         ListLine("мед.", "2") + ": мёд, мёд"}));
+}
+
+TEST_F(ResultsTest, TheSpanOfEachLineLeavesItsLineEndOut) {
+  const checker::TextImage image("\xEF\xBB\xBF" "ab\r\n\rcd\nе", "");
+  const struct {
+    int64_t line;
+    std::string text;
+  } cases[] = {{1, "ab"}, {2, ""}, {3, "cd"}, {4, "е"}, {5, ""}, {0, ""}};
+  for (const auto& c : cases) {
+    const auto span = image.LineSpan(c.line);
+    EXPECT_EQ(image.Utf8().substr(span.begin, span.end - span.begin), c.text) << c.line;
+  }
+}
+
+TEST_F(ResultsTest, AFileIsReplacedWholeAndNoTemporaryFileStays) {
+  WriteBytes(Path("copy.txt"), "old");
+  checker::WriteFileReplacing(Path("copy.txt"), "new bytes");
+  EXPECT_EQ(ReadBytes(Path("copy.txt")), "new bytes");
+  checker::WriteFileReplacing(Path("fresh.txt"), "fresh");
+  EXPECT_EQ(ReadBytes(Path("fresh.txt")), "fresh");
+  EXPECT_THROW(checker::WriteFileReplacing(Path("no/such/folder.txt"), "x"), platform::IoError);
+  EXPECT_EQ(checker_test::Listing(Path("")),
+            (std::vector<std::string>{"copy.txt", "fresh.txt", "kelmora_forms_e.txt", "tmp"}));
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "windows/CheckerWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "collation/Collation.h"
+#include "platform/Files.h"
+#include "windows/qt/FileDialogs.h"
+#include "windows/qt/FormLook.h"
+#include "windows/qt/MessageBoxes.h"
+#include "platform/Utf.h"
+#include "windows/qt/FileDialogs.h"
+#include "windows/qt/FormLook.h"
+#include "windows/qt/QtText.h"
+#include "windows/qt/RunGuard.h"
+#include "windows/qt/WindowApp.h"
+#include "windows/qt/WindowKeys.h"
+#include "platform/Messages.h"
+#include "platform/Utf.h"
+#include "checker/Check.h"
+#include "checker/DefaultYoList.h"
+#include "windows/ResultsWindow.h"
+
+namespace checker {
+
+
+namespace {
+
+const char16_t kDescription[] =
+    u"Program to read a Russian text and find wordforms containing the letter \"e\", for which "
+    u"kelmora_forms_e has a matching word with \"ё\".   If the text is in xxxx.txt , the output "
+    u"will be in xxxx_hits.txt .";
+
+// Asked when the text chosen is plainly not UTF-8: read it in the encoding the detector
+// proposes, or as UTF-8 as always. Without a proposal there is nothing to offer.
+std::string AskEncoding(const std::string& proposed) {
+  if (proposed.empty()) return "UTF-8";
+  const std::u16string text = u"The text does not look like UTF-8; it seems to be in " +
+                              platform::Utf8ToUtf16(proposed) + u". Read it as " +
+                              platform::Utf8ToUtf16(proposed) + u"?";
+  // No parent, as the other boxes of a run: the box stays usable when the window has gone.
+  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                  windows::qt::ToQString(text), QMessageBox::Yes | QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes ? proposed : "UTF-8";
+}
+
+const char16_t kSplitHint[] =
+    u"If this box is checked, a word containing a hyphen will be treated as separate words.  "
+    u"Recommended to leave checked, unless the text already has such words split (either by a "
+    u"space or by a plus sign, eg. по-+моему, что+-нибудь).";
+
+const char16_t kNoYoList[] =
+    u"No ё-form list was found: there is no kelmora_forms_e.txt in the current folder, and no "
+    u"list has been chosen. Choose one with \"ё-form list…\", or make one with lexpand from a "
+    u"dictionary of lemmas and forms (lexpand writes kelmora_forms_e.txt).";
+
+constexpr int kDesignHeight = 292;
+const char kCurrentFolderYoList[] = "kelmora_forms_e.txt";
+
+// How the corpus reading's hint names the plain reading in the window.
+const char16_t kPlainReadingName[] = u"the box \"Plain text, no corpus mark-up\" ticked";
+
+QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top,
+                  int width, int height) {
+  auto* label = new QLabel(QString::fromUtf16(caption), form);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(left, top, width, height);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setTextFormat(Qt::PlainText);
+  windows::qt::FitToText(*label);
+  return label;
+}
+
+QString FromFilePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+QSettings Settings() {
+  return QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
+}
+
+}  // namespace
+
+std::optional<std::string> DefaultYoList(const std::function<std::optional<std::string>()>& installed) {
+  // The bare name, as the check has always used it.
+  if (platform::FileExists(kCurrentFolderYoList)) return std::string(kCurrentFolderYoList);
+  if (installed) {
+    if (auto path = installed(); path && platform::FileExists(*path)) return path;
+  }
+  const QString remembered = Settings().value(QString::fromLatin1(kYoListSetting)).toString();
+  if (!remembered.isEmpty()) {
+    const std::string path = windows::qt::ToFilePath(remembered);
+    if (platform::FileExists(path)) return path;
+  }
+  return std::nullopt;
+}
+
+CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  windows::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, kDesignHeight);
+
+  GoButton = windows::qt::MakeButton(this, "GoButton", QStringLiteral("&Go"), 224, 168);
+  QuitButton = windows::qt::MakeButton(this, "QuitButton", QStringLiteral("&Quit"), 224, 208);
+  textDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
+  textDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+  descriptionLabel_ = MakeLabel(this, "Label1", kDescription, 78, 40, 393, 39);
+  SplitCheckBox = new QCheckBox(QStringLiteral("  Split word at hyphen"), this);
+  SplitCheckBox->setObjectName(QStringLiteral("SplitCheckBox"));
+  SplitCheckBox->setGeometry(200, 85, 129, 20);
+  SplitCheckBox->setChecked(true);
+  windows::qt::FitToText(*SplitCheckBox);
+  splitHintLabel_ = MakeLabel(this, "Label2", kSplitHint, 80, 111, 391, 39);
+  PlainCheckBox = new QCheckBox(QStringLiteral("  Plain text, no corpus mark-up"), this);
+  PlainCheckBox->setObjectName(QStringLiteral("PlainCheckBox"));
+  PlainCheckBox->setGeometry(200, 250, 200, 20);
+  windows::qt::FitToText(*PlainCheckBox);
+
+  YoListButton = new QPushButton(QStringLiteral("ё-form &list…"), this);
+  YoListButton->setObjectName(QStringLiteral("YoListButton"));
+  YoListButton->setGeometry(312, 168, 100, 25);
+  YoListLabel = new QLabel(this);
+  YoListLabel->setObjectName(QStringLiteral("YoListLabel"));
+  YoListLabel->setGeometry(312, 196, 226, 40);
+  YoListLabel->setWordWrap(true);
+  YoListLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  YoListLabel->setTextFormat(Qt::PlainText);
+  yoListDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
+  yoListDialog_->setObjectName(QStringLiteral("YoListDialog"));
+
+  setTabOrder(GoButton, QuitButton);
+  setTabOrder(QuitButton, SplitCheckBox);
+  setTabOrder(SplitCheckBox, PlainCheckBox);
+  setTabOrder(PlainCheckBox, YoListButton);
+
+  installedYoList_ = InstalledYoListPath;
+
+  Panel = new windows::qt::RunPanel(this);
+  Panel->hide();  // the window keeps its designed size until a run starts
+
+  connect(GoButton, &QPushButton::clicked, this, &CheckerWindow::GoButtonClick);
+  connect(QuitButton, &QPushButton::clicked, this, &CheckerWindow::QuitButtonClick);
+  connect(SplitCheckBox, &QCheckBox::clicked, this, &CheckerWindow::SplitCheckBoxClick);
+  // Whatever changes the box, also without a click or an activation of the window.
+  connect(SplitCheckBox, &QCheckBox::toggled, this, [this](bool checked) { splitAtHyphen_ = checked; });
+  connect(YoListButton, &QPushButton::clicked, this, &CheckerWindow::YoListButtonClick);
+  windows::qt::SetUpWindowKeys(*this, *GoButton, [this] { return Running(); },
+                                [this] { QuitButtonClick(); });
+  ShowYoListInUse();
+}
+
+CheckerWindow::~CheckerWindow() = default;
+
+void CheckerWindow::WindowActivate() { splitAtHyphen_ = SplitCheckBox->isChecked(); }
+
+void CheckerWindow::SplitCheckBoxClick() { splitAtHyphen_ = SplitCheckBox->isChecked(); }
+
+void CheckerWindow::QuitButtonClick() { QCoreApplication::quit(); }
+
+void CheckerWindow::SetInstalledYoList(std::function<std::optional<std::string>()> installed) {
+  installedYoList_ = std::move(installed);
+  ShowYoListInUse();
+}
+
+std::optional<std::string> CheckerWindow::YoListInUse() const {
+  if (chosenYoList_) return chosenYoList_;
+  return DefaultYoList(installedYoList_);
+}
+
+void CheckerWindow::ShowYoListInUse() {
+  const auto list = YoListInUse();
+  if (!list) {
+    YoListLabel->setText(QStringLiteral("ё-form list: none found"));
+    return;
+  }
+  const QString path = FromFilePath(*list);
+  YoListLabel->setText(QStringLiteral("ё-form list: ") + QFileInfo(path).absoluteFilePath());
+}
+
+void CheckerWindow::YoListButtonClick() {
+  if (Running()) return;
+  const auto chosen = windows::qt::AskFileName(*yoListDialog_, u"ё-form list");
+  if (!chosen) return;
+  chosenYoList_ = platform::AbsolutePath(*chosen);
+  Settings().setValue(QString::fromLatin1(kYoListSetting), FromFilePath(*chosenYoList_));
+  ShowYoListInUse();
+}
+
+void CheckerWindow::GoButtonClick() {
+  if (Running()) return;
+  ShowYoListInUse();
+  const auto yoList = YoListInUse();
+  if (!yoList) {
+    windows::qt::ShowErrorBox(kNoYoList);
+    return;  // nothing has run: "Go" stays for when a list has been chosen
+  }
+  QuitButton->setEnabled(false);
+  GoButton->setEnabled(false);  // for good: each start of the program allows one run
+  YoListButton->setEnabled(false);
+  // The run starts with what the box shows, whether or not the window was ever activated.
+  splitAtHyphen_ = SplitCheckBox->isChecked();
+  windows::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
+  const bool plainText = PlainCheckBox->isChecked();  // read when "Go" is clicked
+  std::optional<CheckedText> checked;  // for the results window
+  const windows::qt::RunResult result = Panel->Run([this, &yoList, plainText, &checked](platform::RunProgress& progress) {
+    CheckOptions options;
+    options.yoListPath = *yoList;
+    options.splitAtHyphen = &splitAtHyphen_;
+    options.progress = &progress;
+    options.plainText = plainText;
+    options.plainReadingName = kPlainReadingName;
+    // Asked on the window's thread, as every box of the run.
+    options.askEncoding = [this](const std::string& proposed) {
+      return windows::qt::OnWindowThread(this, [&] { return AskEncoding(proposed); });
+    };
+    Check check(options);
+    if (!check.Run(*this)) return false;
+    checked = CheckedTextOf(check, options);
+    return true;
+  });
+  if (result.end == windows::qt::RunEnd::Finished) {
+    QuitButton->setText(QStringLiteral("&Finished"));
+    // Said once the run is over, so that it is not taken for a message of the run.
+    const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
+    if (installed && !chosenYoList_ && *yoList == *installed)
+      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(*yoList));
+    if (checked && !quitAfterRun_) OpenResultsWindow(*this, *checked);
+  }
+  QuitButton->setEnabled(true);
+  QuitButton->setFocus(Qt::OtherFocusReason);
+  if (windows::qt::EndProgramIfAsked(result)) return;
+  if (quitAfterRun_) QCoreApplication::quit();
+}
+
+void CheckerWindow::showEvent(QShowEvent* event) {
+  ShowYoListInUse();
+  QWidget::showEvent(event);
+}
+
+bool CheckerWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) WindowActivate();
+  return QWidget::event(event);
+}
+
+void CheckerWindow::closeEvent(QCloseEvent* event) {
+  windows::qt::CloseOrCancelRun(this, event, *Panel, quitAfterRun_);
+}
+
+void CheckerWindow::keyPressEvent(QKeyEvent* event) {
+  if (!windows::qt::PressGoOnEnter(event, *GoButton)) QWidget::keyPressEvent(event);
+}
+
+std::optional<std::string> CheckerWindow::AskOpenFile(const std::u16string& title) {
+  return windows::qt::OnWindowThread(this, [&] { return windows::qt::AskFileName(*textDialog_, title); });
+}
+
+std::optional<std::string> CheckerWindow::AskSaveFile(const std::u16string&) {
+  // The check writes its hits file next to the text, under a name it makes itself.
+  throw std::logic_error("The checker has no file-save dialog.");
+}
+
+int RunWindowApp(int& argc, char** argv) {
+  return windows::qt::RunMainWindowWithin(collation::StartCollation, collation::StopCollation, argc, argv, [] {
+    return std::make_unique<CheckerWindow>();
+  });
+}
+
+}  // namespace checker

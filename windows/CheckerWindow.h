@@ -1,0 +1,109 @@
+#pragma once
+// The checker's window: what the program does, the setting "Split word at hyphen", "Go",
+// which runs one check, "Quit", which becomes "Finished" after it, below them the setting
+// "Plain text, no corpus mark-up", read when "Go" is clicked, and "ё-form list…", which
+// chooses the list the check uses. While the check works, the run panel below shows its
+// progress, "Cancel" and its messages. The window is also the run's file dialog.
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/Dialogs.h"
+#include "windows/qt/RunPanel.h"
+
+class QCloseEvent;
+class QEvent;
+class QKeyEvent;
+class QShowEvent;
+
+namespace checker {
+
+// Where the checker's settings are kept (QSettings): the last ё-form list chosen.
+inline constexpr char kSettingsOrganization[] = "yo-tools";
+inline constexpr char kSettingsApplication[] = "yofind";
+inline constexpr char kYoListSetting[] = "yoList";
+
+// The ё-form list a check uses when the user has chosen none in this start of the program:
+// kelmora_forms_e.txt in the current folder, else the installed default list (installed,
+// which may give none), else the last list chosen (remembered in the settings) if it is still
+// there; nullopt when there is none of them.
+std::optional<std::string> DefaultYoList(const std::function<std::optional<std::string>()>& installed);
+
+class CheckerWindow : public QWidget, public platform::FileDialogs {
+ public:
+  explicit CheckerWindow(QWidget* parent = nullptr);
+  ~CheckerWindow() override;
+
+  QPushButton* GoButton;
+  QPushButton* QuitButton;
+  QCheckBox* SplitCheckBox;
+  QCheckBox* PlainCheckBox;  // ticked: the text is read as plain text (CheckOptions::plainText)
+  QPushButton* YoListButton;  // "ё-form list…": chooses the list, remembered for next time
+  QLabel* YoListLabel;        // the list in use
+  windows::qt::RunPanel* Panel;
+
+  // The setting the check reads at every token: whether words are split at hyphens. It
+  // follows the check box whenever the box changes, by a click or otherwise, and is set from
+  // it when "Go" is clicked.
+  std::atomic<bool>& SplitAtHyphen() { return splitAtHyphen_; }
+
+  // Every activation of the window: the setting follows the check box.
+  void WindowActivate();
+  // After a click has toggled the check box: the setting follows it, from the next token on.
+  void SplitCheckBoxClick();
+  // Ends the program.
+  void QuitButtonClick();
+  // One check on a worker thread: both buttons are disabled, the check asks for the text and
+  // writes the hits file; at its end "Quit" becomes "Finished". After an error or a cancel
+  // "Quit" is enabled; after a refusal the program ends. Without any ё-form list the error
+  // box says how to get one, and "Go" stays enabled.
+  void GoButtonClick();
+  // Asks for a ё-form list, uses it from now on and remembers it for the next start.
+  void YoListButtonClick();
+  // The list the next check uses; nullopt when there is none.
+  std::optional<std::string> YoListInUse() const;
+  // Where the installed default list is looked up; by default there is none.
+  void SetInstalledYoList(std::function<std::optional<std::string>()> installed);
+  bool Running() const { return Panel->Running(); }
+
+  std::optional<std::string> AskOpenFile(const std::u16string& title) override;
+  // The checker asks for no file to save: a call is a programming fault and throws.
+  std::optional<std::string> AskSaveFile(const std::u16string& title) override;
+
+ protected:
+  bool event(QEvent* event) override;
+  // The list in use as it is when the window comes up.
+  void showEvent(QShowEvent* event) override;
+  // Closing the window ends the program; during a run it first asks whether to cancel it.
+  void closeEvent(QCloseEvent* event) override;
+  // Enter presses "Go" while it is enabled.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void ShowYoListInUse();
+
+  // Their Qt object names are the ones the window has always had: "OpenDialog1",
+  // "Label1" and "Label2".
+  QFileDialog* textDialog_;       // asks for the text to check
+  QFileDialog* yoListDialog_;     // asks for the ё-form list
+  QLabel* descriptionLabel_;      // what the program does
+  QLabel* splitHintLabel_;        // what the check box does
+  std::atomic<bool> splitAtHyphen_{false};
+  std::optional<std::string> chosenYoList_;  // chosen in this start of the program
+  std::function<std::optional<std::string>()> installedYoList_;
+  bool quitAfterRun_ = false;
+};
+
+// The program with its window: the collation service started before any window exists,
+// the application, the window created once, the message loop; then the window and the application
+// destroyed and the service stopped. Returns the exit status.
+int RunWindowApp(int& argc, char** argv);
+
+}  // namespace checker
