@@ -2,8 +2,8 @@
 
 #include "platform/Utf.h"
 
-namespace platform {
+namespace yo {
 
-RunError::RunError(const std::u16string& message) : std::runtime_error(Utf16ToUtf8(message)) {}
+Error::Error(const std::u16string& message) : std::runtime_error(platform::Utf16ToUtf8(message)) {}
 
-}  // namespace platform
+}  // namespace yo

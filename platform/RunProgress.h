@@ -7,32 +7,33 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/Messages.h"
+#include "yo/Errors.h"
+#include "yo/Reporter.h"
+
 namespace platform {
 
-enum class RunStage : int { Waiting, Reading, Sorting, Merging, Writing };
+using RunStage = yo::Stage;
 
-// Thrown by RunProgress::CheckCancel once the user has asked the run to stop. The run cleans
-// up as for any error (outputs not committed stay as they were, its temporary and work files
-// are removed); the window then shows no error, only the stopped state.
-class RunCancelled : public std::runtime_error {
- public:
-  RunCancelled() : std::runtime_error("The run was cancelled.") {}
-};
+// Thrown by RunProgress::CheckCancel once the user has asked the run to stop (yo/Errors.h).
+using RunCancelled = yo::Cancelled;
 
-class RunProgress {
+// A reporter that keeps the progress for a watcher on another thread; its messages go to
+// the installed message outlet (platform/Messages.h).
+class RunProgress : public yo::Reporter {
  public:
+  void Message(const std::u16string& text, std::string_view kind) override { ShowMessage(text, kind); }
+  using yo::Reporter::Message;
+  bool CancelRequested() const override { return Cancelled(); }
+
   // The run: a new stage begins, of total units (bytes or lines; 0 when unknown).
-  void BeginStage(RunStage stage, uint64_t total = 0) {
+  void BeginStage(RunStage stage, uint64_t total = 0) override {
     done_.store(0, std::memory_order_relaxed);
     total_.store(total, std::memory_order_relaxed);
     stage_.store(static_cast<int>(stage), std::memory_order_relaxed);
   }
   // The run: this many units of the stage are done.
-  void SetDone(uint64_t done) { done_.store(done, std::memory_order_relaxed); }
-  // The run, at each line or token: throws RunCancelled once Cancel has been called.
-  void CheckCancel() const {
-    if (cancelled_.load(std::memory_order_relaxed)) throw RunCancelled();
-  }
+  void SetDone(uint64_t done) override { done_.store(done, std::memory_order_relaxed); }
 
   // The watcher, from any thread.
   void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
@@ -55,10 +56,10 @@ class RunProgress {
 
 // For the stages, which take a progress that may be null: the same calls, doing nothing
 // without one.
-inline void BeginStage(RunProgress* progress, RunStage stage, uint64_t total = 0) {
+inline void BeginStage(yo::Reporter* progress, RunStage stage, uint64_t total = 0) {
   if (progress) progress->BeginStage(stage, total);
 }
-inline void CheckCancel(const RunProgress* progress) {
+inline void CheckCancel(const yo::Reporter* progress) {
   if (progress) progress->CheckCancel();
 }
 
