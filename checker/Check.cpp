@@ -75,10 +75,10 @@ bool Check::ReadText(platform::FileDialogs& dialogs) {
 void Check::WriteHitsFile() {
   const std::string hitsName = HitsName();
   const bool fileWritten = std::exchange(wordListFileWritten_, false);
-  if (options_.progress) {
+  if (options_.reporter) {
     try {
-      options_.progress->BeginStage(platform::RunStage::Merging);
-      options_.progress->CheckCancel();
+      options_.reporter->BeginStage(platform::RunStage::Merging, 0);
+      options_.reporter->CheckCancel();
     } catch (const platform::RunCancelled&) {
       if (fileWritten) platform::DeleteFileIgnoringErrors(wordListPath_);
       throw;
@@ -98,7 +98,7 @@ void Check::WriteHitsFile() {
   });
   // The merge checks no cancel of its own: it is short, and a hits file is new (an existing
   // one is refused), so one cancelled while it was written is taken away again.
-  if (options_.progress && options_.progress->Cancelled()) {
+  if (options_.reporter && options_.reporter->CancelRequested()) {
     platform::DeleteFileIgnoringErrors(hitsName);
     throw platform::RunCancelled();
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/RunProgress.h"
+#include "yo/Reporter.h"
 
 namespace platform {
 class PendingCommit;
@@ -72,9 +73,11 @@ struct CheckOptions {
   // the check commits its hits file itself.
   std::function<void(std::unique_ptr<platform::PendingCommit>)> handOverHitsFile;
 
-  // Where a window follows the check and cancels it (RunProgress.h); null for a batch run.
-  // A cancelled check writes no hits file and leaves no work or temporary file of its own.
-  platform::RunProgress* progress = nullptr;
+  // Where the check's messages, progress and cancel go (yo/Reporter.h); null: the
+  // messages go to the installed outlet (platform/Messages.h), and nothing follows or
+  // cancels the check. A cancelled check writes no hits file and leaves no work or
+  // temporary file of its own.
+  yo::Reporter* reporter = nullptr;
 };
 
 // The path of a file of the check in its work folder: the bare name when none is given.

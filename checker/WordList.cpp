@@ -323,7 +323,7 @@ namespace {
 void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
                      TempWordFile& out, textlib::TokenizerTally* tally) {
   const bool defaultMask = options.wordMask == kDefaultWordMask;
-  platform::RunProgress* const progress = options.progress;
+  yo::Reporter* const progress = options.reporter;
   if (progress) {
     std::error_code ignored;  // the size only scales the progress bar
     progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(textPath, ignored));
@@ -338,7 +338,7 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
     platform::ProcessPendingEvents();
   };
   const textlib::PieceSettings pieces = PieceSettingsFor(defaultMask);
-  if (progress == nullptr && (encoding.empty() || platform::IsUtf8Name(encoding)) &&
+  if ((progress == nullptr || !progress->FollowsProgress()) && (encoding.empty() || platform::IsUtf8Name(encoding)) &&
       textlib::PieceTokenizer::Suits(textPath, pieces)) {
     // A large UTF-8 file is tokenized in pieces on other threads, which drop the tokens
     // that can give no word and no message; the rest come here in text order. A window's
@@ -513,7 +513,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
       platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
     }
-    platform::CheckCancel(options_.progress);
+    platform::CheckCancel(options_.reporter);
     if (!options_.wordsInMemory) WriteWordList(countedWords_, wordListPath);
     return true;
   }
@@ -541,12 +541,12 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
     platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
   }
-  platform::BeginStage(options_.progress, platform::RunStage::Sorting);
-  platform::CheckCancel(options_.progress);
+  platform::BeginStage(options_.reporter, platform::RunStage::Sorting);
+  platform::CheckCancel(options_.reporter);
   SortTempFile(tempPath);
-  platform::CheckCancel(options_.progress);
+  platform::CheckCancel(options_.reporter);
   countedWords_ = CountWords(tempPath, count);
-  platform::CheckCancel(options_.progress);
+  platform::CheckCancel(options_.reporter);
   WriteWordList(countedWords_, wordListPath);
   return true;
 }

@@ -25,6 +25,7 @@ class RunProgress : public yo::Reporter {
   void Message(const std::u16string& text, std::string_view kind) override { ShowMessage(text, kind); }
   using yo::Reporter::Message;
   bool CancelRequested() const override { return Cancelled(); }
+  bool FollowsProgress() const override { return true; }
 
   // The run: a new stage begins, of total units (bytes or lines; 0 when unknown).
   void BeginStage(RunStage stage, uint64_t total = 0) override {

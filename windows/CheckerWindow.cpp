@@ -217,7 +217,7 @@ void CheckerWindow::GoButtonClick() {
     CheckOptions options;
     options.yoListPath = *yoList;
     options.splitAtHyphen = &splitAtHyphen_;
-    options.progress = &progress;
+    options.reporter = &progress;
     options.plainText = plainText;
     options.plainReadingName = kPlainReadingName;
     // Asked on the window's thread, as every box of the run.

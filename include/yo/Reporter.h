@@ -39,6 +39,10 @@ class Reporter {
   // finished and commits nothing more.
   virtual bool CancelRequested() const { return false; }
 
+  // Whether the caller follows the progress as it goes (a window's progress bar). A run
+  // that is not followed may read on all cores and report its progress coarsely.
+  virtual bool FollowsProgress() const { return false; }
+
   void Message(const std::u16string& text) { Message(text, std::string_view()); }
   void CheckCancel() const {
     if (CancelRequested()) throw Cancelled();
