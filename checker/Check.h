@@ -56,7 +56,7 @@ class Check {
   const std::string& EncodingReadIn() const { return wordList_.EncodingReadIn(); }
 
   // The counted words of the text (WordListBuilder::CountedWords), once Run has built them.
-  const std::vector<std::u16string>& CountedWords() const { return wordList_.CountedWords(); }
+  const std::vector<CountedWord>& CountedWords() const { return wordList_.CountedWords(); }
 
  private:
   bool BuildWordList(const std::string& textPath, const std::string& wordListPath);

@@ -66,7 +66,7 @@ struct TextCheck {
   GatheredMessages messages;
   bool checked = false;
   std::unique_ptr<Check> check;  // between its two steps: read, its hits file to write
-  std::vector<std::u16string> countedWords;  // kept for the summary only
+  std::vector<CountedWord> countedWords;  // kept for the summary only
   // The hits file, written and handed over to be committed with others', and how many of
   // the messages came before it was.
   std::unique_ptr<platform::PendingCommit> pendingHits;
@@ -290,21 +290,8 @@ class CorpusChecks {
   platform::GroupCommit commits_;
 };
 
-// The count of a counted-words entry: its first 8 columns, spaces then digits.
-uint64_t CountOfEntry(std::u16string_view entry) {
-  uint64_t count = 0;
-  for (const char16_t c : entry.substr(0, kCountColumns))
-    if (c >= u'0' && c <= u'9') count = count * 10 + static_cast<uint64_t>(c - u'0');
-  return count;
-}
-
-std::u16string_view WordOfEntry(std::u16string_view entry) {
-  return entry.size() > static_cast<std::size_t>(kCountColumns) ? entry.substr(kCountColumns)
-                                                                 : std::u16string_view();
-}
-
 void WriteSummary(const std::string& summaryPath, std::size_t textCount,
-                  const std::vector<std::vector<std::u16string>>& lists, const SharedYoList& yoList) {
+                  const std::vector<std::vector<CountedWord>>& lists, const SharedYoList& yoList) {
   WriteHitsFrom(summaryPath, TextsByCount(textCount), MergeCountedWords(lists), yoList);
 }
 
@@ -320,7 +307,7 @@ std::string TextsByCount(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " text" : " texts");
 }
 
-std::vector<std::u16string> MergeCountedWords(const std::vector<std::vector<std::u16string>>& lists) {
+std::vector<CountedWord> MergeCountedWords(const std::vector<std::vector<CountedWord>>& lists) {
   // The word list's order: the sort key at sensitivity 0 of the word as the temporary word
   // file holds it (filled to 32 columns), then the word's code units. Every list is in that
   // order, so a k-way merge by it gives the order of all the words sorted together.
@@ -332,7 +319,7 @@ std::vector<std::u16string> MergeCountedWords(const std::vector<std::vector<std:
   };
   collation::KeyBuilder keys(collation::Sensitivity::kFull);
   const auto headAt = [&](std::size_t list, std::size_t at) {
-    Head head{std::string(), WordOfEntry(lists[list][at]), list, at};
+    Head head{std::string(), lists[list][at].word, list, at};
     keys.AppendKey(textlib::PadRight(head.word, u' ', kWordColumns), head.key);
     return head;
   };
@@ -344,23 +331,23 @@ std::vector<std::u16string> MergeCountedWords(const std::vector<std::vector<std:
   std::priority_queue<Head, std::vector<Head>, decltype(after)> heads(after);
   for (std::size_t list = 0; list < lists.size(); ++list)
     if (!lists[list].empty()) heads.push(headAt(list, 0));
-  std::vector<std::u16string> merged;
+  std::vector<CountedWord> merged;
   std::u16string word;
   uint64_t count = 0;
   while (!heads.empty()) {
     Head head = heads.top();
     heads.pop();
-    const uint64_t n = CountOfEntry(lists[head.list][head.at]);
+    const uint64_t n = lists[head.list][head.at].count;
     if (count > 0 && head.word == word) {
       count += n;
     } else {
-      if (count > 0) merged.push_back(CountEntry(static_cast<int64_t>(count), word));
+      if (count > 0) merged.push_back(CountedWord{word, count});
       word.assign(head.word);
       count = n;
     }
     if (head.at + 1 < lists[head.list].size()) heads.push(headAt(head.list, head.at + 1));
   }
-  if (count > 0) merged.push_back(CountEntry(static_cast<int64_t>(count), word));
+  if (count > 0) merged.push_back(CountedWord{word, count});
   return merged;
 }
 
@@ -386,7 +373,7 @@ int CheckCorpus(const CorpusRun& run) {
   std::vector<TextCheck>& checks = corpus.Texts();
   bool allChecked = std::all_of(checks.begin(), checks.end(), [](const TextCheck& c) { return c.checked; });
   if (run.summary) {
-    std::vector<std::vector<std::u16string>> lists;
+    std::vector<std::vector<CountedWord>> lists;
     std::size_t textCount = 0;
     for (auto& check : checks) {
       if (!check.checked) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checker/CheckOptions.h"
+#include "checker/WordList.h"
 
 namespace checker {
 
@@ -24,10 +25,10 @@ struct CorpusRun {
 // existing summary file) are shown before any text is read.
 int CheckCorpus(const CorpusRun& run);
 
-// The word list of several texts together: the texts' counted words (CountedWords: the
-// count in the first 8 columns, then the word), each list in the word list's order, merged
-// into one list in that order, the counts of a word that is in several lists added up.
-std::vector<std::u16string> MergeCountedWords(const std::vector<std::vector<std::u16string>>& lists);
+// The word list of several texts together: the texts' counted words, each list in the word
+// list's order, merged into one list in that order, the counts of a word that is in
+// several lists added up.
+std::vector<CountedWord> MergeCountedWords(const std::vector<std::vector<CountedWord>>& lists);
 
 // The summary's header names the texts by their number: "1 text", "12 texts".
 std::string TextsByCount(std::size_t count);

@@ -234,7 +234,7 @@ class WordListFileLines {
 // The lines the word list file of counted words would hold, made from them in memory.
 class CountedWordLines {
  public:
-  explicit CountedWordLines(const std::vector<std::u16string>& countedWords) : countedWords_(countedWords) {}
+  explicit CountedWordLines(const std::vector<CountedWord>& countedWords) : countedWords_(countedWords) {}
   bool Next(std::u16string& line) {
     if (next_ == countedWords_.size()) return false;
     line = WordListLine(countedWords_[next_++]);
@@ -243,7 +243,7 @@ class CountedWordLines {
   void Close() {}
 
  private:
-  const std::vector<std::u16string>& countedWords_;
+  const std::vector<CountedWord>& countedWords_;
   std::size_t next_ = 0;
 };
 
@@ -347,7 +347,7 @@ void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, c
 }
 
 void WriteHitsFrom(const std::string& hitsName, const std::string& headerName,
-                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList,
+                   const std::vector<CountedWord>& countedWords, const SharedYoList& yoList,
                    const HitsHandOver& handOver) {
   yoList.AwaitLoaded();
   CountedWordLines words(countedWords);

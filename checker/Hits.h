@@ -23,6 +23,7 @@ class PendingCommit;
 namespace checker {
 
 class YoListPreload;
+struct CountedWord;
 
 // Writes baseName + "_hits.txt" from the word list file at wordListPath and the ё-form
 // list at yoListPath, taking over what preload read ahead if it read that path (either
@@ -65,7 +66,7 @@ class SharedYoList {
 
  private:
   friend void WriteHitsFrom(const std::string&, const std::string&, const std::string&, const SharedYoList&);
-  friend void WriteHitsFrom(const std::string&, const std::string&, const std::vector<std::u16string>&,
+  friend void WriteHitsFrom(const std::string&, const std::string&, const std::vector<CountedWord>&,
                             const SharedYoList&, const HitsHandOver&);
   std::unique_ptr<PreloadedYoList> loaded_;
 };
@@ -81,7 +82,7 @@ void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, c
 // the header and the empty line only. With handOver, the finished file goes there instead
 // of into place, and its refusal when the name was taken meanwhile is the taker's to make.
 void WriteHitsFrom(const std::string& hitsName, const std::string& headerName,
-                   const std::vector<std::u16string>& countedWords, const SharedYoList& yoList,
+                   const std::vector<CountedWord>& countedWords, const SharedYoList& yoList,
                    const HitsHandOver& handOver = {});
 
 // Raises, without reading it, the error that reading the ё-form list at path would begin

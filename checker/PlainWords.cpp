@@ -293,7 +293,7 @@ struct SortEntry {
 
 // The count-pass entries of the kept lines, sorted and counted as the sort and count
 // passes do it.
-std::vector<std::u16string> CountedEntries(const std::unordered_map<std::u16string, uint64_t>& lines) {
+std::vector<CountedWord> CountedEntries(const std::unordered_map<std::u16string, uint64_t>& lines) {
   std::vector<SortEntry> entries;
   entries.reserve(lines.size());
   std::string keys;
@@ -310,7 +310,7 @@ std::vector<std::u16string> CountedEntries(const std::unordered_map<std::u16stri
 
 }  // namespace
 
-std::vector<std::u16string> CountPlainWords(const std::string& textPath, const CheckOptions& options,
+std::vector<CountedWord> CountPlainWords(const std::string& textPath, const CheckOptions& options,
                                             const PlainPieces& pieces) {
   Reading reading;
   reading.wordMask = options.wordMask;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checker/CheckOptions.h"
+#include "checker/WordList.h"
 
 namespace checker {
 
@@ -22,15 +23,14 @@ struct PlainPieces {
   unsigned threads = 0;  // 0: one per core
 };
 
-// The count-pass entries (CountEntry: the count right-aligned in 8 columns, then the word)
-// of the UTF-8 text at textPath, in the order of sensitivity 0; empty when no word is
+// The counted words of the UTF-8 text at textPath, in the order of sensitivity 0; empty when no word is
 // kept. A text on disk is read in pieces on all cores; one that is not a file on disk (a
 // pipe) is read from its start on as one piece.
 // The notices of the corpus reading are shown in the order of the text, after the text is
 // read: one for every 100,000 lines, and one for every occurrence of a kept word longer
 // than 32 characters. The hyphen setting is read once, when the reading starts.
 // Raises every input/output error (platform::IoError).
-std::vector<std::u16string> CountPlainWords(const std::string& textPath, const CheckOptions& options,
+std::vector<CountedWord> CountPlainWords(const std::string& textPath, const CheckOptions& options,
                                             const PlainPieces& pieces = {});
 
 }  // namespace checker

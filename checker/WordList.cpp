@@ -292,7 +292,7 @@ static std::string EncodingOfText(const std::string& textPath, const CheckOption
 // The plain reading works on the UTF-8 bytes of the whole text at once, in pieces on all
 // cores. A text in another encoding is first turned into a private UTF-8 copy, removed
 // however the reading ends.
-static std::vector<std::u16string> CountPlainWordsInItsEncoding(const std::string& textPath, const std::string& tempFolder,
+static std::vector<CountedWord> CountPlainWordsInItsEncoding(const std::string& textPath, const std::string& tempFolder,
                                                                 const CheckOptions& options, std::string& encoding) {
   encoding = EncodingOfText(textPath, options);
   if (encoding.empty()) return CountPlainWords(textPath, options);
@@ -415,14 +415,8 @@ std::u16string_view WordOfTempWordLine(std::u16string_view line) {
   return collation::TrimOperand(line.substr(0, kWordColumns));
 }
 
-std::u16string CountEntry(int64_t run, std::u16string_view word) {
-  std::u16string entry = textlib::PadLeft(platform::U16(std::to_string(run)), u' ', kCountColumns);
-  entry += word;
-  return entry;
-}
-
-std::vector<std::u16string> CountWords(const std::string& path, int64_t count) {
-  std::vector<std::u16string> entries;
+std::vector<CountedWord> CountWords(const std::string& path, int64_t count) {
+  std::vector<CountedWord> entries;
   platform::ByteLineReader reader(path, platform::LineRules::Text);
   std::string_view bytes;
   std::string previousBytes;
@@ -442,17 +436,17 @@ std::vector<std::u16string> CountWords(const std::string& path, int64_t count) {
       ++run;
       continue;
     }
-    if (run > 0) entries.push_back(CountEntry(run, previous));
+    if (run > 0) entries.push_back(CountedWord{previous, static_cast<uint64_t>(run)});
     previous.assign(word);
     run = 1;
   }
-  if (run > 0) entries.push_back(CountEntry(run, previous));
+  if (run > 0) entries.push_back(CountedWord{previous, static_cast<uint64_t>(run)});
   reader.Close();
   platform::DeleteFileIgnoringErrors(path);
   return entries;
 }
 
-std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
+std::vector<CountedWord> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
                                                     textlib::TokenizerTally* tally, std::string* encodingReadIn) {
   const std::string encoding = EncodingOfText(textPath, options);
   if (encodingReadIn != nullptr) *encodingReadIn = encoding;
@@ -475,10 +469,9 @@ std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath,
   return CountRunsOfWords(SortedLines(occurrences));
 }
 
-std::u16string WordListLine(std::u16string_view entry) {
-  const std::size_t countColumns = std::min<std::size_t>(entry.size(), kCountColumns);
-  std::u16string line = textlib::PadRight(entry.substr(countColumns), u' ', kWordColumns);
-  line += entry.substr(0, countColumns);
+std::u16string WordListLine(const CountedWord& counted) {
+  std::u16string line = textlib::PadRight(counted.word, u' ', kWordColumns);
+  line += textlib::PadLeft(platform::U16(std::to_string(counted.count)), u' ', kCountColumns);
   return line;
 }
 
@@ -486,7 +479,7 @@ std::u16string_view WordOfWordListLine(std::u16string_view line) {
   return line.substr(0, line.find(u' '));
 }
 
-void WriteWordList(const std::vector<std::u16string>& countedWords, const std::string& wordListPath) {
+void WriteWordList(const std::vector<CountedWord>& countedWords, const std::string& wordListPath) {
   RefuseIfExists(wordListPath);
   platform::Utf8LineWriter writer(wordListPath, platform::WriteMode::CreateNewWhenDone);
   for (const auto& entry : countedWords) writer.WriteLine(WordListLine(entry));

@@ -6,6 +6,7 @@
 // The word list file: UTF-8 with the byte-order mark, one line per word: the word filled
 // with spaces to 32 columns, then its count right-aligned in 8 columns; CR LF after every
 // line.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@ namespace checker {
 
 inline constexpr int kWordColumns = 32;
 inline constexpr int kCountColumns = 8;
+
+// A distinct word of the text the mask kept, with its number of occurrences.
+struct CountedWord {
+  std::u16string word;
+  uint64_t count = 0;
+  bool operator==(const CountedWord&) const = default;
+};
 
 // A file of this name in the work folder stops a check before it reads the text.
 inline constexpr char kTempWordFileName[] = "TEMPWORK.TMP";
@@ -40,9 +48,8 @@ class WordListBuilder {
   // passes run in memory and no file is written: the counted words are only kept.
   bool Build(const std::string& textPath, const std::string& wordListPath);
 
-  // The entries of the last count pass, in sorted order: the count right-aligned in 8
-  // columns (its last 8 digits), then the word. Kept until the next Build.
-  const std::vector<std::u16string>& CountedWords() const { return countedWords_; }
+  // The counted words of the last Build, in the word list's order. Kept until the next Build.
+  const std::vector<CountedWord>& CountedWords() const { return countedWords_; }
 
   // How the corpus reading of the last Build read its text (also when it halted); all 0
   // after a plain reading.
@@ -57,7 +64,7 @@ class WordListBuilder {
   bool BuildCounted(const std::string& textPath, const std::string& wordListPath);
 
   CheckOptions options_;
-  std::vector<std::u16string> countedWords_;
+  std::vector<CountedWord> countedWords_;
   textlib::TokenizerTally tally_;
   std::string encodingReadIn_;
 };

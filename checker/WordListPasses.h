@@ -15,6 +15,7 @@
 #include "textlib/Tokenizer.h"
 #include "checker/CheckOptions.h"
 #include "checker/TempFile.h"
+#include "checker/WordList.h"
 
 namespace checker {
 
@@ -36,7 +37,7 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
 // for the temporary word file of those lines. No file is written.
 // With tally and encodingReadIn, the tokenizer's tally and the encoding are left there as
 // CollectWords leaves them.
-std::vector<std::u16string> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
+std::vector<CountedWord> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
                                                     textlib::TokenizerTally* tally = nullptr,
                                                     std::string* encodingReadIn = nullptr);
 
@@ -75,19 +76,17 @@ std::u16string LowerCase(std::u16string_view text);
 // sensitivity 0.
 void SortTempFile(const std::string& path);
 
-// The count pass: the entries (CountEntry) of the first count lines of the sorted
-// temporary word file at path, one per run of identical words; then the file is deleted.
-std::vector<std::u16string> CountWords(const std::string& path, int64_t count);
+// The count pass: the counted words of the first count lines of the sorted temporary word
+// file at path, one per run of identical words; then the file is deleted.
+std::vector<CountedWord> CountWords(const std::string& path, int64_t count);
 
-// The write pass: the word-list lines of the entries into wordListPath; refuses
+// The write pass: the word-list lines of the counted words into wordListPath; refuses
 // (platform::EndProgramError) if it exists.
-void WriteWordList(const std::vector<std::u16string>& countedWords, const std::string& wordListPath);
+void WriteWordList(const std::vector<CountedWord>& countedWords, const std::string& wordListPath);
 
-// A count-pass entry: run in decimal right-aligned to 8 columns (last 8 digits only), then word.
-std::u16string CountEntry(int64_t run, std::u16string_view word);
-
-// The word-list line of an entry: the word filled to 32 columns, then the 8-column count.
-std::u16string WordListLine(std::u16string_view entry);
+// The word-list line of a counted word: the word filled to 32 columns, then the count in
+// decimal right-aligned to 8 columns (its last 8 digits only).
+std::u16string WordListLine(const CountedWord& counted);
 
 // The word of a temporary word file line: its first 32 characters without the trailing
 // characters U+0020 and below.
@@ -111,10 +110,10 @@ void SortInTempFileOrder(std::vector<Entry>& entries, const std::string& keys) {
 }
 
 // The count pass over entries in the sort pass's order, each with text and occurrences:
-// one CountEntry per run of lines of the same word, the occurrences added up.
+// one counted word per run of lines of the same word, the occurrences added up.
 template <typename Entry>
-std::vector<std::u16string> CountRunsOfWords(const std::vector<Entry>& sorted) {
-  std::vector<std::u16string> counted;
+std::vector<CountedWord> CountRunsOfWords(const std::vector<Entry>& sorted) {
+  std::vector<CountedWord> counted;
   std::u16string_view previous;
   uint64_t run = 0;
   for (const Entry& entry : sorted) {
@@ -123,11 +122,11 @@ std::vector<std::u16string> CountRunsOfWords(const std::vector<Entry>& sorted) {
       run += entry.occurrences;
       continue;
     }
-    if (run > 0) counted.push_back(CountEntry(static_cast<int64_t>(run), previous));
+    if (run > 0) counted.push_back(CountedWord{std::u16string(previous), run});
     previous = word;
     run = entry.occurrences;
   }
-  if (run > 0) counted.push_back(CountEntry(static_cast<int64_t>(run), previous));
+  if (run > 0) counted.push_back(CountedWord{std::u16string(previous), run});
   return counted;
 }
 

@@ -11,10 +11,19 @@
 #include <vector>
 
 #include "platform/Utf.h"
+#include "checker/WordList.h"
 #include "tests/support/RecordedMessages.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace checker_test {
+
+// A counted word as one text, its count right-aligned in 8 columns and then the word, so
+// that lists of them compare at a glance.
+inline std::string Entry(const checker::CountedWord& counted) {
+  std::string count = std::to_string(counted.count);
+  if (count.size() < 8) count.insert(0, 8 - count.size(), ' ');
+  return count + platform::Utf16ToUtf8(counted.word);
+}
 
 inline const std::string kBom = "\xEF\xBB\xBF";
 

@@ -45,7 +45,7 @@ class PlainWordsTest : public checker_test::CheckerFolder {
     const std::string path = Write("text.txt", text);
     Counted counted;
     RecordedMessages messages;
-    for (const auto& entry : checker::CountPlainWords(path, options, pieces)) counted.entries.push_back(Utf8(entry));
+    for (const auto& entry : checker::CountPlainWords(path, options, pieces)) counted.entries.push_back(checker_test::Entry(entry));
     counted.messages = messages.Texts();
     return counted;
   }
@@ -60,7 +60,7 @@ class PlainWordsTest : public checker_test::CheckerFolder {
     if (count > 0) {
       checker::SortTempFile(temp + "TEMPWORK.TMP");
       for (const auto& entry : checker::CountWords(temp + "TEMPWORK.TMP", count))
-        counted.entries.push_back(Utf8(entry));
+        counted.entries.push_back(checker_test::Entry(entry));
     }
     counted.messages = messages.Texts();
     return counted;

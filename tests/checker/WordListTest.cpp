@@ -355,15 +355,13 @@ TEST_F(CollectTest, AgreesWithThePlainPassOnALargeTextReadInPieces) {
 }
 
 TEST(WordListLayout, PutsTheWordIn32ColumnsAndTheCountIn8) {
-  EXPECT_EQ(Utf8(checker::CountEntry(12, u"все")), "      12все");
-  EXPECT_EQ(Utf8(checker::WordListLine(checker::CountEntry(12, u"все"))), ListLine("все", "12"));
-  EXPECT_EQ(Utf8(checker::WordListLine(checker::CountEntry(12, u"все"))),
-            "все" + std::string(29, ' ') + std::string(6, ' ') + "12");
+  EXPECT_EQ(Utf8(checker::WordListLine({u"все", 12})).substr(std::string("все").size() + 29), "      12");
+  EXPECT_EQ(Utf8(checker::WordListLine({u"все", 12})), ListLine("все", "12"));
+  EXPECT_EQ(Utf8(checker::WordListLine({u"все", 12})), "все" + std::string(29, ' ') + std::string(6, ' ') + "12");
   // A count of more than 8 digits keeps its last 8.
-  EXPECT_EQ(Utf8(checker::WordListLine(checker::CountEntry(123456789, u"все"))),
-            ListLine("все", "23456789"));
+  EXPECT_EQ(Utf8(checker::WordListLine({u"все", 123456789})), ListLine("все", "23456789"));
   const std::u16string full = std::u16string(u"е").append(30, u'а') + u"*";
-  EXPECT_EQ(checker::WordListLine(checker::CountEntry(1, full)), full + u"       1");
+  EXPECT_EQ(checker::WordListLine({full, 1}), full + u"       1");
 }
 
 TEST(WordOfTempWordLine, DropsTheFillingAndControlCharactersAtTheEnd) {
@@ -393,7 +391,7 @@ TEST_F(SortCountTest, SortsInTheOrderOfSensitivityZeroAndCountsRuns) {
   std::mt19937 random(20261221);
   for (int k = 0; k < 300; ++k) {
     const auto& word = words[random() % words.size()];
-    lines.push_back(checker::WordListLine(checker::CountEntry(0, word)).substr(0, 32));
+    lines.push_back(checker::WordListLine({word, 0}).substr(0, 32));
     ++expected[word];
   }
   {
@@ -417,9 +415,9 @@ TEST_F(SortCountTest, SortsInTheOrderOfSensitivityZeroAndCountsRuns) {
   // Identical words stand together, so each distinct word has exactly one entry.
   std::map<std::u16string, int64_t> counted;
   for (const auto& entry : entries) {
-    const std::u16string word = entry.substr(8);
+    const std::u16string& word = entry.word;
     EXPECT_EQ(counted.count(word), 0u) << Utf8(word);
-    counted[word] = std::stoll(Utf8(entry.substr(0, 8)));
+    counted[word] = static_cast<int64_t>(entry.count);
   }
   EXPECT_EQ(counted, expected);
 }
@@ -430,7 +428,7 @@ TEST_F(SortCountTest, CountsOnlyTheFirstCountLines) {
     for (const char* word : {"ее", "ее", "ее", "все"}) writer.WriteUtf8Line(TempLine(word));
     writer.Close();
   }
-  EXPECT_EQ(checker::CountWords(TempPath("W"), 2), std::vector<std::u16string>{u"       2ее"});
+  EXPECT_EQ(checker::CountWords(TempPath("W"), 2), (std::vector<checker::CountedWord>{{u"ее", 2}}));
 }
 
 // The builder as the check makes it, splitting words at hyphens.
@@ -555,7 +553,7 @@ TEST_F(BuildWordListTest, RefusesAfterTheWorkWhenTheWordListFileExists) {
   EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});  // the count pass had finished
   EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"text.txt", "tmp", "workfile0.txt"}));
   // The sorted, counted entries were made before the refusal.
-  EXPECT_EQ(builder.CountedWords(), (std::vector<std::u16string>{u"       1все", u"       1ее"}));
+  EXPECT_EQ(builder.CountedWords(), (std::vector<checker::CountedWord>{{u"все", 1}, {u"ее", 1}}));
 }
 
 TEST_F(BuildWordListTest, ShowsTheNoWordMessageAndWritesNoWordList) {

@@ -33,9 +33,9 @@ void CheckTempLines(const std::string& path, int64_t count) {
   }
 }
 
-void CheckWordList(const std::string& wordList, const std::vector<std::u16string>& counted, int64_t count) {
+void CheckWordList(const std::string& wordList, const std::vector<checker::CountedWord>& counted, int64_t count) {
   int64_t total = 0;
-  for (const auto& entry : counted) total += std::stoll(std::string(entry.begin(), entry.begin() + 8));
+  for (const auto& entry : counted) total += static_cast<int64_t>(entry.count);
   if (total != count) std::abort();
   const std::vector<std::u16string> lines = platform::LoadStringList(wordList);
   if (lines.size() != counted.size()) std::abort();
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckTempLines(tempPath, count);
   if (count == 0) return 0;
   checker::SortTempFile(tempPath);
-  const std::vector<std::u16string> counted = checker::CountWords(tempPath, count);
+  const std::vector<checker::CountedWord> counted = checker::CountWords(tempPath, count);
   checker::WriteWordList(counted, wordList);
   CheckWordList(wordList, counted, count);
   return 0;
