@@ -1,10 +1,10 @@
 #include "checker/Check.h"
 
-#include <optional>
 #include <utility>
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Messages.h"
 #include "checker/CorpusHints.h"
 #include "checker/Hits.h"
 #include "checker/Refusals.h"
@@ -18,41 +18,19 @@ std::string BaseNameOf(const std::string& path) {
   return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
-namespace {
-
-// Runs writeHits; the word list file, if the check wrote one (built), is removed whether
-// the hits are written or not, so a failed check leaves nothing that stops the next one.
-template <typename WriteHitsFn>
-void WriteHitsRemovingWordList(bool built, const std::string& wordListPath, WriteHitsFn writeHits) {
-  try {
-    writeHits();
-  } catch (...) {
-    if (built) platform::DeleteFileIgnoringErrors(wordListPath);
-    throw;
-  }
-  if (built) platform::DeleteFileIgnoringErrors(wordListPath);
-}
-
-}  // namespace
-
-Check::Check(CheckOptions options, const SharedYoList* sharedYoList)
+Check::Check(CheckOptions options, const YoList* sharedYoList)
     : options_(std::move(options)), sharedYoList_(sharedYoList), wordList_(options_) {}
 
 Check::~Check() {
-  // Read but never finished: the word list file is not left behind.
+  // Read but never merged: the word list file is not left behind.
   if (wordListFileWritten_) platform::DeleteFileIgnoringErrors(wordListPath_);
 }
 
-bool Check::Run(platform::FileDialogs& dialogs) {
-  if (!ReadText(dialogs)) return false;
-  WriteHitsFile();
-  return true;
+yo::Reporter& Check::Reporter() const {
+  return options_.reporter != nullptr ? *options_.reporter : platform::OutletReporter();
 }
 
-bool Check::ReadText(platform::FileDialogs& dialogs) {
-  const auto chosen = dialogs.AskOpenFile(u"File containing text");
-  if (!chosen) return false;  // cancelled: nothing to check, nothing written
-  const std::string& textPath = *chosen;
+void Check::ReadText(const std::string& textPath) {
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
   baseName_ = BaseNameOf(textPath);
   textPath_ = textPath;
@@ -60,59 +38,68 @@ bool Check::ReadText(platform::FileDialogs& dialogs) {
   // meet them.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
   if (sharedYoList_ == nullptr) CheckYoListOpens(options_.yoListPath);
-  RefuseIfExists(HitsName());
+  if (options_.refuseExistingHitsFile) RefuseIfExists(HitsFileOf(baseName_));
   wordListPath_ = WorkFilePath(options_, kWordListName);
-  // The ё-form list: the run's shared one, or read while the word list is built, the merge
-  // taking it over. However the check ends, the preload's reading is waited for when the
-  // check ends.
-  if (sharedYoList_ == nullptr) preload_ = std::make_unique<YoListPreload>(options_.yoListPath);
+  // The check's own list is read while the word list is built; however the check ends,
+  // that reading is waited for when the check ends.
+  if (sharedYoList_ == nullptr)
+    ownYoList_ = std::make_unique<YoList>(options_.yoListPath, YoList::Opening::kTriedAtTheMerge);
   built_ = BuildWordList(textPath, wordListPath_);
   // The word list file, if the options keep one; else the words are merged from memory.
   wordListFileWritten_ = built_ && !options_.wordsInMemory;
-  return true;
+}
+
+void Check::Merge() {
+  const bool fileWritten = std::exchange(wordListFileWritten_, false);
+  const auto removeWordList = [&] {
+    if (fileWritten) platform::DeleteFileIgnoringErrors(wordListPath_);
+  };
+  try {
+    if (options_.reporter != nullptr) {
+      options_.reporter->BeginStage(platform::RunStage::Merging, 0);
+      options_.reporter->CheckCancel();
+    }
+    // The hits file is refused before the merge, as it was before the text was read.
+    if (options_.refuseExistingHitsFile) RefuseIfExists(HitsFileOf(baseName_));
+    const YoList& yoList = sharedYoList_ != nullptr ? *sharedYoList_ : *ownYoList_;
+    platform::WithMemoryFor("write the hits of the text " + textPath_, [&] {
+      hitLines_ = fileWritten ? MergeHits(wordListPath_, yoList) : MergeHits(wordList_.CountedWords(), yoList);
+    });
+  } catch (...) {
+    removeWordList();
+    throw;
+  }
+  removeWordList();
 }
 
 void Check::WriteHitsFile() {
-  const std::string hitsName = HitsName();
-  const bool fileWritten = std::exchange(wordListFileWritten_, false);
-  if (options_.reporter) {
-    try {
-      options_.reporter->BeginStage(platform::RunStage::Merging, 0);
-      options_.reporter->CheckCancel();
-    } catch (const platform::RunCancelled&) {
-      if (fileWritten) platform::DeleteFileIgnoringErrors(wordListPath_);
-      throw;
-    }
-  }
-  WriteHitsRemovingWordList(fileWritten, wordListPath_, [&] {
-    platform::WithMemoryFor("write the hits of the text " + textPath_, [&] {
-      if (sharedYoList_ != nullptr && fileWritten)
-        WriteHitsFrom(hitsName, baseName_, wordListPath_, *sharedYoList_);
-      else if (sharedYoList_ != nullptr)
-        WriteHitsFrom(hitsName, baseName_, wordList_.CountedWords(), *sharedYoList_, options_.handOverHitsFile);
-      else if (built_)
-        WriteHits(baseName_, wordListPath_, options_.yoListPath, preload_.get());
-      else  // no word kept: the hits file still reports the check, with no hit
-        WriteHitsWithoutWords(baseName_, options_.yoListPath, preload_.get());
-    });
-  });
-  // The merge checks no cancel of its own: it is short, and a hits file is new (an existing
-  // one is refused), so one cancelled while it was written is taken away again.
-  if (options_.reporter && options_.reporter->CancelRequested()) {
+  const std::string hitsName = HitsFileOf(baseName_);
+  platform::WithMemoryFor("write the hits of the text " + textPath_,
+                          [&] { checker::WriteHitsFile(hitsName, baseName_, hitLines_, options_.handOverHitsFile); });
+  // The writing checks no cancel of its own: it is short, and a hits file is new (an
+  // existing one is refused), so one cancelled while it was written is taken away again.
+  if (options_.reporter != nullptr && options_.reporter->CancelRequested()) {
     platform::DeleteFileIgnoringErrors(hitsName);
     throw platform::RunCancelled();
   }
-  if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), false, options_.plainReadingName);
+}
+
+std::u16string Check::Hint() const {
+  if (options_.plainText) return {};
+  return CorpusReadingHint(wordList_.Tally(), false, options_.plainReadingName);
 }
 
 // The word list of the text; after a halt of the corpus reading, whose own message has been
-// shown, its hint comes before the halt goes on.
+// reported, its hint comes before the halt goes on.
 bool Check::BuildWordList(const std::string& textPath, const std::string& wordListPath) {
   try {
     return platform::WithMemoryFor("list the words of the text " + textPath,
                                    [&] { return wordList_.Build(textPath, wordListPath); });
   } catch (const platform::ProgramHalt&) {
-    if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), true, options_.plainReadingName);
+    if (!options_.plainText) {
+      const std::u16string hint = CorpusReadingHint(wordList_.Tally(), true, options_.plainReadingName);
+      if (!hint.empty()) Reporter().Message(hint);
+    }
     throw;
   }
 }

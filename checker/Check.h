@@ -1,17 +1,18 @@
 #pragma once
-// One check of a text: the text is chosen, its word list is built, merged with the ё-form
-// list into the hits file next to the text, and the word list file is removed.
+// One check of a text: its word list is built, merged with the ё-form list into the hits,
+// and the word list file, if the check writes one, is removed. What the caller does with
+// the hits (the hits file, the places, a corrected copy) is its own: the check writes
+// nothing else.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "checker/CheckOptions.h"
 #include "checker/WordList.h"
 
 namespace checker {
 
-// The word list file of a check, in its work folder; removed when the hits are written.
+// The word list file of a check, in its work folder; removed when the hits are merged.
 inline constexpr char kWordListName[] = "workfile0.txt";
 
 // The full path up to, not including, the first "." of the file's own name: a "." in a
@@ -19,61 +20,69 @@ inline constexpr char kWordListName[] = "workfile0.txt";
 // /home/u/my.texts/story.txt gives /home/u/my.texts/story; /home/u/story stays as it is.
 std::string BaseNameOf(const std::string& path);
 
-class SharedYoList;
-class YoListPreload;
+// The name of the hits file of a text with this base name.
+inline std::string HitsFileOf(const std::string& baseName) { return baseName + "_hits.txt"; }
+
+class YoList;
 
 class Check {
  public:
-  // With a shared list, the merge uses it (read once for many checks) and no list is read.
-  explicit Check(CheckOptions options, const SharedYoList* sharedYoList = nullptr);
-  ~Check();  // a word list file of a check read but not finished is removed
+  // With a shared list, the merge uses it (read once for many checks); else the check reads
+  // options.yoListPath itself, ahead while the text is read.
+  explicit Check(CheckOptions options, const YoList* sharedYoList = nullptr);
+  ~Check();  // a word list file of a check read but not merged is removed
   Check(const Check&) = delete;
   Check& operator=(const Check&) = delete;
 
-  // One check: asks the dialog for the text ("File containing text"), builds the word
-  // list file, writes the hits file BaseName() + "_hits.txt" and deletes the word list
-  // file; the caller sets its buttons before and after. What can be refused before the
-  // text is read is refused first: a "TEMPWORK.TMP" in the work folder, a ё-form list that
-  // cannot be opened, a hits file that exists. A word list file the check wrote is removed
-  // however the check ends. Returns true when finished; false
-  // when the user cancelled the open dialog (nothing is written). Errors escape to the
-  // caller: platform::RunError (shown in an error box, the check failed),
-  // platform::EndProgramError (a refusal: shown, then the program ends),
-  // platform::ProgramHalt (message already shown; end now).
-  bool Run(platform::FileDialogs& dialogs);
+  // Reads the text at textPath up to the merge. What can be refused before the text is read
+  // is refused first, in the order the work would meet it: a text that is not there ("File
+  // does not exist."), a "TEMPWORK.TMP" in the work folder, a ё-form list that cannot be
+  // opened, a hits file that exists when options.refuseExistingHitsFile. Errors escape to
+  // the caller: platform::RunError (the check failed), platform::EndProgramError (a refusal),
+  // yo::Halted (the reading stopped; its message and the corpus reading's hint have been
+  // reported), yo::Cancelled.
+  void ReadText(const std::string& textPath);
 
-  // Run in two steps, for a run over many texts that reads texts while its shared list is
-  // still being read: ReadText does everything up to the merge (false: cancelled), and
-  // WriteHitsFile, once, the rest. Each raises what Run would raise at that point.
-  bool ReadText(platform::FileDialogs& dialogs);
+  // The merge, once: the hit lines (Hits.h) of the text's words, kept in HitLines(). The
+  // word list file, if one was written, is removed however the merge ends.
+  void Merge();
+
+  // Writes the hits file HitsFileOf(BaseName()) from the merged hit lines, or hands it over
+  // (CheckOptions::handOverHitsFile). Refuses as Hits.h's WriteHitsFile does. A check
+  // cancelled while it was written takes the file away again and raises yo::Cancelled.
   void WriteHitsFile();
 
-  // The chosen text's path up to the first "." of its file name (BaseNameOf); set by Run.
+  // The chosen text's path up to the first "." of its file name (BaseNameOf), the path as
+  // given, and the encoding it was read in (empty for UTF-8); set by ReadText.
   const std::string& BaseName() const { return baseName_; }
-  // The chosen text's path as the dialog gave it, and the encoding it was read in (empty
-  // for UTF-8); set by Run.
   const std::string& TextPath() const { return textPath_; }
   const std::string& EncodingReadIn() const { return wordList_.EncodingReadIn(); }
 
-  // The counted words of the text (WordListBuilder::CountedWords), once Run has built them.
+  // The counted words of the text (WordListBuilder::CountedWords), once read.
   const std::vector<CountedWord>& CountedWords() const { return wordList_.CountedWords(); }
+  // The hit lines of the merge, once merged.
+  const std::vector<std::u16string>& HitLines() const { return hitLines_; }
+  // The corpus reading's hint for the user (CorpusHints.h), once read; empty when there is
+  // none, and after a plain reading. It belongs after the hits file.
+  std::u16string Hint() const;
 
  private:
   bool BuildWordList(const std::string& textPath, const std::string& wordListPath);
-  std::string HitsName() const { return baseName_ + "_hits.txt"; }
+  yo::Reporter& Reporter() const;
 
   CheckOptions options_;
-  const SharedYoList* sharedYoList_;
+  const YoList* sharedYoList_;
+  std::unique_ptr<YoList> ownYoList_;  // when no list is shared
   std::string baseName_;
   std::string textPath_;
-  // Between the two steps: the word list file's path, whether the text gave words, whether
-  // their file is written (and not yet removed), and the list read ahead for the merge.
+  // Between the steps: the word list file's path, whether the text gave words and whether
+  // their file is written (and not yet removed).
   std::string wordListPath_;
   bool built_ = false;
   bool wordListFileWritten_ = false;
-  std::unique_ptr<YoListPreload> preload_;
   // Holds the counted words of the text until the check ends.
   WordListBuilder wordList_;
+  std::vector<std::u16string> hitLines_;
 };
 
 }  // namespace checker

@@ -67,6 +67,10 @@ struct CheckOptions {
   // check on its own.
   bool wordsInMemory = false;
 
+  // Whether the caller writes the hits file of the check (Check::WriteHitsFile): then one
+  // that exists is refused before the text is read, and again before the merge.
+  bool refuseExistingHitsFile = true;
+
   // For checks run at once by one run: the finished hits file is handed over here, not yet
   // synced nor in place, so that the run commits the files of many checks together
   // (platform/GroupCommit.h); a failure of that commit is then the run's to report. Null:

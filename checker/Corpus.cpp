@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "collation/Collation.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/GroupCommit.h"
@@ -28,7 +27,6 @@
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
 #include "checker/Check.h"
-#include "cli/yofind/GivenText.h"
 #include "checker/Hits.h"
 #include "checker/Refusals.h"
 #include "checker/WordListPasses.h"
@@ -42,10 +40,12 @@ void WriteToStderr(const std::string& bytes) {
 }
 
 // The messages of one text, each line prefixed with its path, kept until they are printed.
-class GatheredMessages : public platform::MessageSink {
+class GatheredMessages : public platform::MessageSink, public yo::Reporter {
  public:
   explicit GatheredMessages(const std::string& path) : prefix_(path + ": ") {}
   void Show(const std::u16string& text) override { AddLine(platform::Utf16ToUtf8(text)); }
+  void Message(const std::u16string& text, std::string_view) override { Show(text); }
+  using yo::Reporter::Message;
   void AddLine(const std::string& utf8) {
     lines_ += prefix_;
     lines_ += utf8;
@@ -140,7 +140,7 @@ std::vector<std::vector<std::size_t>> ChainsBySameHitsFile(const std::vector<std
 // is the run's one error, and no text's message is shown.
 class OrderedPrinter {
  public:
-  OrderedPrinter(std::vector<TextCheck>& checks, const SharedYoList& list)
+  OrderedPrinter(std::vector<TextCheck>& checks, const YoList& list)
       : checks_(checks), list_(list), done_(checks.size(), false) {}
   void Done(std::size_t index) {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -151,7 +151,7 @@ class OrderedPrinter {
 
  private:
   std::vector<TextCheck>& checks_;
-  const SharedYoList& list_;
+  const YoList& list_;
   std::mutex mutex_;
   std::vector<bool> done_;
   std::size_t next_ = 0;
@@ -183,7 +183,7 @@ class ParkedTexts {
 // own so that the next one finds it.
 class CorpusChecks {
  public:
-  CorpusChecks(const CorpusRun& run, const SharedYoList& yoList)
+  CorpusChecks(const CorpusRun& run, const YoList& yoList)
       : run_(run),
         yoList_(yoList),
         texts_(TextChecksOf(run.texts)),
@@ -233,9 +233,9 @@ class CorpusChecks {
       if (ListFailed() || (!platform::IsRegularFile(path) && !yoList_.Loaded())) return;
       TextCheck& text = texts_[i];
       text.check = std::make_unique<Check>(OptionsFor(text, chain.size() == 1), &yoList_);
-      // The window's dialog gives a full path, so the hits file's header is the same.
-      GivenText dialog(path.empty() ? path : platform::AbsolutePath(path));
-      if (!RunStep(text, [&] { text.check->ReadText(dialog); })) {
+      // As the window's dialog gives it, a full path, so the hits file's header is the same.
+      const std::string fullPath = path.empty() ? path : platform::AbsolutePath(path);
+      if (!RunStep(text, [&] { text.check->ReadText(fullPath); })) {
         text.check.reset();
         printer_.Done(i);
         continue;
@@ -252,6 +252,7 @@ class CorpusChecks {
     CheckOptions options = run_.options;
     // Kept in memory: texts checked at once never meet on a file of the work folder.
     options.wordsInMemory = true;
+    options.reporter = &text.messages;
     if (alone) {
       options.handOverHitsFile = [&text](std::unique_ptr<platform::PendingCommit> file) {
         text.pendingHits = std::move(file);
@@ -264,7 +265,10 @@ class CorpusChecks {
   void FinishText(std::size_t i) {
     TextCheck& text = texts_[i];
     text.checked = RunStep(text, [&] {
+      text.check->Merge();
       text.check->WriteHitsFile();
+      const std::u16string hint = text.check->Hint();
+      if (!hint.empty()) text.messages.Message(hint);
       if (run_.summary) text.countedWords = text.check->CountedWords();
     });
     text.check.reset();  // its words are no longer needed
@@ -280,7 +284,7 @@ class CorpusChecks {
   }
 
   const CorpusRun& run_;
-  const SharedYoList& yoList_;
+  const YoList& yoList_;
   std::vector<TextCheck> texts_;
   const std::vector<std::vector<std::size_t>> chains_;
   OrderedPrinter printer_;
@@ -291,8 +295,8 @@ class CorpusChecks {
 };
 
 void WriteSummary(const std::string& summaryPath, std::size_t textCount,
-                  const std::vector<std::vector<CountedWord>>& lists, const SharedYoList& yoList) {
-  WriteHitsFrom(summaryPath, TextsByCount(textCount), MergeCountedWords(lists), yoList);
+                  const std::vector<std::vector<CountedWord>>& lists, const YoList& yoList) {
+  WriteHitsFile(summaryPath, TextsByCount(textCount), MergeHits(MergeCountedWords(lists), yoList));
 }
 
 // The run's own errors, shown without a text's prefix.
@@ -352,10 +356,10 @@ std::vector<CountedWord> MergeCountedWords(const std::vector<std::vector<Counted
 }
 
 int CheckCorpus(const CorpusRun& run) {
-  std::unique_ptr<SharedYoList> yoList;
+  std::unique_ptr<YoList> yoList;
   try {
     if (run.summary) RefuseIfExists(*run.summary);
-    yoList = std::make_unique<SharedYoList>(run.options.yoListPath);
+    yoList = std::make_unique<YoList>(run.options.yoListPath, YoList::Opening::kRefusedAtOnce);
   } catch (const std::exception& error) {
     return ReportRunError(error);
   }

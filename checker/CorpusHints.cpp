@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/Messages.h"
 #include "platform/Utf.h"
 
 namespace checker {
@@ -43,11 +42,6 @@ std::u16string CorpusReadingHint(const textlib::TokenizerTally& tally, bool halt
   if (hint.empty()) return hint;
   return u"Hint: " + hint + u" If this is a plain text without corpus mark-up, read it with " +
          std::u16string(plainReading) + u".";
-}
-
-void ShowCorpusReadingHint(const textlib::TokenizerTally& tally, bool halted, std::u16string_view plainReading) {
-  const std::u16string hint = CorpusReadingHint(tally, halted, plainReading);
-  if (!hint.empty()) platform::ShowMessage(hint);
 }
 
 }  // namespace checker

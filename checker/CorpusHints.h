@@ -21,7 +21,4 @@ inline constexpr double kLargeHiddenShare = 0.20;
 // ("--plain", or the window's check box).
 std::u16string CorpusReadingHint(const textlib::TokenizerTally& tally, bool halted, std::u16string_view plainReading);
 
-// Shows the hint (platform::ShowMessage) when there is one.
-void ShowCorpusReadingHint(const textlib::TokenizerTally& tally, bool halted, std::u16string_view plainReading);
-
 }  // namespace checker

@@ -1,4 +1,4 @@
-#include "checker/DefaultYoList.h"
+#include "yo/DefaultYoList.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 
 #include "checker/CheckOptions.h"
 
-namespace checker {
+namespace yo {
 namespace {
 
 // The folder of the running program, from the link the kernel keeps to it.
@@ -51,11 +51,13 @@ std::optional<std::string> InstalledYoListPath() {
   return path;
 }
 
-DefaultYoListChoice ChooseDefaultYoList() {
-  const std::string local = CheckOptions().yoListPath;
-  if (AnythingNamed(local)) return {local, false};
-  if (auto installed = InstalledYoListPath()) return {*installed, true};
-  return {local, false};
+DefaultYoListChoice ChooseDefaultYoList(const std::optional<std::string>& installed,
+                                        const std::optional<std::string>& remembered) {
+  const std::string local = checker::CheckOptions().yoListPath;
+  if (AnythingNamed(local)) return {local, false, true};
+  if (installed && IsRegular(*installed)) return {*installed, true, true};
+  if (remembered && IsRegular(*remembered)) return {*remembered, false, true};
+  return {local, false, false};
 }
 
-}  // namespace checker
+}  // namespace yo

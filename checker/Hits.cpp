@@ -115,8 +115,9 @@ int CompareKeys(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-// The ё-form list loaded, and the keys of its forms made, in a second thread while the
-// word list is built. Errors are kept and raised where the merge would have met them.
+// The ё-form list loaded, and the keys of its forms made, on a thread of its own or, for a
+// list not read ahead, by the first merge that needs it. Errors are kept and raised where
+// the merge would have met them.
 struct PreloadedYoList {
   std::string path;
   std::thread thread;
@@ -144,74 +145,47 @@ struct PreloadedYoList {
       keysError = std::current_exception();
     }
   }
-  // Until the reading has ended; any number of threads may wait at once.
+  // Until the reading has ended: the thread's, or one on the caller's thread when none was
+  // started. Any number of threads may wait at once.
   void Wait() {
-    std::call_once(joined, [this] {
-      if (thread.joinable()) thread.join();
+    std::call_once(loaded, [this] {
+      if (thread.joinable())
+        thread.join();
+      else if (!ended.load())
+        Load();
     });
   }
-  ~PreloadedYoList() { Wait(); }
+  // Starts the reading on a thread; with no thread to be had, the first Wait reads it.
+  void Start() {
+    try {
+      thread = std::thread(&PreloadedYoList::Load, this);
+    } catch (const std::system_error&) {
+    }
+  }
+  ~PreloadedYoList() {
+    if (thread.joinable()) thread.join();
+  }
 
  private:
-  std::once_flag joined;
+  std::once_flag loaded;
 };
-
-YoListPreload::YoListPreload(const std::string& path) {
-  struct stat st {};
-  // Not a pipe or a device: reading one could wait for ever after the run has ended. A
-  // missing file or a folder is tried all the same, and its error kept for the merge.
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;
-  auto loaded = std::make_unique<PreloadedYoList>();
-  loaded->path = path;
-  loaded->thread = std::thread(&PreloadedYoList::Load, loaded.get());
-  loaded_ = std::move(loaded);
-}
-
-YoListPreload::~YoListPreload() = default;
 
 namespace {
 
-// The ё-form list for the merge: from the preload when it read the same file (its keys
-// then stay for the walk), else read now and the preload dropped.
-std::vector<std::u16string> LoadYoList(const std::string& yoListPath, std::unique_ptr<PreloadedYoList>& preloaded) {
-  if (preloaded && preloaded->path == yoListPath) {
-    preloaded->Wait();
-    if (preloaded->loadError) {
-      const std::exception_ptr error = preloaded->loadError;
-      preloaded.reset();
-      std::rethrow_exception(error);
-    }
-    return std::move(preloaded->list);
-  }
-  preloaded.reset();
-  return platform::LoadStringList(yoListPath);
-}
-
-// The keys of the list's forms for the walk: the preloaded ones, or made now. Asked for
-// only when the walk makes its first comparison, where the comparison's errors would come.
+// The keys of the list's forms for the walk, asked for only when the walk makes its first
+// comparison, where a failure to make them would come.
 class WalkKeys {
  public:
-  WalkKeys(const std::vector<std::u16string>& list, const PreloadedYoList* preloaded)
-      : list_(list), preloaded_(preloaded) {}
+  explicit WalkKeys(const PreloadedYoList& loaded) : loaded_(loaded) {}
   const FormKeys& Forms() {
-    if (forms_ == nullptr) {
-      if (preloaded_ && (preloaded_->keys || preloaded_->keysError)) {
-        if (preloaded_->keysError) std::rethrow_exception(preloaded_->keysError);
-        forms_ = &*preloaded_->keys;
-      } else {
-        forms_ = &own_.emplace(list_, kLettersOnly);
-      }
-    }
-    return *forms_;
+    if (loaded_.keysError) std::rethrow_exception(loaded_.keysError);
+    return *loaded_.keys;
   }
   collation::KeyBuilder& LettersOnly() { return lettersOnly_ ? *lettersOnly_ : lettersOnly_.emplace(kLettersOnly); }
   collation::KeyBuilder& Accents() { return accents_ ? *accents_ : accents_.emplace(kAccents); }
 
  private:
-  const std::vector<std::u16string>& list_;
-  const PreloadedYoList* preloaded_;
-  const FormKeys* forms_ = nullptr;
-  std::optional<FormKeys> own_;
+  const PreloadedYoList& loaded_;
   std::optional<collation::KeyBuilder> lettersOnly_, accents_;
 };
 
@@ -250,8 +224,10 @@ class CountedWordLines {
 // Walks the word list and the ё-form list forward together; position never moves back,
 // and it stops at a ё line that matched, so later words (все, Все) can match the same line.
 template <typename WordLines>
-void MergeWordList(WordLines& words, const std::vector<std::u16string>& yoList, WalkKeys& keys,
-                   platform::Utf8LineWriter& hits) {
+std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoList& loaded) {
+  const std::vector<std::u16string>& yoList = loaded.list;
+  WalkKeys keys(loaded);
+  std::vector<std::u16string> hitLines;
   std::string wordKey, wordAccentKey, formAccentKey;
   std::size_t position = 0;
   std::u16string line;
@@ -273,85 +249,65 @@ void MergeWordList(WordLines& words, const std::vector<std::u16string>& yoList, 
       keys.Accents().AppendKey(FormOfYoLine(yoLine), formAccentKey);
       hit = CompareKeys(wordAccentKey, formAccentKey) != 0;
     }
-    if (hit) {
-      std::u16string hitLine = line;
-      hitLine += u": ";
-      hitLine += yoLine;
-      hits.WriteLine(hitLine);
-    }
+    if (hit) hitLines.push_back(line + u": " + yoLine);
   }
-}
-
-// The merge into hitsName with the list loaded; without a word list (words null) the hits
-// file gets no hit. keysFrom gives the forms' keys when they were made ahead.
-template <typename WordLines>
-void MergeIntoHitsFile(const std::string& hitsName, const std::string& headerName, WordLines* words,
-                       const std::vector<std::u16string>& yoList, const PreloadedYoList* keysFrom,
-                       const HitsHandOver& handOver = {}) {
-  RefuseIfExists(hitsName);
-  platform::Utf8LineWriter hits(hitsName, handOver ? platform::WriteMode::CreateNewInGroup
-                                                   : platform::WriteMode::CreateNewWhenDone);
-  hits.WriteLine(HitsHeader(headerName));
-  hits.WriteLine(u"");
-  if (words != nullptr) {
-    WalkKeys keys(yoList, keysFrom);
-    MergeWordList(*words, yoList, keys, hits);
-  }
-  if (handOver)
-    handOver(hits.HandOver());
-  else
-    CommitNewFile(hits, hitsName);
-  if (words != nullptr) words->Close();
-}
-
-// The merge; without a word list file (wordListPath null) the hits file gets no hit.
-// The preload is dropped however the merge ends.
-void WriteHitsFile(const std::string& baseName, const std::string* wordListPath, const std::string& yoListPath,
-                   std::unique_ptr<PreloadedYoList> preloaded) {
-  std::optional<WordListFileLines> words;
-  if (wordListPath != nullptr) words.emplace(*wordListPath);
-  const std::vector<std::u16string> yoList = LoadYoList(yoListPath, preloaded);
-  MergeIntoHitsFile(baseName + "_hits.txt", baseName, words ? &*words : nullptr, yoList, preloaded.get());
+  words.Close();
+  return hitLines;
 }
 
 }  // namespace
 
-SharedYoList::SharedYoList(const std::string& path) : loaded_(std::make_unique<PreloadedYoList>()) {
-  CheckYoListOpens(path);
+YoList::YoList(const std::string& path, Opening opening) : loaded_(std::make_unique<PreloadedYoList>()) {
   loaded_->path = path;
-  try {
-    loaded_->thread = std::thread(&PreloadedYoList::Load, loaded_.get());
-  } catch (const std::system_error&) {
-    loaded_->Load();  // no thread to be had: read it now
+  if (opening == Opening::kRefusedAtOnce) {
+    CheckYoListOpens(path);
+    loaded_->Start();
+    return;
   }
+  struct stat st {};
+  // Not a pipe or a device: reading one could wait for ever after the run has ended. A
+  // missing file or a folder is tried all the same, and its error kept for the merge.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;
+  loaded_->Start();
 }
 
-SharedYoList::~SharedYoList() = default;
+YoList::~YoList() = default;
 
-bool SharedYoList::ReadingEnded() const { return loaded_->ended.load(); }
+bool YoList::ReadingEnded() const { return loaded_->ended.load(); }
 
-void SharedYoList::AwaitLoaded() const {
+void YoList::AwaitLoaded() const {
   if (!Loaded()) std::rethrow_exception(loaded_->loadError);
 }
 
-bool SharedYoList::Loaded() const {
+bool YoList::Loaded() const {
   loaded_->Wait();
   return !loaded_->loadError;
 }
 
-void WriteHitsFrom(const std::string& hitsName, const std::string& headerName, const std::string& wordListPath,
-                   const SharedYoList& yoList) {
-  yoList.AwaitLoaded();
+std::vector<std::u16string> MergeHits(const std::string& wordListPath, const YoList& yoList) {
   WordListFileLines words(wordListPath);
-  MergeIntoHitsFile(hitsName, headerName, &words, yoList.loaded_->list, yoList.loaded_.get());
+  yoList.AwaitLoaded();
+  return MergeWordList(words, *yoList.loaded_);
 }
 
-void WriteHitsFrom(const std::string& hitsName, const std::string& headerName,
-                   const std::vector<CountedWord>& countedWords, const SharedYoList& yoList,
-                   const HitsHandOver& handOver) {
+std::vector<std::u16string> MergeHits(const std::vector<CountedWord>& countedWords, const YoList& yoList) {
   yoList.AwaitLoaded();
   CountedWordLines words(countedWords);
-  MergeIntoHitsFile(hitsName, headerName, &words, yoList.loaded_->list, yoList.loaded_.get(), handOver);
+  return MergeWordList(words, *yoList.loaded_);
+}
+
+void WriteHitsFile(const std::string& path, const std::string& headerName, const std::vector<std::u16string>& hitLines,
+                   const HitsHandOver& handOver) {
+  RefuseIfExists(path);
+  platform::Utf8LineWriter hits(path, handOver ? platform::WriteMode::CreateNewInGroup
+                                               : platform::WriteMode::CreateNewWhenDone);
+  hits.WriteLine(HitsHeader(headerName));
+  hits.WriteLine(u"");
+  for (const std::u16string& line : hitLines) hits.WriteLine(line);
+  if (handOver)
+    handOver(hits.HandOver());
+  else
+    CommitNewFile(hits, path);
 }
 
 void CheckYoListOpens(const std::string& path) {
@@ -381,15 +337,6 @@ std::u16string_view FormOfYoLine(std::u16string_view line) {
 
 bool HasHomographMark(std::u16string_view line) {
   return line.find(u'\u2013') != std::u16string_view::npos;
-}
-
-void WriteHits(const std::string& baseName, const std::string& wordListPath, const std::string& yoListPath,
-               YoListPreload* preload) {
-  WriteHitsFile(baseName, &wordListPath, yoListPath, preload ? std::move(preload->loaded_) : nullptr);
-}
-
-void WriteHitsWithoutWords(const std::string& baseName, const std::string& yoListPath, YoListPreload* preload) {
-  WriteHitsFile(baseName, nullptr, yoListPath, preload ? std::move(preload->loaded_) : nullptr);
 }
 
 }  // namespace checker

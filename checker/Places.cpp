@@ -14,6 +14,7 @@
 #include "textlib/Tokenizer.h"
 #include "checker/Abbreviations.h"
 #include "checker/Hits.h"
+#include "checker/PlacedHits.h"
 #include "checker/WordList.h"
 #include "checker/WordListPasses.h"
 
@@ -333,23 +334,67 @@ std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, R
 }
 
 std::string WhereLine(const std::string& path, const Occurrence& occurrence) {
-  const HitWord& hit = *occurrence.hit;
+  return WhereLine(path, *occurrence.hit, occurrence.text, !occurrence.letters.empty(), occurrence.line,
+                   occurrence.column, occurrence.abbreviation);
+}
+
+std::string WhereLine(const std::string& path, const HitWord& hit, std::u16string_view text, bool placed,
+                      int64_t lineNumber, int64_t column, bool abbreviation) {
   std::u16string yo = hit.yoWord;
-  if (yo.size() >= occurrence.text.size()) yo = yo.substr(yo.size() - occurrence.text.size());
-  std::u16string line = occurrence.text + u" \u2192 " + (yo.empty() ? occurrence.text : yo);
-  if (occurrence.abbreviation) line += u" (abbreviation, left alone)";
+  if (yo.size() >= text.size()) yo = yo.substr(yo.size() - text.size());
+  std::u16string line = std::u16string(text) + u" \u2192 " + (yo.empty() ? std::u16string(text) : yo);
+  if (abbreviation) line += u" (abbreviation, left alone)";
   if (hit.homograph) {
     line += hit.homographs.size() > 1 ? u" (homographs: " : u" (homograph: ";
     for (std::size_t k = 0; k < hit.homographs.size(); ++k) line += (k > 0 ? u", " : u"") + hit.homographs[k];
     if (hit.homographs.empty()) line += u"another ё form";
     line += u")";
   }
-  if (occurrence.letters.empty()) {
+  if (!placed) {
     line += u" (no place: the mark-up builds the word from pieces the text does not have side by side)";
     return path + ": " + platform::Utf16ToUtf8(line);
   }
-  return path + ":" + std::to_string(occurrence.line) + ":" + std::to_string(occurrence.column) + ": " +
-         platform::Utf16ToUtf8(line);
+  return path + ":" + std::to_string(lineNumber) + ":" + std::to_string(column) + ": " + platform::Utf16ToUtf8(line);
+}
+
+}  // namespace checker
+
+namespace checker {
+
+void FillHits(const std::vector<std::u16string>& hitLines, const PlaceReading* reading, yo::CheckResult& result) {
+  auto placed = std::make_shared<PlacedHits>();
+  placed->table = HitTableOf(hitLines);
+  result.hits.clear();
+  for (const std::u16string& line : hitLines) {
+    const auto found = placed->table.find(std::u16string(WordOfHitLine(line)));
+    if (found == placed->table.end()) continue;  // every hit line has its word in the table
+    const auto [at, added] = placed->hitIndex.emplace(&found->second, result.hits.size());
+    if (added) {
+      yo::Hit hit = found->second;
+      hit.yoLine = line.substr(line.find(u": ", line.find(u' ')) + 2);
+      result.hits.push_back(std::move(hit));
+    }
+    result.hits[at->second].count += static_cast<uint64_t>(CountOfHitLine(line));
+  }
+  result.places.clear();
+  if (reading != nullptr) {
+    placed->image = std::make_unique<TextImage>(platform::ReadWholeFile(reading->textPath), reading->encoding);
+    placed->occurrences =
+        FindOccurrences(reading->textPath, reading->encoding, reading->options, *placed->image, placed->table,
+                        reading->quietly);
+    result.places.reserve(placed->occurrences.size());
+    for (const Occurrence& occurrence : placed->occurrences) {
+      yo::Place place;
+      const auto index = placed->hitIndex.find(occurrence.hit);
+      place.hit = index != placed->hitIndex.end() ? index->second : 0;
+      place.text = occurrence.text;
+      place.line = occurrence.line;
+      place.column = occurrence.column;
+      place.abbreviation = occurrence.abbreviation;
+      result.places.push_back(std::move(place));
+    }
+  }
+  result.placed = std::move(placed);
 }
 
 }  // namespace checker

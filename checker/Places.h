@@ -15,22 +15,14 @@
 #include <vector>
 
 #include "checker/CheckOptions.h"
+#include "yo/Check.h"
 #include "checker/Restore.h"
 
 namespace checker {
 
-// A hit word of a hits file with what its ё lines say.
-struct HitWord {
-  std::u16string word;    // as the word list has it ("~" in front for a non-lexical word)
-  std::u16string yoWord;  // the word with "ё" where its ё form has it, in the word's case;
-                          // empty when the word and the form cannot be lined up
-  // The е spellings the ё line lists as near-homographs (after " — "), and whether it has
-  // any or the homograph mark: then nothing says which of the two the text means.
-  std::vector<std::u16string> homographs;
-  bool homograph = false;
-  // The user's hits file lists the word with its dot ("мед."): the abbreviation is meant.
-  bool withDot = false;
-};
+// A hit word of a hits file with what its ё lines say (yo/Check.h): its word, ё spelling,
+// homographs and dot; the table keys it by its word without the dot.
+using HitWord = yo::Hit;
 
 using HitTable = std::unordered_map<std::u16string, HitWord>;
 
@@ -100,5 +92,8 @@ std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, R
 // near-homographs and " (abbreviation, left alone)" for an abbreviation; a word without a
 // place is "PATH: WORD → ЁWORD (no place: ...)".
 std::string WhereLine(const std::string& path, const Occurrence& occurrence);
+// The same line from a hit and the parts of its place.
+std::string WhereLine(const std::string& path, const HitWord& hit, std::u16string_view text, bool placed, int64_t line,
+                      int64_t column, bool abbreviation);
 
 }  // namespace checker

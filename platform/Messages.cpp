@@ -73,6 +73,16 @@ ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : previous_(std::exchang
 
 ScopedMessageSink::~ScopedMessageSink() { ThreadSink() = previous_; }
 
+yo::Reporter& OutletReporter() {
+  // Stateless: every run that uses it shares nothing but the outlet itself.
+  class Outlet final : public yo::Reporter {
+   public:
+    void Message(const std::u16string& text, std::string_view kind) override { ShowMessage(text, kind); }
+  };
+  static Outlet outlet;
+  return outlet;
+}
+
 void ProcessPendingEvents() {
   if (Pump()) Pump()();
 }

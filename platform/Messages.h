@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "yo/Reporter.h"
+
 namespace platform {
 
 using MessageBackend = std::function<void(const std::u16string&)>;
@@ -52,6 +54,10 @@ class ScopedMessageSink {
  private:
   MessageSink* previous_;
 };
+
+// A reporter (yo/Reporter.h) whose messages go to ShowMessage, for a run that was given no
+// reporter of its own; it follows no progress and never cancels.
+yo::Reporter& OutletReporter();
 
 // Lets the window handle its pending events (repaint, clicks). Does nothing until a
 // pump is installed, so the stages run unchanged without a window.

@@ -28,13 +28,12 @@
 #include "windows/qt/WindowKeys.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
-#include "checker/Check.h"
-#include "checker/DefaultYoList.h"
+#include "yo/Check.h"
+#include "yo/Print.h"
+#include "yo/DefaultYoList.h"
 #include "windows/ResultsWindow.h"
 
 namespace checker {
-
-
 namespace {
 
 const char16_t kDescription[] =
@@ -68,7 +67,6 @@ const char16_t kNoYoList[] =
     u"dictionary of lemmas and forms (lexpand writes kelmora_forms_e.txt).";
 
 constexpr int kDesignHeight = 292;
-const char kCurrentFolderYoList[] = "kelmora_forms_e.txt";
 
 // How the corpus reading's hint names the plain reading in the window.
 const char16_t kPlainReadingName[] = u"the box \"Plain text, no corpus mark-up\" ticked";
@@ -94,17 +92,12 @@ QSettings Settings() {
 }  // namespace
 
 std::optional<std::string> DefaultYoList(const std::function<std::optional<std::string>()>& installed) {
-  // The bare name, as the check has always used it.
-  if (platform::FileExists(kCurrentFolderYoList)) return std::string(kCurrentFolderYoList);
-  if (installed) {
-    if (auto path = installed(); path && platform::FileExists(*path)) return path;
-  }
   const QString remembered = Settings().value(QString::fromLatin1(kYoListSetting)).toString();
-  if (!remembered.isEmpty()) {
-    const std::string path = windows::qt::ToFilePath(remembered);
-    if (platform::FileExists(path)) return path;
-  }
-  return std::nullopt;
+  const yo::DefaultYoListChoice choice =
+      yo::ChooseDefaultYoList(installed ? installed() : std::nullopt,
+                              remembered.isEmpty() ? std::nullopt : std::optional(windows::qt::ToFilePath(remembered)));
+  if (!choice.found) return std::nullopt;
+  return choice.path;
 }
 
 CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
@@ -144,7 +137,7 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   setTabOrder(SplitCheckBox, PlainCheckBox);
   setTabOrder(PlainCheckBox, YoListButton);
 
-  installedYoList_ = InstalledYoListPath;
+  installedYoList_ = yo::InstalledYoListPath;
 
   Panel = new windows::qt::RunPanel(this);
   Panel->hide();  // the window keeps its designed size until a run starts
@@ -212,21 +205,38 @@ void CheckerWindow::GoButtonClick() {
   splitAtHyphen_ = SplitCheckBox->isChecked();
   windows::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
   const bool plainText = PlainCheckBox->isChecked();  // read when "Go" is clicked
-  std::optional<CheckedText> checked;  // for the results window
-  const windows::qt::RunResult result = Panel->Run([this, &yoList, plainText, &checked](platform::RunProgress& progress) {
-    CheckOptions options;
-    options.yoListPath = *yoList;
-    options.splitAtHyphen = &splitAtHyphen_;
-    options.reporter = &progress;
-    options.plainText = plainText;
-    options.plainReadingName = kPlainReadingName;
+  std::unique_ptr<yo::Results> results;  // for the results window
+  std::string resultsError;               // why they cannot be shown
+  const windows::qt::RunResult result = Panel->Run([&](platform::RunProgress& progress) {
+    const auto chosen = AskOpenFile(u"File containing text");
+    if (!chosen) return false;  // cancelled: nothing to check, nothing written
+    yo::CheckRequest request;
+    request.textPath = *chosen;
+    request.yoListPath = *yoList;
+    request.splitAtHyphen = splitAtHyphen_.load();
+    request.reading = plainText ? yo::Reading::kPlain : yo::Reading::kCorpus;
+    request.plainReadingName = kPlainReadingName;
     // Asked on the window's thread, as every box of the run.
-    options.askEncoding = [this](const std::string& proposed) {
+    request.askEncoding = [this](const std::string& proposed) {
       return windows::qt::OnWindowThread(this, [&] { return AskEncoding(proposed); });
     };
-    Check check(options);
-    if (!check.Run(*this)) return false;
-    checked = CheckedTextOf(check, options);
+    yo::CheckResult checked = yo::CheckText(request, progress);
+    yo::WriteHitsFile(checked);
+    // The writing checks no cancel of its own: it is short, and a hits file is new (an
+    // existing one is refused), so one cancelled while it was written is taken away again.
+    if (progress.CancelRequested()) {
+      platform::DeleteFileIgnoringErrors(checked.baseName + "_hits.txt");
+      throw yo::Cancelled();
+    }
+    if (!checked.hint.empty()) progress.Message(checked.hint);
+    try {
+      yo::FindPlaces(request, checked, progress);
+      results = std::make_unique<yo::Results>(std::move(checked));
+    } catch (const yo::Cancelled&) {
+      throw;
+    } catch (const std::exception& error) {
+      resultsError = error.what();
+    }
     return true;
   });
   if (result.end == windows::qt::RunEnd::Finished) {
@@ -235,7 +245,10 @@ void CheckerWindow::GoButtonClick() {
     const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
     if (installed && !chosenYoList_ && *yoList == *installed)
       platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(*yoList));
-    if (checked && !quitAfterRun_) OpenResultsWindow(*this, *checked);
+    if (!resultsError.empty() && !quitAfterRun_)
+      windows::qt::ShowErrorBox(u"The results cannot be shown: " + platform::Utf8ToUtf16(resultsError));
+    else if (results && !quitAfterRun_)
+      OpenResultsWindow(*this, std::move(results));
   }
   QuitButton->setEnabled(true);
   QuitButton->setFocus(Qt::OtherFocusReason);

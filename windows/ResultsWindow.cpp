@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "platform/Files.h"
+#include "yo/Restore.h"
 #include "platform/Utf.h"
 #include "windows/qt/FileDialogs.h"
 #include "windows/qt/MessageBoxes.h"
@@ -315,9 +316,9 @@ QString ResultsWindow::AskAndWrite(QFileDialog& dialog, const std::u16string& ti
     const std::string bytes = make();
     // The dialog has asked before it gave the name of an existing file.
     if (platform::FileExists(*chosen))
-      WriteFileReplacing(*chosen, bytes);
+      yo::WriteFileReplacing(*chosen, bytes);
     else
-      WriteNewFile(*chosen, bytes);
+      yo::WriteNewFile(*chosen, bytes);
   } catch (const std::exception& error) {
     windows::qt::ShowErrorBox(platform::Utf8ToUtf16(error.what()));
     return {};
@@ -335,7 +336,7 @@ void ResultsWindow::SaveCorrectedCopy() {
 }
 
 void ResultsWindow::SaveHitsFile() {
-  hitsDialog_->selectFile(FromUtf8Path(BaseNameOf(results_->Checked().textPath) + "_ticked_hits.txt"));
+  hitsDialog_->selectFile(FromUtf8Path(results_->Checked().baseName + "_ticked_hits.txt"));
   const std::size_t ticked = results_->TickedCount();
   const QString written = AskAndWrite(*hitsDialog_, u"Save as hits file", [this] { return results_->TickedHitsFile(); });
   if (!written.isEmpty())
@@ -343,22 +344,12 @@ void ResultsWindow::SaveHitsFile() {
 }
 
 void ResultsWindow::OpenHitsFile() {
-  const QString path = QFileInfo(FromUtf8Path(results_->Checked().hitsPath)).absoluteFilePath();
+  const QString path = QFileInfo(FromUtf8Path(results_->HitsPath())).absoluteFilePath();
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
     StatusLabel->setText(QStringLiteral("The desktop has no program to open %1.").arg(path));
 }
 
-void OpenResultsWindow(QWidget& owner, const CheckedText& checked) {
-  std::unique_ptr<Results> results;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
-    results = std::make_unique<Results>(checked);
-  } catch (const std::exception& error) {
-    QGuiApplication::restoreOverrideCursor();
-    windows::qt::ShowErrorBox(u"The results cannot be shown: " + platform::Utf8ToUtf16(error.what()));
-    return;
-  }
-  QGuiApplication::restoreOverrideCursor();
+void OpenResultsWindow(QWidget& owner, std::unique_ptr<Results> results) {
   auto* window = new ResultsWindow(std::move(results), &owner);
   window->show();
   window->raise();

@@ -12,11 +12,15 @@
 
 #include <memory>
 
-#include "checker/Results.h"
+#include "yo/Results.h"
 
 class QFileDialog;
 
 namespace checker {
+
+using yo::PlaceLine;
+using yo::ResultRow;
+using yo::Results;
 
 class ResultsRowsModel;
 
@@ -62,8 +66,7 @@ class ResultsWindow : public QWidget {
   QFileDialog* hitsDialog_;
 };
 
-// After a finished check: reads the text again for the places of its hits and opens the
-// results window, which owner keeps. An error reading them is shown in the error box.
-void OpenResultsWindow(QWidget& owner, const CheckedText& checked);
+// After a finished check: opens the results window, which owner keeps.
+void OpenResultsWindow(QWidget& owner, std::unique_ptr<Results> results);
 
 }  // namespace checker

@@ -22,13 +22,13 @@
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "platform/Version.h"
+#include "yo/Check.h"
+#include "yo/Print.h"
+#include "yo/Restore.h"
 #include "checker/Check.h"
 #include "checker/Corpus.h"
-#include "checker/DefaultYoList.h"
-#include "cli/yofind/GivenText.h"
+#include "yo/DefaultYoList.h"
 #include "checker/Hits.h"
-#include "checker/Places.h"
-#include "checker/Restore.h"
 #include "checker/TempFile.h"
 
 namespace checker {
@@ -85,7 +85,7 @@ class StandardInputFolder {
     if (::mkdtemp(pattern.data()) == nullptr) platform::ThrowIoError("create", pattern, errno);
     folder_ = pattern + "/";
     textPath_ = folder_ + "text.txt";
-    WriteNewFile(textPath_, platform::ReadRestOfFile(STDIN_FILENO, "standard input"));
+    yo::WriteNewFile(textPath_, platform::ReadRestOfFile(STDIN_FILENO, "standard input"));
   }
   ~StandardInputFolder() {
     for (const char* name : {"text.txt", "text_hits.txt", kWordListName}) platform::DeleteFileIgnoringErrors(folder_ + name);
@@ -102,73 +102,58 @@ class StandardInputFolder {
   std::string textPath_;
 };
 
-// The encoding the check read the text in, in either reading: empty for UTF-8.
-std::string EncodingReadIn(const std::string& textPath, const CheckOptions& options) {
-  return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
-}
-
-// The places and the corrected copy of one text, after its check (or, with --restore-from,
-// instead of it).
-void PlaceAndRestore(const Options& options, const CheckOptions& checkOptions, const std::string& shownPath,
-                     const std::string& textPath, const std::string& hitsPath, const std::string& copyPath) {
-  const HitTable hits = ReadHitsFile(hitsPath);
-  const std::string encoding = EncodingReadIn(textPath, checkOptions);
-  const TextImage image(platform::ReadWholeFile(textPath), encoding);
-  const std::vector<Occurrence> occurrences =
-      FindOccurrences(textPath, encoding, checkOptions, image, hits, !options.restoreFrom.has_value());
+// The places and the corrected copy of one text, from its check's result (or, with
+// --restore-from, from the user's hits file placed in the text).
+void PrintPlacesAndCopy(const Options& options, const yo::CheckResult& result, const std::string& shownPath,
+                        const std::string& copyPath) {
   if (options.where) {
     std::string lines;
-    for (const auto& occurrence : occurrences) lines += WhereLine(shownPath, occurrence) + "\n";
+    for (const yo::Place& place : result.places) lines += yo::WhereLine(shownPath, result, place) + "\n";
     WriteToStdout(lines);
   }
   if (!options.restore && !options.restoreFrom) return;
-  const RestoreChoice choice = options.restoreFrom ? RestoreChoice::kListed : RestoreChoice::kCertain;
-  const std::string copy = image.WithYoAt(YoLetters(occurrences, choice), shownPath);
+  const std::string copy =
+      yo::CorrectedText(result, options.restoreFrom ? yo::Restoring::kListed : yo::Restoring::kSure);
   if (copyPath.empty())
     WriteToStdout(copy);
   else
-    WriteNewFile(copyPath, copy);
+    yo::WriteNewFile(copyPath, copy);
 }
 
-// The hits file of a run on standard input, for standard output: its header names "-".
-std::string HitsForStdout(const std::string& hitsPath) {
-  const std::string bytes = platform::ReadWholeFile(hitsPath);
-  const std::size_t headerEnd = bytes.find("\r\n");
-  return "\xEF\xBB\xBF" + platform::Utf16ToUtf8(HitsHeader(kStandardInput)) +
-         (headerEnd == std::string::npos ? std::string() : bytes.substr(headerEnd));
-}
-
-void CheckText(const Options& options, CheckOptions checkOptions, const std::string& text) {
+void CheckText(const Options& options, const yo::CheckRequest& given, const std::string& text, yo::Reporter& reporter) {
   const bool fromStdin = text == kStandardInput;
   std::optional<StandardInputFolder> input;
+  yo::CheckRequest request = given;
   if (fromStdin) {
     input.emplace();
-    checkOptions.workFolder = input->Folder();
+    request.workFolder = input->Folder();
   }
-  const std::string textPath = fromStdin ? input->TextPath() : text;
-  std::string hitsPath;
-  std::string baseName;
+  // As the window's dialog gives it, a full path: the base name and the header are the same.
+  request.textPath = AsDialogWouldGive(fromStdin ? input->TextPath() : text);
+  const bool placed = options.where || options.restore || options.restoreFrom;
+  yo::CheckResult result;
   if (options.restoreFrom) {
-    hitsPath = *options.restoreFrom;
-    baseName = BaseNameOf(AsDialogWouldGive(textPath));
+    result = yo::PlaceListedHits(request, *options.restoreFrom, reporter);
   } else {
-    GivenText dialog(AsDialogWouldGive(textPath));
-    Check check(checkOptions);
-    check.Run(dialog);
-    baseName = check.BaseName();
-    hitsPath = baseName + "_hits.txt";
+    result = yo::CheckText(request, reporter);
+    if (fromStdin && !placed) {
+      if (!result.hint.empty()) reporter.Message(result.hint);
+      WriteToStdout(yo::HitsFileBytes(yo::HitsHeader(kStandardInput), result.hitLines));
+      return;
+    }
+    yo::WriteHitsFile(result);
+    if (!result.hint.empty()) reporter.Message(result.hint);
+    if (placed) yo::FindPlaces(request, result, reporter);
   }
-  if (options.where || options.restore || options.restoreFrom)
-    PlaceAndRestore(options, checkOptions, text, textPath, hitsPath, fromStdin ? std::string() : baseName + "_yo.txt");
-  else if (fromStdin)
-    WriteToStdout(HitsForStdout(hitsPath));
+  if (placed) PrintPlacesAndCopy(options, result, text, fromStdin ? std::string() : result.baseName + "_yo.txt");
 }
 
 // The messages of one text checked on its own, shown at once, each prefixed with its path.
-class PrefixedMessages : public platform::MessageSink {
+class PrefixedMessages : public platform::MessageSink, public yo::Reporter {
  public:
   explicit PrefixedMessages(const std::string& path) : prefix_(path + ": ") {}
   void Show(const std::u16string& text) override { PrintLine(stderr, prefix_ + platform::Utf16ToUtf8(text)); }
+  void Message(const std::u16string& text, std::string_view) override { Show(text); }
   void Print(const std::string& utf8) const { PrintLine(stderr, prefix_ + utf8); }
 
  private:
@@ -176,11 +161,11 @@ class PrefixedMessages : public platform::MessageSink {
 };
 
 // One text's check with its messages prefixed; 0 when it was checked, else its status.
-int CheckTextReporting(const Options& options, const CheckOptions& checkOptions, const std::string& text) {
+int CheckTextReporting(const Options& options, const yo::CheckRequest& request, const std::string& text) {
   PrefixedMessages messages(text);
   const platform::ScopedMessageSink route(messages);
   try {
-    CheckText(options, checkOptions, text);
+    CheckText(options, request, text, messages);
     return 0;
   } catch (const platform::RunError& error) {
     // Refusals (EndProgramError) and input/output errors alike: the message, then status 1.
@@ -209,20 +194,22 @@ bool ChecksAtOnce(const Options& options) {
 // Every text is checked with the same options, each by a check of its own, one after the
 // other or side by side; a text that fails does not stop the others.
 int CheckTexts(const Options& options) {
-  const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
-  CheckOptions checkOptions;
+  std::string yoListPath = "kelmora_forms_e.txt";
   bool noteInstalledList = false;
   if (options.yoList) {
-    checkOptions.yoListPath = *options.yoList;
-  } else if (const DefaultYoListChoice choice = ChooseDefaultYoList(); choice.installed) {
-    checkOptions.yoListPath = choice.path;
+    yoListPath = *options.yoList;
+  } else if (const yo::DefaultYoListChoice choice = yo::ChooseDefaultYoList(yo::InstalledYoListPath()); choice.installed) {
+    yoListPath = choice.path;
     noteInstalledList = true;
   }
-  checkOptions.splitAtHyphen = &splitAtHyphen;
-  checkOptions.plainText = options.plain;
-  checkOptions.encoding = options.encoding;
   const auto isThere = [](const std::string& text) { return text == kStandardInput || platform::FileExists(text); };
   if (ChecksAtOnce(options)) {
+    const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
+    CheckOptions checkOptions;
+    checkOptions.yoListPath = yoListPath;
+    checkOptions.splitAtHyphen = &splitAtHyphen;
+    checkOptions.plainText = options.plain;
+    checkOptions.encoding = options.encoding;
     if (noteInstalledList && std::any_of(options.texts.begin(), options.texts.end(), isThere))
       PrintLine(stderr, "Using the default ё-form list " + checkOptions.yoListPath);
     CorpusRun run;
@@ -231,24 +218,32 @@ int CheckTexts(const Options& options) {
     run.summary = options.summary;
     return CheckCorpus(run);
   }
+  yo::CheckRequest request;
+  request.yoListPath = yoListPath;
+  request.reading = options.plain ? yo::Reading::kPlain : yo::Reading::kCorpus;
+  request.splitAtHyphen = !options.keepHyphenated;
+  request.encoding = options.encoding;
+  // Read once for all the texts, from the first that is there on.
+  std::unique_ptr<yo::YoList> yoList;
   int status = 0;
   for (const auto& text : options.texts) {
     // Named once, when the first text that is there is about to be checked with it (a
     // corrected copy from the user's hits file uses no list).
     const bool usesList = !options.restoreFrom && isThere(text);
     if (noteInstalledList && usesList) {
-      PrintLine(stderr, "Using the default ё-form list " + checkOptions.yoListPath);
+      PrintLine(stderr, "Using the default ё-form list " + yoListPath);
       noteInstalledList = false;
     }
     try {
       // The ё-form list is the run's, not the text's: its error has no prefix, and ends the
       // run. It comes after a missing text's, as the check meets them.
-      if (usesList && text != kStandardInput) CheckYoListOpens(checkOptions.yoListPath);
+      if (usesList && text != kStandardInput && !yoList) yoList = std::make_unique<yo::YoList>(yoListPath);
     } catch (const platform::RunError& error) {
       PrintLine(stderr, error.what());
       return 1;
     }
-    const int textStatus = CheckTextReporting(options, checkOptions, text);
+    request.yoList = yoList.get();
+    const int textStatus = CheckTextReporting(options, request, text);
     if (status == 0) status = textStatus;
   }
   return status;

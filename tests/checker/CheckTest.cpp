@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/StringList.h"
@@ -21,28 +20,12 @@
 #include "checker/Check.h"
 #include "checker/Hits.h"
 #include "checker/WordList.h"
+#include "yo/Check.h"
+#include "yo/Print.h"
 
 namespace {
 
 using namespace checker_test;
-
-// The open dialog: answers with a fixed choice and remembers the titles it was shown with.
-class FakeDialogs : public platform::FileDialogs {
- public:
-  explicit FakeDialogs(std::optional<std::string> choice) : choice_(std::move(choice)) {}
-  std::optional<std::string> AskOpenFile(const std::u16string& title) override {
-    titles.push_back(Utf8(title));
-    return choice_;
-  }
-  std::optional<std::string> AskSaveFile(const std::u16string&) override {
-    ADD_FAILURE() << "the checker asks for no file to save";
-    return std::nullopt;
-  }
-  std::vector<std::string> titles;
-
- private:
-  std::optional<std::string> choice_;
-};
 
 TEST(BaseNameOf, CutsTheFileNameAtItsFirstDot) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -63,14 +46,16 @@ class CheckTest : public CheckerFolder {
     CheckerFolder::SetUp();
     Write("kelmora_forms_e.txt", FileOfLines({"всё, весь — все, весь", "её, она"}));
   }
-  // A check as the window makes it, splitting words at hyphens.
-  bool RunCheck(platform::FileDialogs& dialogs) {
-    checker::CheckOptions options;
-    options.splitAtHyphen = &split;
-    checker::Check check(options);
-    const bool finished = check.Run(dialogs);
-    baseName = check.BaseName();
-    return finished;
+  // A check as a front end runs it: the check, its hits file, then the reading's hint.
+  bool RunCheck(const std::string& textPath) {
+    yo::CheckRequest request;
+    request.textPath = textPath;
+    request.splitAtHyphen = split;
+    const yo::CheckResult result = yo::CheckText(request, platform::OutletReporter());
+    yo::WriteHitsFile(result);
+    if (!result.hint.empty()) platform::OutletReporter().Message(result.hint);
+    baseName = result.baseName;
+    return true;
   }
   std::atomic<bool> split{true};
   std::string baseName;
@@ -79,10 +64,8 @@ class CheckTest : public CheckerFolder {
 TEST_F(CheckTest, WritesTheHitsNextToTheTextAndRemovesTheWordList) {
   std::filesystem::create_directory(Path("my.texts"));
   const std::string text = Write("my.texts/story.txt", "Мы все ждали ее. Все её ждали.\n");
-  FakeDialogs dialogs(text);
   RecordedMessages messages;
-  EXPECT_TRUE(RunCheck(dialogs));
-  EXPECT_EQ(dialogs.titles, std::vector<std::string>{"File containing text"});
+  EXPECT_TRUE(RunCheck(text));
   EXPECT_EQ(baseName, Path("my.texts/story"));
   EXPECT_EQ(ReadBytes(Path("my.texts/story_hits.txt")),
             FileOfLines({"Words in " + Path("my.texts/story") + " with near-homographs in “ё”", "",
@@ -100,8 +83,7 @@ TEST_F(CheckTest, TheClearedCheckBoxKeepsHyphenatedWordsWhole) {
   for (const bool split : {true, false}) {
     this->split = split;
     std::filesystem::remove(Path("t_hits.txt"));
-    FakeDialogs dialogs(text);
-    ASSERT_TRUE(RunCheck(dialogs));
+    ASSERT_TRUE(RunCheck(text));
     const std::string hit = split ? ListLine("все", "1") + ": всё, весь"
                                   : ListLine("все-таки", "1") + ": всё-таки, всё-таки";
     EXPECT_EQ(ReadBytes(Path("t_hits.txt")),
@@ -109,18 +91,10 @@ TEST_F(CheckTest, TheClearedCheckBoxKeepsHyphenatedWordsWhole) {
   }
 }
 
-TEST_F(CheckTest, ACancelledDialogEndsTheRunWithNothingWritten) {
-  FakeDialogs dialogs(std::nullopt);
-  EXPECT_FALSE(RunCheck(dialogs));
-  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "tmp"}));
-  EXPECT_FALSE(Exists(PrivateTemp()));
-}
-
 TEST_F(CheckTest, AMissingTextIsReportedBeforeAnythingIsWritten) {
   for (const std::string& choice : {Path("nothing.txt"), std::string()}) {
-    FakeDialogs dialogs(choice);
     try {
-      RunCheck(dialogs);
+      RunCheck(choice);
       FAIL() << "no error";
     } catch (const platform::EndProgramError&) {
       FAIL() << "not a refusal";
@@ -133,9 +107,8 @@ TEST_F(CheckTest, AMissingTextIsReportedBeforeAnythingIsWritten) {
 
 TEST_F(CheckTest, ATextWithoutWordsGivesAnEmptyHitsFile) {
   const std::string text = Write("cats.txt", "Кот и пёс.\n");
-  FakeDialogs dialogs(text);
   RecordedMessages messages;
-  EXPECT_TRUE(RunCheck(dialogs));
+  EXPECT_TRUE(RunCheck(text));
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Liosta Focal: ní bhfuarthas dadaidh."});
   EXPECT_EQ(ReadBytes(Path("cats_hits.txt")),
             FileOfLines({"Words in " + Path("cats") + " with near-homographs in “ё”", ""}));
@@ -148,9 +121,8 @@ TEST_F(CheckTest, AnExistingHitsFileIsRefusedBeforeTheTextIsRead) {
   Write("story_hits.txt", "old hits");
   RecordedMessages messages;
   {
-    FakeDialogs dialogs(text);
     try {
-      RunCheck(dialogs);
+      RunCheck(text);
       FAIL() << "no refusal";
     } catch (const platform::EndProgramError& error) {
       EXPECT_EQ(std::string(error.what()),
@@ -162,8 +134,7 @@ TEST_F(CheckTest, AnExistingHitsFileIsRefusedBeforeTheTextIsRead) {
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), "old hits");
   // Nothing was left that stops the next run.
   std::filesystem::remove(Path("story_hits.txt"));
-  FakeDialogs dialogs(text);
-  EXPECT_TRUE(RunCheck(dialogs));
+  EXPECT_TRUE(RunCheck(text));
   EXPECT_TRUE(Exists(Path("story_hits.txt")));
 }
 
@@ -187,9 +158,8 @@ TEST_F(CheckTest, AnUnreadableYoFormListFailsBeforeTheTextIsRead) {
     if (directory) std::filesystem::create_directory(Path("kelmora_forms_e.txt"));
     const std::string expected = LoadError("kelmora_forms_e.txt");
     RecordedMessages messages;
-    FakeDialogs dialogs(text);
     try {
-      RunCheck(dialogs);
+      RunCheck(text);
       ADD_FAILURE() << "no error";
     } catch (const platform::IoError& error) {
       EXPECT_EQ(std::string(error.what()), expected);
@@ -200,33 +170,19 @@ TEST_F(CheckTest, AnUnreadableYoFormListFailsBeforeTheTextIsRead) {
   }
 }
 
-TEST_F(CheckTest, AYoFormListChangedDuringTheRunIsReadAgainUnderItsNewName) {
-  // The preload is taken over only for the path the matcher reads.
-  Write("other.txt", FileOfLines({"её, она"}));
-  const std::string text = Write("story.txt", "все ее\n");
-  checker::YoListPreload preload("kelmora_forms_e.txt");
-  checker::WordListBuilder builder(checker::CheckOptions{});
-  ASSERT_TRUE(builder.Build(text, "workfile0.txt"));
-  checker::WriteHits(Path("story"), "workfile0.txt", "other.txt", &preload);
-  EXPECT_EQ(ReadBytes(Path("story_hits.txt")),
-            FileOfLines({"Words in " + Path("story") + " with near-homographs in “ё”", "",
-                         ListLine("ее", "1") + ": её, она"}));
-}
-
 TEST_F(CheckTest, APipeAsYoFormListIsNotReadAhead) {
   // Reading a pipe ahead could wait for ever after a run that ends early.
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
   {
-    checker::YoListPreload preload(Path("pipe"));
+    checker::YoList list(Path("pipe"), checker::YoList::Opening::kTriedAtTheMerge);
   }  // dropped at once: nothing is waiting on the pipe
   SUCCEED();
 }
 
 TEST_F(CheckTest, AHaltOfTheTokenizerEndsTheRunWithoutHits) {
   const std::string text = Write("story.txt", "все «лемма\nеще\n");
-  FakeDialogs dialogs(text);
   RecordedMessages messages;
-  EXPECT_THROW(RunCheck(dialogs), platform::ProgramHalt);
+  EXPECT_THROW(RunCheck(text), platform::ProgramHalt);
   // The halt's message, then the hint, which names the line.
   ASSERT_EQ(messages.Texts().size(), 2u);
   EXPECT_EQ(messages.Texts()[0], "Error: line break within lemma.  Halting.");
@@ -278,8 +234,10 @@ TEST_F(CheckTest, TwoChecksInOneProcessSeeNothingOfEachOther) {
   });
   const auto runCheck = [&](std::size_t k) {
     try {
-      FakeDialogs dialogs(Path(cases[k].folder + "/text.txt"));
-      if (!checker::Check(options[k]).Run(dialogs)) throw std::runtime_error("not finished");
+      checker::Check check(options[k]);
+      check.ReadText(Path(cases[k].folder + "/text.txt"));
+      check.Merge();
+      check.WriteHitsFile();
     } catch (const std::exception& error) {
       std::lock_guard<std::mutex> lock(mutex);
       errors.push_back(cases[k].folder + ": " + error.what());

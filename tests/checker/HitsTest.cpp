@@ -35,9 +35,12 @@ std::string Hit(const std::string& word, const std::string& count, const std::st
   return ListLine(word, count) + ": " + yoLine;
 }
 
-// The merge as the check calls it, with the word list and the ё-form list under their
-// names in the working folder.
-void WriteHits(const std::string& baseName) { checker::WriteHits(baseName, "workfile0.txt", "kelmora_forms_e.txt"); }
+// The merge of the word list file with the ё-form list at yoListPath, and its hits file,
+// as the check runs them.
+void WriteHits(const std::string& baseName, const std::string& yoListPath = "kelmora_forms_e.txt") {
+  const checker::YoList list(yoListPath, checker::YoList::Opening::kTriedAtTheMerge);
+  checker::WriteHitsFile(baseName + "_hits.txt", baseName, checker::MergeHits("workfile0.txt", list));
+}
 
 class HitsTest : public CheckerFolder {
  protected:
@@ -203,13 +206,14 @@ TEST_F(HitsTest, ReadsTheYoFormListInTheEncodingOfItsMark) {
 TEST_F(HitsTest, ReadsTheYoFormListFromTheGivenPath) {
   Write("workfile0.txt", WordListFile({{"все", "1"}}));
   Write("other.txt", FileOfLines({"всё, весь"}));
-  checker::WriteHits(Path("story"), "workfile0.txt", Path("other.txt"));
+  WriteHits(Path("story"), Path("other.txt"));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({Hit("все", "1", "всё, весь")}));
 }
 
 TEST_F(HitsTest, WithoutWordsWritesTheHeaderAndTheEmptyLineOnly) {
   Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
-  checker::WriteHitsWithoutWords(Path("story"), "kelmora_forms_e.txt");
+  const checker::YoList list("kelmora_forms_e.txt", checker::YoList::Opening::kTriedAtTheMerge);
+  checker::WriteHitsFile(Path("story_hits.txt"), Path("story"), checker::MergeHits(std::vector<checker::CountedWord>{}, list));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({}));
 }
 

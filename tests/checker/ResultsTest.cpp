@@ -1,7 +1,8 @@
 // The results of a check as the results window shows them: the rows and their ticks, the
 // places of a row's word with the word marked, the corrected copy of the ticked words and
 // the hits file of the ticked rows, which the real program's --restore-from reads back.
-#include "checker/Results.h"
+#include "yo/Results.h"
+#include "yo/Print.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "checker/Hits.h"
 #include "checker/Places.h"
 #include "checker/Restore.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -35,17 +37,6 @@ const std::string kElka = "ёлка, ёлка — елка, елка";
 
 // "мед." before a small letter is the abbreviation; "мед." before a capital ends a sentence.
 const std::string kText = "Елка и елка, ёлки и елки.\r\nЕще мед. Мед. образование\r\n";
-
-// Answers the open dialog with one name.
-class GivenFile : public platform::FileDialogs {
- public:
-  explicit GivenFile(std::string path) : path_(std::move(path)) {}
-  std::optional<std::string> AskOpenFile(const std::u16string&) override { return path_; }
-  std::optional<std::string> AskSaveFile(const std::u16string&) override { return std::nullopt; }
-
- private:
-  std::string path_;
-};
 
 struct RowSeen {
   std::string word;
@@ -72,31 +63,31 @@ class ResultsTest : public checker_test::CheckerFolder {
   }
 
   // Checks the text as the window does, and makes its results.
-  std::unique_ptr<checker::Results> CheckAndShow(const std::string& text, bool plain = false, bool split = true,
-                                                const std::string& encoding = {}) {
+  std::unique_ptr<yo::Results> CheckAndShow(const std::string& text, bool plain = false, bool split = true,
+                                            const std::string& encoding = {}) {
     WriteBytes(Path("story.txt"), text);
-    const std::atomic<bool> splitAtHyphen{split};
-    checker::CheckOptions options;
-    options.yoListPath = Path("kelmora_forms_e.txt");
-    options.splitAtHyphen = &splitAtHyphen;
-    options.plainText = plain;
-    options.encoding = encoding;
-    checker::Check check(options);
-    GivenFile dialog(Path("story.txt"));
-    EXPECT_TRUE(check.Run(dialog));
-    return std::make_unique<checker::Results>(checker::CheckedTextOf(check, options));
+    yo::CheckRequest request;
+    request.textPath = Path("story.txt");
+    request.yoListPath = Path("kelmora_forms_e.txt");
+    request.splitAtHyphen = split;
+    request.reading = plain ? yo::Reading::kPlain : yo::Reading::kCorpus;
+    request.encoding = encoding;
+    yo::CheckResult result = yo::CheckText(request, platform::OutletReporter());
+    yo::WriteHitsFile(result);
+    yo::FindPlaces(request, result, platform::OutletReporter());
+    return std::make_unique<yo::Results>(std::move(result));
   }
 
-  static std::vector<RowSeen> Rows(const checker::Results& results) {
+  static std::vector<RowSeen> Rows(const yo::Results& results) {
     std::vector<RowSeen> rows;
     for (std::size_t k = 0; k < results.RowCount(); ++k) {
-      const checker::ResultRow& r = results.Row(k);
+      const yo::ResultRow& r = results.Row(k);
       rows.push_back({Utf8(r.word), r.count, Utf8(r.yoWord), Utf8(r.homographs), r.ticked, r.places});
     }
     return rows;
   }
 
-  static std::size_t RowOf(const checker::Results& results, const std::u16string& word) {
+  static std::size_t RowOf(const yo::Results& results, const std::u16string& word) {
     for (std::size_t k = 0; k < results.RowCount(); ++k)
       if (results.Row(k).word == word) return k;
     ADD_FAILURE() << "no row " << Utf8(word);
@@ -187,7 +178,7 @@ TEST_F(ResultsTest, TheCorrectedCopyChangesOnlyTheTickedWords) {
 TEST_F(ResultsTest, TheCopyOfATextInAnotherEncodingStaysInIt) {
   const std::string bytes = platform::EncodeText(u"Елка и елки, еще.\r\n", "windows-1251");
   const auto results = CheckAndShow(bytes, false, true, "windows-1251");
-  ASSERT_EQ(platform::CanonicalEncodingName(results->Checked().encoding), platform::CanonicalEncodingName("windows-1251"));
+  ASSERT_EQ(platform::CanonicalEncodingName(results->Checked().encodingReadIn), platform::CanonicalEncodingName("windows-1251"));
   EXPECT_EQ(Utf8(results->Places(RowOf(*results, u"елки"), 1).at(0).text), "Елка и елки, еще.");
   EXPECT_EQ(results->CorrectedCopy(), platform::EncodeText(u"Елка и ёлки, ещё.\r\n", "windows-1251"));
 }

@@ -22,7 +22,7 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/InEncoding.h"
 #include "windows/CheckerWindow.h"
-#include "checker/DefaultYoList.h"
+#include "yo/DefaultYoList.h"
 
 namespace windows_test {
 namespace {
@@ -146,7 +146,7 @@ TEST_F(YofindWindow, ASuccessfulRunWritesTheHitsFileNextToTheTextAndEndsFinished
 
 // The test programs find the build's default list as an install would (tests/CMakeLists.txt).
 TEST_F(YofindWindow, WithoutAListInTheFolderTheDefaultOneIsUsedAndNamedAtTheEnd) {
-  const auto defaultList = checker::InstalledYoListPath();
+  const auto defaultList = yo::InstalledYoListPath();
   if (!defaultList) GTEST_SKIP() << "the build has no default ё-form list";
   ASSERT_TRUE(QFile::remove(Path("kelmora_forms_e.txt")));
   ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),

@@ -1,17 +1,23 @@
-#include "checker/Results.h"
+#include "yo/Results.h"
 
 #include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
-#include "platform/Files.h"
-#include "platform/Utf.h"
 #include "checker/Check.h"
-#include "checker/CheckOptions.h"
 #include "checker/Hits.h"
+#include "checker/PlacedHits.h"
+#include "checker/Places.h"
+#include "platform/Utf.h"
+#include "yo/Print.h"
+#include "yo/Restore.h"
 
-namespace checker {
+namespace yo {
 namespace {
+
+using checker::HitWord;
+using checker::Occurrence;
+using checker::TextImage;
 
 // How much of a long line a place shows on either side of its word, in code points.
 constexpr std::size_t kContextPoints = 60;
@@ -102,60 +108,42 @@ std::u16string JoinedHomographs(const HitWord& hit) {
 // The ё form of a hit line's ё line: the text after ": " up to its first ",".
 std::u16string_view FormOfHitLine(std::u16string_view line) {
   const std::size_t colon = line.find(u": ", line.find(u' '));
-  return colon == std::u16string_view::npos ? std::u16string_view() : FormOfYoLine(line.substr(colon + 2));
+  return colon == std::u16string_view::npos ? std::u16string_view() : checker::FormOfYoLine(line.substr(colon + 2));
 }
 
 }  // namespace
 
-CheckedText CheckedTextOf(const Check& check, const CheckOptions& options) {
-  CheckedText checked;
-  checked.textPath = check.TextPath();
-  checked.hitsPath = check.BaseName() + "_hits.txt";
-  checked.encoding = check.EncodingReadIn();
-  checked.plainText = options.plainText;
-  checked.splitAtHyphen = options.splitAtHyphen != nullptr && options.splitAtHyphen->load();
-  return checked;
-}
-
-Results::Results(const CheckedText& checked) : checked_(checked) {
-  HitsFileLines file = ReadHitLines(checked.hitsPath);
-  header_ = std::move(file.header);
-  hits_ = HitTableOf(file.hitLines);
-  image_ = std::make_unique<TextImage>(platform::ReadWholeFile(checked.textPath), checked.encoding);
-  const std::atomic<bool> split{checked.splitAtHyphen};
-  CheckOptions options;
-  options.plainText = checked.plainText;
-  options.splitAtHyphen = &split;
-  occurrences_ = FindOccurrences(checked.textPath, checked.encoding, options, *image_, hits_, true);
-
-  std::unordered_map<const HitWord*, std::size_t> rowOf;
-  for (std::u16string& line : file.hitLines) {
-    const auto found = hits_.find(std::u16string(WordOfHitLine(line)));
-    if (found == hits_.end()) continue;  // every hit line has its word in the table
-    const HitWord& hit = found->second;
-    const auto [at, added] = rowOf.emplace(&hit, rows_.size());
-    if (added) {
-      Entry entry;
-      entry.hit = &hit;
+Results::Results(CheckResult checked) : checked_(std::move(checked)) {
+  rows_.resize(checked_.hits.size());
+  for (std::size_t k = 0; k < checked_.hits.size(); ++k) {
+    const Hit& hit = checked_.hits[k];
+    Entry& entry = rows_[k];
+    entry.shown.count = static_cast<int64_t>(hit.count);
+    entry.shown.homographs = JoinedHomographs(hit);
+    entry.shown.homograph = hit.homograph;
+    entry.shown.ticked = !hit.homograph;
+  }
+  std::unordered_map<std::u16string_view, std::size_t> rowOf;
+  for (std::size_t k = 0; k < checked_.hits.size(); ++k) rowOf.emplace(checked_.hits[k].word, k);
+  for (const std::u16string& line : checked_.hitLines) {
+    const auto found = rowOf.find(checker::WordOfHitLine(line));
+    if (found == rowOf.end()) continue;  // every hit line has its word among the hits
+    Entry& entry = rows_[found->second];
+    if (entry.lines.empty()) {
+      const Hit& hit = checked_.hits[found->second];
       entry.shown.word = line.substr(0, line.find(u' '));
-      entry.shown.count = CountOfHitLine(line);
       entry.shown.yoWord = hit.yoWord.empty() ? std::u16string(FormOfHitLine(line)) : hit.yoWord;
-      entry.shown.homographs = JoinedHomographs(hit);
-      entry.shown.homograph = hit.homograph;
-      entry.shown.ticked = !hit.homograph;
-      rows_.push_back(std::move(entry));
-    } else {
-      rows_[at->second].shown.count += CountOfHitLine(line);
     }
-    rows_[at->second].lines.push_back(std::move(line));
+    entry.lines.push_back(line);
   }
-  for (std::size_t k = 0; k < occurrences_.size(); ++k) {
-    const auto row = rowOf.find(occurrences_[k].hit);
-    if (row == rowOf.end()) continue;
-    rows_[row->second].occurrences.push_back(k);
-    ++rows_[row->second].shown.places;
+  for (std::size_t k = 0; k < checked_.places.size(); ++k) {
+    Entry& entry = rows_.at(checked_.places[k].hit);
+    entry.places.push_back(k);
+    ++entry.shown.places;
   }
 }
+
+std::string Results::HitsPath() const { return checker::HitsFileOf(checked_.baseName); }
 
 void Results::SetTicked(std::size_t row, bool ticked) { rows_.at(row).shown.ticked = ticked; }
 
@@ -167,36 +155,34 @@ std::size_t Results::TickedCount() const {
 
 std::vector<PlaceLine> Results::Places(std::size_t row, std::size_t most) const {
   std::vector<PlaceLine> places;
-  for (const std::size_t k : rows_.at(row).occurrences) {
+  const checker::PlacedHits& placed = *checked_.placed;
+  for (const std::size_t k : rows_.at(row).places) {
     if (places.size() == most) break;
-    places.push_back(PlaceOf(*image_, occurrences_[k]));
+    places.push_back(PlaceOf(*placed.image, placed.occurrences.at(k)));
   }
   return places;
 }
 
-std::vector<std::size_t> Results::TickedLetters() const {
-  std::unordered_map<const HitWord*, bool> ticked;
-  for (const Entry& entry : rows_) ticked[entry.hit] = entry.shown.ticked;
-  std::vector<std::size_t> letters = YoLetters(occurrences_, RestoreChoice::kListed, [&ticked](const HitWord& hit) {
-    const auto found = ticked.find(&hit);
-    return found != ticked.end() && found->second;
-  });
-  std::sort(letters.begin(), letters.end());
-  letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
-  return letters;
+std::function<bool(const Hit&)> Results::Ticked() const {
+  return [this](const Hit& hit) {
+    const std::size_t row = static_cast<std::size_t>(&hit - checked_.hits.data());
+    return row < rows_.size() && rows_[row].shown.ticked;
+  };
 }
 
-std::string Results::CorrectedCopy() const { return image_->WithYoAt(TickedLetters(), checked_.textPath); }
+std::string Results::CorrectedCopy() const { return CorrectedText(checked_, Restoring::kListed, Ticked()); }
 
-std::size_t Results::CorrectedLetterCount() const { return TickedLetters().size(); }
+std::size_t Results::CorrectedLetterCount() const {
+  return yo::CorrectedLetterCount(checked_, Restoring::kListed, Ticked());
+}
 
 std::string Results::TickedHitsFile() const {
   std::vector<std::u16string> lines;
   for (const Entry& entry : rows_)
     if (entry.shown.ticked) lines.insert(lines.end(), entry.lines.begin(), entry.lines.end());
-  return HitsFileBytes(header_, lines);
+  return HitsFileBytes(HitsHeader(checked_.baseName), lines);
 }
 
-std::string Results::ProposedCopyPath() const { return BaseNameOf(checked_.textPath) + "_yo.txt"; }
+std::string Results::ProposedCopyPath() const { return checked_.baseName + "_yo.txt"; }
 
-}  // namespace checker
+}  // namespace yo

@@ -1,33 +1,17 @@
 #pragma once
-// The results of a finished check, for the editor to look at and fix: one row per hit word
-// of the hits file, with a tick that says whether the corrected copy gives it its "ё", and
-// the places of each word in the text. Plain C++, so that the window (ResultsWindow) only
-// shows it.
+// The results of a finished check, for the editor to look at and fix: one row per hit word,
+// with a tick that says whether the corrected copy gives it its "ё", and the places of each
+// word in the text. Plain C++, so that a window only shows it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "checker/Check.h"
-#include "checker/CheckOptions.h"
-#include "checker/Places.h"
-#include "checker/Restore.h"
+#include "yo/Check.h"
 
-namespace checker {
-
-// What the results of a check are made from: the text and the hits file the check wrote,
-// and how the check read the text, which the places are found by.
-struct CheckedText {
-  std::string textPath;  // as the dialog gave it
-  std::string hitsPath;
-  std::string encoding;  // the encoding the check read the text in; empty for UTF-8
-  bool plainText = false;
-  bool splitAtHyphen = true;
-};
-
-// What the results of check, run with options and finished, are made from.
-CheckedText CheckedTextOf(const Check& check, const CheckOptions& options);
+namespace yo {
 
 // One hit word.
 struct ResultRow {
@@ -57,30 +41,31 @@ struct PlaceLine {
 
 class Results {
  public:
-  // Reads the hits file and the text, and finds every place of every hit (the reading's
-  // messages are not shown again). Raises what reading them raises.
-  explicit Results(const CheckedText& checked);
+  // The results of a check whose places are found (FindPlaces, PlaceListedHits).
+  explicit Results(CheckResult checked);
   Results(const Results&) = delete;
   Results& operator=(const Results&) = delete;
 
-  const CheckedText& Checked() const { return checked_; }
+  const CheckResult& Checked() const { return checked_; }
+  // The hits file the check wrote beside the text.
+  std::string HitsPath() const;
   std::size_t RowCount() const { return rows_.size(); }
   const ResultRow& Row(std::size_t row) const { return rows_.at(row).shown; }
   // A row is ticked at first when its hit has no homograph.
   void SetTicked(std::size_t row, bool ticked);
   std::size_t TickedCount() const;
-  std::size_t PlaceCount() const { return occurrences_.size(); }
+  std::size_t PlaceCount() const { return checked_.places.size(); }
 
   // The places of a row's word in text order, at most `most` of them.
   std::vector<PlaceLine> Places(std::size_t row, std::size_t most) const;
 
   // The text's bytes with "ё" put back in the ticked words, as --restore-from does with
   // a hits file of the ticked rows: abbreviations are left alone unless listed with their
-  // dot. Raises platform::RunError when the text's encoding does not allow it.
+  // dot. Raises yo::Error when the text's encoding does not allow it.
   std::string CorrectedCopy() const;
   // The number of letters the corrected copy changes.
   std::size_t CorrectedLetterCount() const;
-  // A hits file of the ticked rows: the header and the hit lines of the check's hits file.
+  // A hits file of the ticked rows: the header and the hit lines of the check's hits.
   std::string TickedHitsFile() const;
   // The name proposed for the corrected copy: the text's base name and "_yo.txt".
   std::string ProposedCopyPath() const;
@@ -88,18 +73,13 @@ class Results {
  private:
   struct Entry {
     ResultRow shown;
-    const HitWord* hit = nullptr;          // in hits_
-    std::vector<std::u16string> lines;   // its lines in the hits file
-    std::vector<std::size_t> occurrences;  // indexes into occurrences_
+    std::vector<std::u16string> lines;     // its hit lines
+    std::vector<std::size_t> places;       // indexes into checked_.places
   };
-  std::vector<std::size_t> TickedLetters() const;
+  std::function<bool(const Hit&)> Ticked() const;
 
-  CheckedText checked_;
-  std::u16string header_;
-  HitTable hits_;
-  std::unique_ptr<TextImage> image_;
-  std::vector<Occurrence> occurrences_;
-  std::vector<Entry> rows_;
+  CheckResult checked_;
+  std::vector<Entry> rows_;  // one per hit, in the same order
 };
 
-}  // namespace checker
+}  // namespace yo

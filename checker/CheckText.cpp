@@ -1,0 +1,159 @@
+// The library's check of a text (yo/Check.h), its corrected copy (yo/Restore.h) and its
+// printers (yo/Print.h), over the checker's stages.
+#include <algorithm>
+#include <atomic>
+#include <unordered_map>
+
+#include "checker/Check.h"
+#include "checker/CheckOptions.h"
+#include "checker/Hits.h"
+#include "checker/PlacedHits.h"
+#include "checker/Places.h"
+#include "checker/Restore.h"
+#include "platform/Encodings.h"
+#include "platform/Files.h"
+#include "platform/Utf.h"
+#include "yo/Check.h"
+#include "yo/Print.h"
+#include "yo/Restore.h"
+
+namespace yo {
+
+class CheckAccess {
+ public:
+  static const checker::YoList* ListOf(const YoList* list) { return list != nullptr ? list->list_.get() : nullptr; }
+};
+
+YoList::YoList(const std::string& path)
+    : path_(path), list_(std::make_unique<checker::YoList>(path, checker::YoList::Opening::kRefusedAtOnce)) {}
+
+YoList::~YoList() = default;
+
+void YoList::AwaitLoaded() const { list_->AwaitLoaded(); }
+
+namespace {
+
+// The checker's options for a request; split is where the hyphen setting lives while the
+// check runs.
+checker::CheckOptions OptionsOf(const CheckRequest& request, const std::atomic<bool>& split, Reporter& reporter) {
+  checker::CheckOptions options;
+  options.yoListPath = request.yoListPath;
+  options.splitAtHyphen = &split;
+  options.plainText = request.reading == Reading::kPlain;
+  options.plainReadingName = request.plainReadingName;
+  options.workFolder = request.workFolder;
+  options.encoding = request.encoding;
+  options.askEncoding = request.askEncoding;
+  options.wordsInMemory = request.wordsInMemory;
+  options.refuseExistingHitsFile = request.hitsFile;
+  options.reporter = &reporter;
+  return options;
+}
+
+// The true count of each hit word, from the check's counted words (the hit lines' count
+// column keeps only the last 8 digits).
+void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& result) {
+  std::unordered_map<std::u16string_view, Hit*> byWord;
+  for (Hit& hit : result.hits) byWord.emplace(hit.word, &hit);
+  for (Hit& hit : result.hits) hit.count = 0;
+  for (const checker::CountedWord& word : counted) {
+    const auto found = byWord.find(word.word);
+    if (found != byWord.end()) found->second->count += word.count;
+  }
+}
+
+}  // namespace
+
+CheckResult CheckText(const CheckRequest& request, Reporter& reporter) {
+  const std::atomic<bool> split{request.splitAtHyphen};
+  const checker::CheckOptions options = OptionsOf(request, split, reporter);
+  checker::Check check(options, CheckAccess::ListOf(request.yoList));
+  check.ReadText(request.textPath);
+  check.Merge();
+  CheckResult result;
+  result.textPath = check.TextPath();
+  result.baseName = check.BaseName();
+  result.encodingReadIn = check.EncodingReadIn();
+  result.hitLines = check.HitLines();
+  result.hint = check.Hint();
+  checker::FillHits(result.hitLines, nullptr, result);
+  TakeCounts(check.CountedWords(), result);
+  return result;
+}
+
+void FindPlaces(const CheckRequest& request, CheckResult& result, Reporter& reporter) {
+  const std::atomic<bool> split{request.splitAtHyphen};
+  const checker::CheckOptions options = OptionsOf(request, split, reporter);
+  const std::vector<Hit> counted = result.hits;  // the check's counts, not the lines'
+  const checker::PlaceReading reading{result.textPath, result.encodingReadIn, options};
+  checker::FillHits(result.hitLines, &reading, result);
+  for (std::size_t k = 0; k < result.hits.size() && k < counted.size(); ++k) result.hits[k].count = counted[k].count;
+}
+
+CheckResult PlaceListedHits(const CheckRequest& request, const std::string& hitsPath, Reporter& reporter) {
+  const std::atomic<bool> split{request.splitAtHyphen};
+  const checker::CheckOptions options = OptionsOf(request, split, reporter);
+  CheckResult result;
+  result.textPath = request.textPath;
+  result.baseName = checker::BaseNameOf(request.textPath);
+  result.hitLines = checker::ReadHitLines(hitsPath).hitLines;
+  result.encodingReadIn = platform::EncodingToRead(request.textPath, request.encoding, "text", "--encoding");
+  const checker::PlaceReading reading{result.textPath, result.encodingReadIn, options, false};
+  checker::FillHits(result.hitLines, &reading, result);
+  return result;
+}
+
+namespace {
+
+checker::RestoreChoice ChoiceOf(Restoring restoring) {
+  return restoring == Restoring::kSure ? checker::RestoreChoice::kCertain : checker::RestoreChoice::kListed;
+}
+
+std::vector<std::size_t> LettersToRestore(const CheckResult& result, Restoring restoring,
+                                          const std::function<bool(const Hit&)>& chosen) {
+  if (!result.placed || !result.placed->image) return {};
+  const checker::PlacedHits& placed = *result.placed;
+  if (!chosen) return checker::YoLetters(placed.occurrences, ChoiceOf(restoring));
+  std::vector<std::size_t> letters =
+      checker::YoLetters(placed.occurrences, ChoiceOf(restoring), [&](const checker::HitWord& hit) {
+        const auto index = placed.hitIndex.find(&hit);
+        return index != placed.hitIndex.end() && chosen(result.hits[index->second]);
+      });
+  std::sort(letters.begin(), letters.end());
+  letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+  return letters;
+}
+
+}  // namespace
+
+std::string CorrectedText(const CheckResult& result, Restoring restoring, const std::function<bool(const Hit&)>& chosen) {
+  if (!result.placed || !result.placed->image)
+    throw Error("The text " + result.textPath + " was checked without its places.");
+  return result.placed->image->WithYoAt(LettersToRestore(result, restoring, chosen), result.textPath);
+}
+
+std::size_t CorrectedLetterCount(const CheckResult& result, Restoring restoring,
+                                 const std::function<bool(const Hit&)>& chosen) {
+  return LettersToRestore(result, restoring, chosen).size();
+}
+
+void WriteNewFile(const std::string& path, const std::string& bytes) { checker::WriteNewFile(path, bytes); }
+
+void WriteFileReplacing(const std::string& path, const std::string& bytes) { checker::WriteFileReplacing(path, bytes); }
+
+std::u16string HitsHeader(const std::string& headerName) { return checker::HitsHeader(headerName); }
+
+std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16string>& hitLines) {
+  return checker::HitsFileBytes(header, hitLines);
+}
+
+void WriteHitsFile(const CheckResult& result) {
+  checker::WriteHitsFile(checker::HitsFileOf(result.baseName), result.baseName, result.hitLines);
+}
+
+std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place) {
+  return checker::WhereLine(shownPath, result.hits.at(place.hit), place.text, place.line != 0, place.line, place.column,
+                            place.abbreviation);
+}
+
+}  // namespace yo
