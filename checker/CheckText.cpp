@@ -1,6 +1,7 @@
 // The library's check of a text (yo/Check.h), its corrected copy (yo/Restore.h) and its
 // printers (yo/Print.h), over the checker's stages.
 #include <algorithm>
+#include <stdexcept>
 #include <atomic>
 #include <unordered_map>
 
@@ -9,6 +10,7 @@
 #include "checker/Hits.h"
 #include "checker/PlacedHits.h"
 #include "checker/Places.h"
+#include "checker/RequestOptions.h"
 #include "checker/Restore.h"
 #include "platform/Encodings.h"
 #include "platform/Files.h"
@@ -33,23 +35,6 @@ void YoList::AwaitLoaded() const { list_->AwaitLoaded(); }
 
 namespace {
 
-// The checker's options for a request; split is where the hyphen setting lives while the
-// check runs.
-checker::CheckOptions OptionsOf(const CheckRequest& request, const std::atomic<bool>& split, Reporter& reporter) {
-  checker::CheckOptions options;
-  options.yoListPath = request.yoListPath;
-  options.splitAtHyphen = &split;
-  options.plainText = request.reading == Reading::kPlain;
-  options.plainReadingName = request.plainReadingName;
-  options.workFolder = request.workFolder;
-  options.encoding = request.encoding;
-  options.askEncoding = request.askEncoding;
-  options.wordsInMemory = request.wordsInMemory;
-  options.refuseExistingHitsFile = request.hitsFile;
-  options.reporter = &reporter;
-  return options;
-}
-
 // The true count of each hit word, from the check's counted words (the hit lines' count
 // column keeps only the last 8 digits).
 void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& result) {
@@ -66,7 +51,7 @@ void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& r
 
 CheckResult CheckText(const CheckRequest& request, Reporter& reporter) {
   const std::atomic<bool> split{request.splitAtHyphen};
-  const checker::CheckOptions options = OptionsOf(request, split, reporter);
+  const checker::CheckOptions options = checker::OptionsOf(request, split, reporter);
   checker::Check check(options, CheckAccess::ListOf(request.yoList));
   check.ReadText(request.textPath);
   check.Merge();
@@ -83,7 +68,7 @@ CheckResult CheckText(const CheckRequest& request, Reporter& reporter) {
 
 void FindPlaces(const CheckRequest& request, CheckResult& result, Reporter& reporter) {
   const std::atomic<bool> split{request.splitAtHyphen};
-  const checker::CheckOptions options = OptionsOf(request, split, reporter);
+  const checker::CheckOptions options = checker::OptionsOf(request, split, reporter);
   const std::vector<Hit> counted = result.hits;  // the check's counts, not the lines'
   const checker::PlaceReading reading{result.textPath, result.encodingReadIn, options};
   checker::FillHits(result.hitLines, &reading, result);
@@ -92,7 +77,7 @@ void FindPlaces(const CheckRequest& request, CheckResult& result, Reporter& repo
 
 CheckResult PlaceListedHits(const CheckRequest& request, const std::string& hitsPath, Reporter& reporter) {
   const std::atomic<bool> split{request.splitAtHyphen};
-  const checker::CheckOptions options = OptionsOf(request, split, reporter);
+  const checker::CheckOptions options = checker::OptionsOf(request, split, reporter);
   CheckResult result;
   result.textPath = request.textPath;
   result.baseName = checker::BaseNameOf(request.textPath);
@@ -128,7 +113,7 @@ std::vector<std::size_t> LettersToRestore(const CheckResult& result, Restoring r
 
 std::string CorrectedText(const CheckResult& result, Restoring restoring, const std::function<bool(const Hit&)>& chosen) {
   if (!result.placed || !result.placed->image)
-    throw Error("The text " + result.textPath + " was checked without its places.");
+    throw std::logic_error("a corrected copy needs the places of the hits (FindPlaces)");
   return result.placed->image->WithYoAt(LettersToRestore(result, restoring, chosen), result.textPath);
 }
 

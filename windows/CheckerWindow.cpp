@@ -16,8 +16,6 @@
 
 #include "collation/Collation.h"
 #include "platform/Files.h"
-#include "windows/qt/FileDialogs.h"
-#include "windows/qt/FormLook.h"
 #include "windows/qt/MessageBoxes.h"
 #include "platform/Utf.h"
 #include "windows/qt/FileDialogs.h"
@@ -276,11 +274,6 @@ void CheckerWindow::keyPressEvent(QKeyEvent* event) {
 
 std::optional<std::string> CheckerWindow::AskOpenFile(const std::u16string& title) {
   return windows::qt::OnWindowThread(this, [&] { return windows::qt::AskFileName(*textDialog_, title); });
-}
-
-std::optional<std::string> CheckerWindow::AskSaveFile(const std::u16string&) {
-  // The check writes its hits file next to the text, under a name it makes itself.
-  throw std::logic_error("The checker has no file-save dialog.");
 }
 
 int RunWindowApp(int& argc, char** argv) {

@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/Dialogs.h"
 #include "windows/qt/RunPanel.h"
 
 class QCloseEvent;
@@ -36,7 +35,7 @@ inline constexpr char kYoListSetting[] = "yoList";
 // there; nullopt when there is none of them.
 std::optional<std::string> DefaultYoList(const std::function<std::optional<std::string>()>& installed);
 
-class CheckerWindow : public QWidget, public platform::FileDialogs {
+class CheckerWindow : public QWidget {
  public:
   explicit CheckerWindow(QWidget* parent = nullptr);
   ~CheckerWindow() override;
@@ -73,9 +72,8 @@ class CheckerWindow : public QWidget, public platform::FileDialogs {
   void SetInstalledYoList(std::function<std::optional<std::string>()> installed);
   bool Running() const { return Panel->Running(); }
 
-  std::optional<std::string> AskOpenFile(const std::u16string& title) override;
-  // The checker asks for no file to save: a call is a programming fault and throws.
-  std::optional<std::string> AskSaveFile(const std::u16string& title) override;
+  // The text to check, from the open dialog, on the window's thread; nullopt: cancelled.
+  std::optional<std::string> AskOpenFile(const std::u16string& title);
 
  protected:
   bool event(QEvent* event) override;

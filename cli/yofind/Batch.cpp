@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "collation/Collation.h"
-#include "platform/Dialogs.h"
 #include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -23,10 +22,10 @@
 #include "platform/Utf.h"
 #include "platform/Version.h"
 #include "yo/Check.h"
+#include "yo/CheckTexts.h"
 #include "yo/Print.h"
 #include "yo/Restore.h"
 #include "checker/Check.h"
-#include "checker/Corpus.h"
 #include "yo/DefaultYoList.h"
 #include "checker/Hits.h"
 #include "checker/TempFile.h"
@@ -191,6 +190,34 @@ bool ChecksAtOnce(const Options& options) {
   return options.texts.size() > 1 || options.summary.has_value();
 }
 
+// Prints each text's messages as one block, each line beginning with the text's path.
+class PrefixedBlocks : public yo::TextsReporter {
+ public:
+  void TextDone(const std::string& text, const std::vector<std::string>& messages) override {
+    std::string block;
+    for (const std::string& message : messages) block += text + ": " + message + "\n";
+    std::fwrite(block.data(), 1, block.size(), stderr);
+    std::fflush(stderr);
+  }
+};
+
+// The texts checked side by side; the run's own errors are printed without a prefix.
+int CheckTextsAtOnce(const Options& options, const yo::CheckRequest& each) {
+  yo::TextsRequest request;
+  request.texts = options.texts;
+  request.each = each;
+  request.summary = options.summary;
+  PrefixedBlocks blocks;
+  try {
+    return yo::CheckTexts(request, blocks) ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    PrintLine(stderr, "Out of memory.");
+  } catch (const std::exception& error) {
+    PrintLine(stderr, error.what());
+  }
+  return 1;
+}
+
 // Every text is checked with the same options, each by a check of its own, one after the
 // other or side by side; a text that fails does not stop the others.
 int CheckTexts(const Options& options) {
@@ -203,26 +230,16 @@ int CheckTexts(const Options& options) {
     noteInstalledList = true;
   }
   const auto isThere = [](const std::string& text) { return text == kStandardInput || platform::FileExists(text); };
-  if (ChecksAtOnce(options)) {
-    const std::atomic<bool> splitAtHyphen{!options.keepHyphenated};
-    CheckOptions checkOptions;
-    checkOptions.yoListPath = yoListPath;
-    checkOptions.splitAtHyphen = &splitAtHyphen;
-    checkOptions.plainText = options.plain;
-    checkOptions.encoding = options.encoding;
-    if (noteInstalledList && std::any_of(options.texts.begin(), options.texts.end(), isThere))
-      PrintLine(stderr, "Using the default ё-form list " + checkOptions.yoListPath);
-    CorpusRun run;
-    run.texts = options.texts;
-    run.options = checkOptions;
-    run.summary = options.summary;
-    return CheckCorpus(run);
-  }
   yo::CheckRequest request;
   request.yoListPath = yoListPath;
   request.reading = options.plain ? yo::Reading::kPlain : yo::Reading::kCorpus;
   request.splitAtHyphen = !options.keepHyphenated;
   request.encoding = options.encoding;
+  if (ChecksAtOnce(options)) {
+    if (noteInstalledList && std::any_of(options.texts.begin(), options.texts.end(), isThere))
+      PrintLine(stderr, "Using the default ё-form list " + yoListPath);
+    return CheckTextsAtOnce(options, request);
+  }
   // Read once for all the texts, from the first that is there on.
   std::unique_ptr<yo::YoList> yoList;
   int status = 0;

@@ -1,4 +1,4 @@
-#include "checker/Corpus.h"
+#include "checker/ManyTexts.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <deque>
 #include <atomic>
-#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -29,40 +28,32 @@
 #include "checker/Check.h"
 #include "checker/Hits.h"
 #include "checker/Refusals.h"
+#include "checker/RequestOptions.h"
 #include "checker/WordListPasses.h"
+#include "yo/CheckTexts.h"
 
 namespace checker {
 namespace {
 
-void WriteToStderr(const std::string& bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-  std::fflush(stderr);
-}
-
-// The messages of one text, each line prefixed with its path, kept until they are printed.
+// The messages of one text, kept until they are told.
 class GatheredMessages : public platform::MessageSink, public yo::Reporter {
  public:
-  explicit GatheredMessages(const std::string& path) : prefix_(path + ": ") {}
   void Show(const std::u16string& text) override { AddLine(platform::Utf16ToUtf8(text)); }
   void Message(const std::u16string& text, std::string_view) override { Show(text); }
   using yo::Reporter::Message;
-  void AddLine(const std::string& utf8) {
-    lines_ += prefix_;
-    lines_ += utf8;
-    lines_ += '\n';
-  }
-  std::string Take() { return std::exchange(lines_, std::string()); }
-  // How much is gathered so far, and a way back to it.
+  void AddLine(const std::string& utf8) { lines_.push_back(utf8); }
+  std::vector<std::string> Take() { return std::exchange(lines_, {}); }
+  // How many are gathered so far, and a way back to them.
   std::size_t Size() const { return lines_.size(); }
   void KeepFirst(std::size_t size) { lines_.resize(std::min(size, lines_.size())); }
 
  private:
-  std::string prefix_;
-  std::string lines_;
+  std::vector<std::string> lines_;
 };
 
 struct TextCheck {
-  explicit TextCheck(const std::string& path) : messages(path) {}
+  explicit TextCheck(const std::string& path) : path(path) {}
+  std::string path;
   GatheredMessages messages;
   bool checked = false;
   std::unique_ptr<Check> check;  // between its two steps: read, its hits file to write
@@ -135,23 +126,25 @@ std::vector<std::vector<std::size_t>> ChainsBySameHitsFile(const std::vector<std
   return chains;
 }
 
-// Prints the texts' messages in the order given, each text's as soon as it and all texts
+// Tells the texts' messages in the order given, each text's as soon as it and all texts
 // before it are done, and none before the ё-form list is read: if its reading fails, that
-// is the run's one error, and no text's message is shown.
+// is the run's one error, and no text is told.
 class OrderedPrinter {
  public:
-  OrderedPrinter(std::vector<TextCheck>& checks, const YoList& list)
-      : checks_(checks), list_(list), done_(checks.size(), false) {}
+  OrderedPrinter(std::vector<TextCheck>& checks, const YoList& list, yo::TextsReporter& reporter)
+      : checks_(checks), list_(list), reporter_(reporter), done_(checks.size(), false) {}
   void Done(std::size_t index) {
     const std::lock_guard<std::mutex> lock(mutex_);
     done_[index] = true;
     if (!list_.Loaded()) return;
-    while (next_ < done_.size() && done_[next_]) WriteToStderr(checks_[next_++].messages.Take());
+    for (; next_ < done_.size() && done_[next_]; ++next_)
+      reporter_.TextDone(checks_[next_].path, checks_[next_].messages.Take());
   }
 
  private:
   std::vector<TextCheck>& checks_;
   const YoList& list_;
+  yo::TextsReporter& reporter_;
   std::mutex mutex_;
   std::vector<bool> done_;
   std::size_t next_ = 0;
@@ -183,12 +176,12 @@ class ParkedTexts {
 // own so that the next one finds it.
 class CorpusChecks {
  public:
-  CorpusChecks(const CorpusRun& run, const YoList& yoList)
+  CorpusChecks(const yo::TextsRequest& run, const YoList& yoList, yo::TextsReporter& reporter)
       : run_(run),
         yoList_(yoList),
         texts_(TextChecksOf(run.texts)),
         chains_(ChainsBySameHitsFile(run.texts)),
-        printer_(texts_, yoList) {}
+        printer_(texts_, yoList, reporter) {}
 
   // Returns when every text is checked and its hits file committed, or, if the list's
   // reading failed, when no text is being checked any more.
@@ -249,10 +242,9 @@ class CorpusChecks {
   }
 
   CheckOptions OptionsFor(TextCheck& text, bool alone) const {
-    CheckOptions options = run_.options;
+    CheckOptions options = OptionsOf(run_.each, split_, text.messages);
     // Kept in memory: texts checked at once never meet on a file of the work folder.
     options.wordsInMemory = true;
-    options.reporter = &text.messages;
     if (alone) {
       options.handOverHitsFile = [&text](std::unique_ptr<platform::PendingCommit> file) {
         text.pendingHits = std::move(file);
@@ -283,7 +275,8 @@ class CorpusChecks {
     });
   }
 
-  const CorpusRun& run_;
+  const yo::TextsRequest& run_;
+  const std::atomic<bool> split_{run_.each.splitAtHyphen};
   const YoList& yoList_;
   std::vector<TextCheck> texts_;
   const std::vector<std::vector<std::size_t>> chains_;
@@ -297,12 +290,6 @@ class CorpusChecks {
 void WriteSummary(const std::string& summaryPath, std::size_t textCount,
                   const std::vector<std::vector<CountedWord>>& lists, const YoList& yoList) {
   WriteHitsFile(summaryPath, TextsByCount(textCount), MergeHits(MergeCountedWords(lists), yoList));
-}
-
-// The run's own errors, shown without a text's prefix.
-int ReportRunError(const std::exception& error) {
-  WriteToStderr(std::string(dynamic_cast<const std::bad_alloc*>(&error) ? "Out of memory." : error.what()) + "\n");
-  return 1;
 }
 
 }  // namespace
@@ -355,28 +342,24 @@ std::vector<CountedWord> MergeCountedWords(const std::vector<std::vector<Counted
   return merged;
 }
 
-int CheckCorpus(const CorpusRun& run) {
-  std::unique_ptr<YoList> yoList;
-  try {
-    if (run.summary) RefuseIfExists(*run.summary);
-    yoList = std::make_unique<YoList>(run.options.yoListPath, YoList::Opening::kRefusedAtOnce);
-  } catch (const std::exception& error) {
-    return ReportRunError(error);
-  }
+}  // namespace checker
 
-  CorpusChecks corpus(run, *yoList);
+namespace yo {
+
+bool CheckTexts(const TextsRequest& request, TextsReporter& reporter) {
+  using namespace checker;
+  if (request.summary) RefuseIfExists(*request.summary);
+  const checker::YoList yoList(request.each.yoList != nullptr ? request.each.yoList->Path() : request.each.yoListPath,
+                               checker::YoList::Opening::kRefusedAtOnce);
+  CorpusChecks corpus(request, yoList, reporter);
   corpus.CheckAll();
   // Only now, if the list's reading failed: that is the run's one error, and no text is
-  // reported (the texts read meanwhile wrote nothing).
-  try {
-    yoList->AwaitLoaded();
-  } catch (const std::exception& error) {
-    return ReportRunError(error);
-  }
+  // told (the texts read meanwhile wrote nothing).
+  yoList.AwaitLoaded();
 
   std::vector<TextCheck>& checks = corpus.Texts();
-  bool allChecked = std::all_of(checks.begin(), checks.end(), [](const TextCheck& c) { return c.checked; });
-  if (run.summary) {
+  const bool allChecked = std::all_of(checks.begin(), checks.end(), [](const TextCheck& c) { return c.checked; });
+  if (request.summary) {
     std::vector<std::vector<CountedWord>> lists;
     std::size_t textCount = 0;
     for (auto& check : checks) {
@@ -384,14 +367,9 @@ int CheckCorpus(const CorpusRun& run) {
       ++textCount;
       lists.push_back(std::move(check.countedWords));
     }
-    try {
-      WriteSummary(*run.summary, textCount, lists, *yoList);
-    } catch (const std::exception& error) {
-      ReportRunError(error);
-      allChecked = false;
-    }
+    WriteSummary(*request.summary, textCount, lists, yoList);
   }
-  return allChecked ? 0 : 1;
+  return allChecked;
 }
 
-}  // namespace checker
+}  // namespace yo
