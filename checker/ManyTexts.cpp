@@ -174,9 +174,9 @@ class ParkedTexts {
 // a text read before it waits, and its thread reads on. Hits files are handed over to be
 // committed together (platform/GroupCommit.h), save in a chain, where each text commits its
 // own so that the next one finds it.
-class CorpusChecks {
+class TextChecks {
  public:
-  CorpusChecks(const yo::TextsRequest& run, const YoList& yoList, yo::TextsReporter& reporter)
+  TextChecks(const yo::TextsRequest& run, const YoList& yoList, yo::TextsReporter& reporter)
       : run_(run),
         yoList_(yoList),
         texts_(TextChecksOf(run.texts)),
@@ -351,21 +351,21 @@ bool CheckTexts(const TextsRequest& request, TextsReporter& reporter) {
   if (request.summary) RefuseIfExists(*request.summary);
   const checker::YoList yoList(request.each.yoList != nullptr ? request.each.yoList->Path() : request.each.yoListPath,
                                checker::YoList::Opening::kRefusedAtOnce);
-  CorpusChecks corpus(request, yoList, reporter);
-  corpus.CheckAll();
+  TextChecks checks(request, yoList, reporter);
+  checks.CheckAll();
   // Only now, if the list's reading failed: that is the run's one error, and no text is
   // told (the texts read meanwhile wrote nothing).
   yoList.AwaitLoaded();
 
-  std::vector<TextCheck>& checks = corpus.Texts();
-  const bool allChecked = std::all_of(checks.begin(), checks.end(), [](const TextCheck& c) { return c.checked; });
+  std::vector<TextCheck>& texts = checks.Texts();
+  const bool allChecked = std::all_of(texts.begin(), texts.end(), [](const TextCheck& c) { return c.checked; });
   if (request.summary) {
     std::vector<std::vector<CountedWord>> lists;
     std::size_t textCount = 0;
-    for (auto& check : checks) {
-      if (!check.checked) continue;
+    for (auto& text : texts) {
+      if (!text.checked) continue;
       ++textCount;
-      lists.push_back(std::move(check.countedWords));
+      lists.push_back(std::move(text.countedWords));
     }
     WriteSummary(*request.summary, textCount, lists, yoList);
   }

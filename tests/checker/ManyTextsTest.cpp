@@ -42,14 +42,14 @@ void ExpectNoTemporaryFileLeft(const CaseFolder& folder) {
   EXPECT_EQ(test_support::ListNames(folder.Tmp() + "/yofind-" + std::to_string(::geteuid())), Names{});
 }
 
-struct CorpusCase {
+struct SeveralTextsCase {
   std::string name;
   std::map<std::string, std::string> files;  // written into the work folder
   Names texts;
   std::map<std::string, std::string> links = {};  // symbolic links made there: name, target
 };
 
-std::vector<CorpusCase> CorpusCases() {
+std::vector<SeveralTextsCase> CorpusCases() {
   return {
       {"TextsWithMessages",
        {{"one.txt", "все ее " + std::string("е") + std::string(40, 'x') + "\n"},
@@ -84,10 +84,10 @@ void WriteFiles(const CaseFolder& folder, const std::map<std::string, std::strin
   for (const auto& [name, target] : links) std::filesystem::create_directory_symlink(target, folder.Path(name));
 }
 
-class SeveralTexts : public testing::TestWithParam<CorpusCase> {};
+class SeveralTexts : public testing::TestWithParam<SeveralTextsCase> {};
 
 TEST_P(SeveralTexts, GiveEachTextWhatARunOnItAloneGives) {
-  const CorpusCase& c = GetParam();
+  const SeveralTextsCase& c = GetParam();
   // All at once.
   const CaseFolder together;
   WriteFiles(together, c.files, c.links);
@@ -123,7 +123,7 @@ TEST_P(SeveralTexts, GiveEachTextWhatARunOnItAloneGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SeveralTexts, testing::ValuesIn(CorpusCases()),
-                         [](const testing::TestParamInfo<CorpusCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SeveralTextsCase>& info) { return info.param.name; });
 
 // The hits lines of a hits file: everything after its header and the empty line.
 std::string HitLines(const std::string& hitsFile) {
