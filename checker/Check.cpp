@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "checker/CorpusHints.h"
 #include "checker/Hits.h"
+#include "checker/HitsFile.h"
 #include "checker/Refusals.h"
 
 namespace checker {

@@ -8,6 +8,7 @@
 #include "checker/Check.h"
 #include "checker/CheckOptions.h"
 #include "checker/Hits.h"
+#include "checker/HitsFile.h"
 #include "checker/PlacedHits.h"
 #include "checker/Places.h"
 #include "checker/RequestOptions.h"

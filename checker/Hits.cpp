@@ -296,20 +296,6 @@ std::vector<std::u16string> MergeHits(const std::vector<CountedWord>& countedWor
   return MergeWordList(words, *yoList.loaded_);
 }
 
-void WriteHitsFile(const std::string& path, const std::string& headerName, const std::vector<std::u16string>& hitLines,
-                   const HitsHandOver& handOver) {
-  RefuseIfExists(path);
-  platform::Utf8LineWriter hits(path, handOver ? platform::WriteMode::CreateNewInGroup
-                                               : platform::WriteMode::CreateNewWhenDone);
-  hits.WriteLine(HitsHeader(headerName));
-  hits.WriteLine(u"");
-  for (const std::u16string& line : hitLines) hits.WriteLine(line);
-  if (handOver)
-    handOver(hits.HandOver());
-  else
-    CommitNewFile(hits, path);
-}
-
 void CheckYoListOpens(const std::string& path) {
   // The same errors, in the same words, as the reading (platform::ReadWholeFile) gives.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -318,16 +304,6 @@ void CheckYoListOpens(const std::string& path) {
   const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
   ::close(fd);
   if (folder) platform::ThrowIoError("read", path, EISDIR);
-}
-
-std::u16string HitsHeader(const std::string& baseName) {
-  return u"Words in " + platform::Utf8ToUtf16(baseName) + u" with near-homographs in \u201c\u0451\u201d";
-}
-
-std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16string>& hitLines) {
-  std::string bytes = "\xEF\xBB\xBF" + platform::Utf16ToUtf8(header) + "\r\n\r\n";
-  for (const std::u16string& line : hitLines) bytes += platform::Utf16ToUtf8(line) + "\r\n";
-  return bytes;
 }
 
 std::u16string_view FormOfYoLine(std::u16string_view line) {

@@ -3,7 +3,7 @@
 // over both (both are in collation order) into the hits: one hit line for each word that
 // a ё form matches when "е" and "ё", case, stress marks and punctuation are disregarded
 // (sensitivity 3) but that is not yet written like it (sensitivity 2), or whose ё line
-// carries the homograph mark; and the hits file, the printer of those lines.
+// carries the homograph mark. The hits file, the printer of those lines, is HitsFile.h.
 //
 // The ё-form list, made by lexpand: one ё line per form with "ё", in collation order; the
 // line is the form, ", " and its lemmas, then " — " and each of its near-homographs the
@@ -68,25 +68,9 @@ class YoList {
 std::vector<std::u16string> MergeHits(const std::string& wordListPath, const YoList& yoList);
 std::vector<std::u16string> MergeHits(const std::vector<CountedWord>& countedWords, const YoList& yoList);
 
-// Writes the hits file at path: HitsHeader(headerName), an empty line and the hit lines.
-// Refuses (platform::EndProgramError) if the file exists, before writing or when it appears
-// while the file is written; raises every input/output error. With handOver, the finished
-// file goes there instead of into place, and its refusal when the name was taken meanwhile
-// is the taker's to make.
-void WriteHitsFile(const std::string& path, const std::string& headerName, const std::vector<std::u16string>& hitLines,
-                   const HitsHandOver& handOver = {});
-
 // Raises, without reading it, the error that reading the ё-form list at path would begin
 // with: it cannot be opened, or it is a folder. A pipe is opened without waiting for a writer.
 void CheckYoListOpens(const std::string& path);
-
-// "Words in " + baseName + " with near-homographs in “ё”"; bytes of the path that are not
-// UTF-8 show as U+FFFD.
-std::u16string HitsHeader(const std::string& baseName);
-
-// The bytes of a hits file with this header and these hit lines, written as the check
-// writes its hits file: the mark, the header, an empty line, the hit lines, CR LF after each.
-std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16string>& hitLines);
 
 // The form of a ё-form list line: the text before its first ",".
 std::u16string_view FormOfYoLine(std::u16string_view line);

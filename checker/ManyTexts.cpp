@@ -27,6 +27,7 @@
 #include "textlib/Chars.h"
 #include "checker/Check.h"
 #include "checker/Hits.h"
+#include "checker/HitsFile.h"
 #include "checker/Refusals.h"
 #include "checker/RequestOptions.h"
 #include "checker/WordListPasses.h"

@@ -51,38 +51,6 @@ char16_t LowerUnit(char16_t ch) { return static_cast<char16_t>(u_tolower(ch)); }
 // (stress marks, soft hyphens, joiners, punctuation and symbols).
 bool IsIgnorable(char16_t ch) { return !u_isalnum(ch); }
 
-std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
-  std::vector<std::u16string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of(u"\r\n");
-    lines.push_back(text.substr(0, end));
-    if (end == std::u16string_view::npos) break;
-    text.remove_prefix(end + (text.substr(end, 2) == u"\r\n" ? 2 : 1));
-  }
-  return lines;
-}
-
-// The word and the ё line of a hit line: a word, then ": " and a ё line further on.
-struct HitLineParts {
-  std::u16string_view word;
-  std::u16string_view yoLine;
-};
-
-std::optional<HitLineParts> SplitHitLine(std::u16string_view line) {
-  const std::size_t wordEnd = line.find(u' ');
-  if (wordEnd == 0 || wordEnd == std::u16string_view::npos) return std::nullopt;
-  const std::size_t colon = line.find(u": ", wordEnd);
-  if (colon == std::u16string_view::npos) return std::nullopt;
-  const std::u16string_view yoLine = line.substr(colon + 2);
-  if (FormOfYoLine(yoLine).empty()) return std::nullopt;
-  return HitLineParts{line.substr(0, wordEnd), yoLine};
-}
-
-// A word listed with its dot ("мед."): the abbreviation is meant. The table keys it without.
-std::u16string_view WithoutDot(std::u16string_view word) {
-  return word.size() > 1 && word.back() == u'.' ? word.substr(0, word.size() - 1) : word;
-}
-
 void AddHitLine(std::u16string_view line, HitTable& hits) {
   const std::optional<HitLineParts> parts = SplitHitLine(line);
   if (!parts) return;
@@ -228,44 +196,10 @@ void ReadCorpus(const std::string& textPath, const std::string& encoding, const 
 
 HitTable ReadHitsFile(const std::string& path) { return HitTableOf(ReadHitLines(path).hitLines); }
 
-HitsFileLines ReadHitLines(const std::string& path) {
-  std::string bytes = platform::ReadWholeFile(path);
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  const std::u16string text = platform::Utf8ToUtf16(bytes);
-  HitsFileLines file;
-  const std::vector<std::u16string_view> lines = SplitLines(text);
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    if (SplitHitLine(lines[k]))
-      file.hitLines.emplace_back(lines[k]);
-    else if (k == 0)
-      file.header = lines[k];
-  }
-  return file;
-}
-
 HitTable HitTableOf(const std::vector<std::u16string>& hitLines) {
   HitTable hits;
   for (const std::u16string& line : hitLines) AddHitLine(line, hits);
   return hits;
-}
-
-std::u16string_view WordOfHitLine(std::u16string_view line) {
-  const std::optional<HitLineParts> parts = SplitHitLine(line);
-  if (!parts) return {};
-  return WithoutDot(parts->word);
-}
-
-int64_t CountOfHitLine(std::u16string_view line) {
-  const std::optional<HitLineParts> parts = SplitHitLine(line);
-  if (!parts) return 0;
-  // The word-list line ends in its count, right-aligned in its columns.
-  std::u16string_view listLine = line.substr(0, static_cast<std::size_t>(parts->yoLine.data() - line.data()) - 2);
-  std::size_t digits = listLine.size();
-  while (digits > parts->word.size() && listLine[digits - 1] >= u'0' && listLine[digits - 1] <= u'9') --digits;
-  if (digits == listLine.size()) return 0;
-  int64_t count = 0;
-  for (const char16_t digit : listLine.substr(digits)) count = count * 10 + (digit - u'0');
-  return count;
 }
 
 std::u16string YoSpelling(std::u16string_view word, std::u16string_view yoForm) {

@@ -16,6 +16,7 @@
 
 #include "checker/CheckOptions.h"
 #include "yo/Check.h"
+#include "checker/HitsFile.h"
 #include "checker/Restore.h"
 
 namespace checker {
@@ -31,23 +32,8 @@ using HitTable = std::unordered_map<std::u16string, HitWord>;
 // line are passed over. A word listed twice with ё forms that disagree is a homograph.
 HitTable ReadHitsFile(const std::string& path);
 
-// The same file as its lines: the header (the first line, when it is not a hit line) and
-// every hit line, in the file's order, as the file has them.
-struct HitsFileLines {
-  std::u16string header;
-  std::vector<std::u16string> hitLines;
-};
-HitsFileLines ReadHitLines(const std::string& path);
-
 // The hits of these hit lines, as ReadHitsFile makes them from a file that holds them.
 HitTable HitTableOf(const std::vector<std::u16string>& hitLines);
-
-// The word of a hit line as the table keys it: the text before the first " ", without the
-// dot of an abbreviation ("мед." gives "мед"); empty for a line that is no hit.
-std::u16string_view WordOfHitLine(std::u16string_view line);
-// The count of a hit line: the number at the end of its word-list line, before ": "; 0
-// for a line that is no hit or has no number there.
-int64_t CountOfHitLine(std::u16string_view line);
 
 // word with "е"/"Е" made "ё"/"Ё" wherever the ё form yoForm has "ё" at the letter that
 // lines up with it (case, stress marks, soft hyphens and other marks disregarded); empty

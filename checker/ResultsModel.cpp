@@ -6,6 +6,7 @@
 
 #include "checker/Check.h"
 #include "checker/Hits.h"
+#include "checker/HitsFile.h"
 #include "checker/PlacedHits.h"
 #include "checker/Places.h"
 #include "platform/Utf.h"

@@ -14,6 +14,7 @@
 #include "platform/LineWriter.h"
 #include "CheckerTestSupport.h"
 #include "checker/Hits.h"
+#include "checker/HitsFile.h"
 #include "checker/Refusals.h"
 #include "checker/WordList.h"
 

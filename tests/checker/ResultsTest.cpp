@@ -19,6 +19,7 @@
 #include "tests/checker/CheckerTestSupport.h"
 #include "checker/Check.h"
 #include "checker/Hits.h"
+#include "checker/HitsFile.h"
 #include "checker/Places.h"
 #include "checker/Restore.h"
 #include "platform/Messages.h"

@@ -1,4 +1,4 @@
-// The merge of WriteHits over an arbitrary word list file and an arbitrary ё-form list.
+// The merge (MergeHits) and its hits file over an arbitrary word list file and an arbitrary ё-form list.
 // Input: two bytes giving the length of the word list part, that part, then the ё-form
 // list. Checks the hits file: its header and empty line, then hits in word-list order, at
 // most one per word line, each made of a word line, ": " and a line of the ё-form list
@@ -16,6 +16,7 @@
 #include "platform/StringList.h"
 #include "platform/Utf.h"
 #include "checker/Hits.h"
+#include "checker/HitsFile.h"
 #include "checker/WordList.h"
 
 namespace {
@@ -53,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string hitsName = base + "_hits.txt";
   platform::DeleteFileIgnoringErrors(hitsName);
 
-  checker::WriteHits(base, wordList, yoListPath);
+  {
+    const checker::YoList list(yoListPath, checker::YoList::Opening::kTriedAtTheMerge);
+    checker::WriteHitsFile(hitsName, base, checker::MergeHits(wordList, list));
+  }
 
   const std::vector<std::u16string> wordLines = platform::LoadStringList(wordList);
   std::vector<std::u16string> yoLines = platform::LoadStringList(yoListPath);
