@@ -27,14 +27,10 @@ Check::~Check() {
   if (wordListFileWritten_) platform::DeleteFileIgnoringErrors(wordListPath_);
 }
 
-yo::Reporter& Check::Reporter() const {
-  return options_.reporter != nullptr ? *options_.reporter : platform::OutletReporter();
-}
-
-void Check::ReadText(const std::string& textPath) {
+void Check::ReadText(const std::string& textPath, const std::string* namedAs) {
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
-  baseName_ = BaseNameOf(textPath);
-  textPath_ = textPath;
+  textPath_ = namedAs != nullptr ? *namedAs : textPath;
+  baseName_ = BaseNameOf(textPath_);
   // Refused at once rather than after reading the whole text, in the order the work would
   // meet them.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
@@ -99,7 +95,7 @@ bool Check::BuildWordList(const std::string& textPath, const std::string& wordLi
   } catch (const platform::ProgramHalt&) {
     if (!options_.plainText) {
       const std::u16string hint = CorpusReadingHint(wordList_.Tally(), true, options_.plainReadingName);
-      if (!hint.empty()) Reporter().Message(hint);
+      if (!hint.empty()) ReporterOf(options_).Message(hint);
     }
     throw;
   }

@@ -41,7 +41,9 @@ class Check {
   // the caller: platform::RunError (the check failed), platform::EndProgramError (a refusal),
   // yo::Halted (the reading stopped; its message and the corpus reading's hint have been
   // reported), yo::Cancelled.
-  void ReadText(const std::string& textPath);
+  // With namedAs, the text read from textPath is known by that name: its base name, its
+  // hits file and its messages are the name's.
+  void ReadText(const std::string& textPath, const std::string* namedAs = nullptr);
 
   // The merge, once: the hit lines (Hits.h) of the text's words, kept in HitLines(). The
   // word list file, if one was written, is removed however the merge ends.
@@ -68,7 +70,6 @@ class Check {
 
  private:
   bool BuildWordList(const std::string& textPath, const std::string& wordListPath);
-  yo::Reporter& Reporter() const;
 
   CheckOptions options_;
   const YoList* sharedYoList_;

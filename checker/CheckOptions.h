@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Messages.h"
 #include "platform/RunProgress.h"
 #include "yo/Reporter.h"
 
@@ -83,6 +84,11 @@ struct CheckOptions {
   // temporary file of its own.
   yo::Reporter* reporter = nullptr;
 };
+
+// Where the check's messages go: its reporter, else the installed outlet.
+inline yo::Reporter& ReporterOf(const CheckOptions& options) {
+  return options.reporter != nullptr ? *options.reporter : platform::OutletReporter();
+}
 
 // The path of a file of the check in its work folder: the bare name when none is given.
 inline std::string WorkFilePath(const CheckOptions& options, const std::string& name) {

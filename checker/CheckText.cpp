@@ -13,6 +13,7 @@
 #include "checker/Places.h"
 #include "checker/RequestOptions.h"
 #include "checker/Restore.h"
+#include "checker/TempFile.h"
 #include "platform/Encodings.h"
 #include "platform/Files.h"
 #include "platform/Utf.h"
@@ -36,6 +37,19 @@ void YoList::AwaitLoaded() const { list_->AwaitLoaded(); }
 
 namespace {
 
+// The file the text of a request is read from: its own, or a private copy of its bytes.
+class TextFile {
+ public:
+  explicit TextFile(const CheckRequest& request) : path_(request.textPath) {
+    if (request.text) copy_.emplace(*request.text);
+  }
+  const std::string& Path() const { return copy_ ? copy_->Path() : path_; }
+
+ private:
+  std::string path_;
+  std::optional<checker::PrivateTextCopy> copy_;
+};
+
 // The true count of each hit word, from the check's counted words (the hit lines' count
 // column keeps only the last 8 digits).
 void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& result) {
@@ -54,7 +68,8 @@ CheckResult CheckText(const CheckRequest& request, Reporter& reporter) {
   const std::atomic<bool> split{request.splitAtHyphen};
   const checker::CheckOptions options = checker::OptionsOf(request, split, reporter);
   checker::Check check(options, CheckAccess::ListOf(request.yoList));
-  check.ReadText(request.textPath);
+  const TextFile file(request);
+  check.ReadText(file.Path(), &request.textPath);
   check.Merge();
   CheckResult result;
   result.textPath = check.TextPath();
@@ -71,7 +86,8 @@ void FindPlaces(const CheckRequest& request, CheckResult& result, Reporter& repo
   const std::atomic<bool> split{request.splitAtHyphen};
   const checker::CheckOptions options = checker::OptionsOf(request, split, reporter);
   const std::vector<Hit> counted = result.hits;  // the check's counts, not the lines'
-  const checker::PlaceReading reading{result.textPath, result.encodingReadIn, options};
+  const TextFile file(request);
+  const checker::PlaceReading reading{file.Path(), result.encodingReadIn, options};
   checker::FillHits(result.hitLines, &reading, result);
   for (std::size_t k = 0; k < result.hits.size() && k < counted.size(); ++k) result.hits[k].count = counted[k].count;
 }
@@ -83,8 +99,9 @@ CheckResult PlaceListedHits(const CheckRequest& request, const std::string& hits
   result.textPath = request.textPath;
   result.baseName = checker::BaseNameOf(request.textPath);
   result.hitLines = checker::ReadHitLines(hitsPath).hitLines;
-  result.encodingReadIn = platform::EncodingToRead(request.textPath, request.encoding, "text", "--encoding");
-  const checker::PlaceReading reading{result.textPath, result.encodingReadIn, options, false};
+  const TextFile file(request);
+  result.encodingReadIn = platform::EncodingToRead(file.Path(), request.encoding, "text", "--encoding");
+  const checker::PlaceReading reading{file.Path(), result.encodingReadIn, options, false};
   checker::FillHits(result.hitLines, &reading, result);
   return result;
 }

@@ -266,17 +266,17 @@ void CountPiece(const TextBytes& text, uint64_t begin, uint64_t end, std::size_t
 
 // The notices of the pieces, in the order of the text, with a progress notice wherever
 // the line count passes a multiple of 100,000.
-void ShowNotices(const std::vector<PieceTally>& tallies) {
+void ShowNotices(const std::vector<PieceTally>& tallies, yo::Reporter& reporter) {
   int64_t linesBefore = 0;
   int64_t nextProgress = kProgressEvery;
   const auto progressUpTo = [&](int64_t line) {
     for (; nextProgress <= line; nextProgress += kProgressEvery)
-      platform::ShowMessage(platform::U16(std::to_string(nextProgress)) + u" l\u00EDne l\u00E9ite go sea");
+      reporter.Message(platform::U16(std::to_string(nextProgress)) + u" l\u00EDne l\u00E9ite go sea");
   };
   for (const auto& tally : tallies) {
     for (const auto& notice : tally.notices) {
       progressUpTo(linesBefore + notice.line);
-      platform::ShowMessage(notice.text);
+      reporter.Message(notice.text);
     }
     linesBefore += tally.lines;
   }
@@ -339,7 +339,7 @@ std::vector<CountedWord> CountPlainWords(const std::string& textPath, const Chec
                  counts[worker], tallies[k]);
   });
   text.Close();
-  ShowNotices(tallies);
+  ShowNotices(tallies, ReporterOf(options));
 
   for (std::size_t k = 1; k < counts.size(); ++k)
     counts[k].ForEach([&](std::string_view word, uint64_t n) { counts[0].Add(word, n); });

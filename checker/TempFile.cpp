@@ -54,6 +54,36 @@ std::string ReserveUniqueFile(const std::string& folder, const std::string& pref
   return pattern.substr(folder.size());
 }
 
+PrivateTextCopy::PrivateTextCopy(std::string_view bytes) {
+  const std::string folder = PrivateFolderIn(SystemTempFolder());
+  EnsurePrivateFolder(folder);
+  path_ = folder + ReserveUniqueFile(folder, "TEXT.");
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  const int openError = errno;
+  if (fd < 0) {
+    platform::DeleteFileIgnoringErrors(path_);
+    platform::ThrowIoError("create", path_, openError);
+  }
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      const int writeError = written < 0 ? errno : EIO;
+      ::close(fd);
+      platform::DeleteFileIgnoringErrors(path_);
+      platform::ThrowIoError("write", path_, writeError);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::close(fd) != 0) {
+    const int closeError = errno;
+    platform::DeleteFileIgnoringErrors(path_);
+    platform::ThrowIoError("write", path_, closeError);
+  }
+}
+
+PrivateTextCopy::~PrivateTextCopy() { platform::DeleteFileIgnoringErrors(path_); }
+
 PrivateFileWriter::PrivateFileWriter(const std::string& path)
     : writer_(std::make_unique<platform::Utf8LineWriter>(path, platform::WriteMode::CreatePrivate)) {}
 

@@ -52,4 +52,20 @@ class PrivateFileWriter {
   std::unique_ptr<platform::Utf8LineWriter> writer_;  // null once closed
 };
 
+// A text held in memory (an editor's document), copied into a file of this user's private
+// folder for the readers, which read texts from files; the file is removed when the copy
+// ends. Raises an IoError naming the file when it cannot be written.
+class PrivateTextCopy {
+ public:
+  explicit PrivateTextCopy(std::string_view bytes);
+  ~PrivateTextCopy();
+  PrivateTextCopy(const PrivateTextCopy&) = delete;
+  PrivateTextCopy& operator=(const PrivateTextCopy&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace checker

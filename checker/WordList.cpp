@@ -78,9 +78,10 @@ void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
   }
 }
 
-void ShowLongWordWarning(const std::u16string& shortened) {
-  platform::ShowMessage(u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " +
-                        platform::U16(std::to_string(kWordColumns)) + u" litir: " + shortened, "long word");
+void ShowLongWordWarning(const std::u16string& shortened, yo::Reporter& reporter) {
+  reporter.Message(u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " + platform::U16(std::to_string(kWordColumns)) +
+                       u" litir: " + shortened,
+                   "long word");
 }
 
 // Cuts the word at every "-" when split is set; every piece goes to KeepWord.
@@ -238,11 +239,13 @@ bool IsRetained(std::u16string_view word, std::u16string_view mask) {
   return MaskMatches(LowerCase(word), mask);
 }
 
-TempWordFile::TempWordFile(const std::string& path, std::u16string_view wordMask) : wordMask_(wordMask) {
+TempWordFile::TempWordFile(const std::string& path, std::u16string_view wordMask, yo::Reporter& reporter)
+    : wordMask_(wordMask), reporter_(reporter) {
   writer_.emplace(path);
 }
 
-TempWordFile::TempWordFile(std::string* lines, std::u16string_view wordMask) : lines_(lines), wordMask_(wordMask) {}
+TempWordFile::TempWordFile(std::string* lines, std::u16string_view wordMask, yo::Reporter& reporter)
+    : lines_(lines), wordMask_(wordMask), reporter_(reporter) {}
 
 void TempWordFile::WriteLine(std::u16string_view line, std::size_t width) {
   if (writer_) {
@@ -260,7 +263,7 @@ void TempWordFile::KeepWord(std::u16string_view word) {
   if (word.size() > static_cast<std::size_t>(kWordColumns)) {
     std::u16string shortened(word.substr(0, kWordColumns - 1));
     shortened += kLongWordMark;
-    ShowLongWordWarning(shortened);
+    ShowLongWordWarning(shortened, reporter_);
     WriteLine(shortened, 0);
   } else {
     WriteLine(word, kWordColumns);  // PadRight with " " to 32, no copy
@@ -311,7 +314,7 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
   const std::string encoding = EncodingOfText(textPath, options);
   if (encodingReadIn != nullptr) *encodingReadIn = encoding;
   EnsurePrivateFolder(tempFolder);
-  TempWordFile out(tempFolder + tempName, options.wordMask);
+  TempWordFile out(tempFolder + tempName, options.wordMask, ReporterOf(options));
   // Left by an error, the tokenizer closes the text without reporting and the temporary
   // word file's handle is dropped; the file itself stays behind.
   KeepWordsOfText(textPath, encoding, options, out, tally);
@@ -451,7 +454,7 @@ std::vector<CountedWord> CollectAndCountInMemory(const std::string& textPath, co
   const std::string encoding = EncodingOfText(textPath, options);
   if (encodingReadIn != nullptr) *encodingReadIn = encoding;
   std::string lines;
-  TempWordFile out(&lines, options.wordMask);
+  TempWordFile out(&lines, options.wordMask, ReporterOf(options));
   KeepWordsOfText(textPath, encoding, options, out, tally);
   out.Close();
   LineCounts occurrences;
@@ -503,7 +506,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
     // The plain reading counts its words in memory, without the temporary word file.
     countedWords_ = CountPlainWordsInItsEncoding(textPath, TempFolderOf(options_), options_, encodingReadIn_);
     if (countedWords_.empty()) {
-      platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      ReporterOf(options_).Message(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
     }
     platform::CheckCancel(options_.reporter);
@@ -513,7 +516,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
   if (options_.wordsInMemory) {
     countedWords_ = CollectAndCountInMemory(textPath, options_, &tally_, &encodingReadIn_);
     if (countedWords_.empty()) {
-      platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      ReporterOf(options_).Message(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
       return false;
     }
     return true;
@@ -531,7 +534,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
   } removeAtEnd{tempPath};
   const int64_t count = CollectWords(textPath, tempFolder, tempName, options_, &tally_, &encodingReadIn_);
   if (count == 0) {
-    platform::ShowMessage(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+    ReporterOf(options_).Message(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;
   }
   platform::BeginStage(options_.reporter, platform::RunStage::Sorting);

@@ -46,10 +46,10 @@ std::vector<CountedWord> CollectAndCountInMemory(const std::string& textPath, co
 // the text's lines are cut at them).
 class TempWordFile {
  public:
-  TempWordFile(const std::string& path, std::u16string_view wordMask);
-  TempWordFile(std::string* lines, std::u16string_view wordMask);
+  TempWordFile(const std::string& path, std::u16string_view wordMask, yo::Reporter& reporter);
+  TempWordFile(std::string* lines, std::u16string_view wordMask, yo::Reporter& reporter);
   // Writes the line of word when IsRetained says so. A word over 32 characters is
-  // shortened to 31 and "*", with a warning each time.
+  // shortened to 31 and "*", with a warning to the reporter each time.
   void KeepWord(std::u16string_view word);
   // Closes the file; the number of lines written.
   int64_t Close();
@@ -60,6 +60,7 @@ class TempWordFile {
   std::string* lines_ = nullptr;  // the lines in memory, when no file is written
   std::u16string wordMask_;
   int64_t count_ = 0;
+  yo::Reporter& reporter_;
 };
 
 // Whether the word goes into the word list: its lower-case form matches the mask.

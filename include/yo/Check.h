@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct CheckRequest {
   // The text. Its path names it in messages, and its base name (up to the first "." of the
   // file name) gives the hits file's name and header.
   std::string textPath;
+  // The text's bytes, when it is not read from textPath (an editor's document): textPath
+  // then only names it, and need not exist.
+  std::optional<std::string> text;
 
   // The ё-form list: a shared one, or else the file at yoListPath, read for this check alone
   // while the text is read.

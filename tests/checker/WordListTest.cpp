@@ -154,7 +154,7 @@ class KeepWordTest : public CheckerFolder {
     const std::string folder = checker::PrivateFolderIn(checker::SystemTempFolder());
     checker::EnsurePrivateFolder(folder);
     const std::string path = folder + "TEMPWORK.TMP";
-    checker::TempWordFile file(path, mask);
+    checker::TempWordFile file(path, mask, platform::OutletReporter());
     for (const auto& word : words) file.KeepWord(word);
     count = file.Close();
     const std::string bytes = ReadBytes(path);
