@@ -148,6 +148,12 @@ def main():
 
     out = []
     out.append("#### Per part\n")
+    for part in (TUNE, HELD_OUT):
+        chosen = [s for s in texts if s["part"] == part]
+        out.append(f"- {part}: {len(chosen)} texts ({', '.join(s['name'] for s in chosen)}), "
+                   f"{sum(s['bytes'] for s in chosen) / 1e6:.2f} MB, "
+                   f"{sum(s['yo_letters'] for s in chosen):,} letters ё")
+    out.append("")
     out.append("| Runner | Part | ё in the truth | TP | FP | FN | Precision | Recall | F1 | "
                "Errors | Wall time (s), all texts |")
     out.append("|---|---|---:|---:|---:|---:|---:|---:|---:|---|---:|")
