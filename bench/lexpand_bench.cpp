@@ -18,8 +18,9 @@
 #include "converter/FormsList.h"
 #include "converter/Run.h"
 #include "converter/YoLines.h"
-#include "platform/Messages.h"
 #include "platform/Utf.h"
+#include "yo/Convert.h"
+#include "yo/Reporter.h"
 
 namespace {
 
@@ -55,21 +56,21 @@ class Workshop {
   std::size_t dictionaryBytes = 0;
   std::size_t workFileBytes = 0;
   std::size_t formsListBytes = 0;
+  yo::SilentReporter silent;  // the stages' messages are not looked at
 
  private:
   Workshop() {
-    collation::StartCollation();
-    platform::SetMessageBackend([](const std::u16string&) {});
+    collation::StartCollation(silent);
     const auto dir = std::filesystem::temp_directory_path() / ("lexpand_bench." + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     const std::string dictionary = MakeDictionary();
     std::ofstream("dict.txt", std::ios::binary) << dictionary;
     dictionaryBytes = dictionary.size();
-    converter::ExpandDictionary("dict.txt", kWorkFiles.expanded);
-    converter::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted);
+    converter::ExpandDictionary("dict.txt", kWorkFiles.expanded, silent);
+    converter::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted, silent);
     auto sorted = converter::OpenSortedWorkFile(kWorkFiles.sorted);
-    converter::WriteFormsList(*sorted, "forms.txt");
+    converter::WriteFormsList(*sorted, "forms.txt", silent);
     workFileBytes = std::filesystem::file_size(kWorkFiles.expanded);
     formsListBytes = std::filesystem::file_size("forms.txt");
   }
@@ -77,7 +78,7 @@ class Workshop {
 
 void BM_ExpandDictionary(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) converter::ExpandDictionary("dict.txt", kWorkFiles.expanded);
+  for (auto _ : state) converter::ExpandDictionary("dict.txt", kWorkFiles.expanded, w.silent);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.dictionaryBytes));
 }
 BENCHMARK(BM_ExpandDictionary)->Unit(benchmark::kMillisecond);
@@ -113,7 +114,7 @@ BENCHMARK(BM_SortedOrder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRea
 // The whole sort stage: load, sort, write.
 void BM_SortWorkFile(benchmark::State& state) {
   auto& w = Workshop::Get();
-  for (auto _ : state) converter::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted);
+  for (auto _ : state) converter::SortWorkFile(kWorkFiles.expanded, kWorkFiles.sorted, w.silent);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
 }
 BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -122,7 +123,7 @@ void BM_WriteFormsList(benchmark::State& state) {
   auto& w = Workshop::Get();
   for (auto _ : state) {
     auto sorted = converter::OpenSortedWorkFile(kWorkFiles.sorted);
-    converter::WriteFormsList(*sorted, "forms_again.txt");
+    converter::WriteFormsList(*sorted, "forms_again.txt", w.silent);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.workFileBytes));
 }
@@ -134,6 +135,20 @@ void BM_CollectYoLines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.formsListBytes));
 }
 BENCHMARK(BM_CollectYoLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole conversion as a front end asks for it (yo/Convert.h), in MB/s of the dictionary.
+void BM_ConvertDictionary(benchmark::State& state) {
+  auto& w = Workshop::Get();
+  yo::ConvertRequest request;
+  request.dictionaryPath = "dict.txt";
+  request.formsListPath = "forms_converted.txt";
+  request.yoListPath = "yo_converted.txt";
+  request.workFolder = "converted";
+  std::filesystem::create_directories(request.workFolder);
+  for (auto _ : state) benchmark::DoNotOptimize(yo::ConvertDictionary(request, w.silent).forms);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.dictionaryBytes));
+}
+BENCHMARK(BM_ConvertDictionary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Utf.h"
+#include "yo/Reporter.h"
 
 namespace collation {
 namespace {
@@ -55,7 +56,14 @@ const UChar kVariableTop[] = {0x20B5};
 // (quaternary) serves kFull.
 UCollator* Collators[4] = {nullptr, nullptr, nullptr, nullptr};
 
-void Show(const std::string& text) { platform::ShowMessage(platform::U16(text)); }
+// Where the messages go for a caller that passes no reporter.
+class OutletReporter final : public yo::Reporter {
+ public:
+  void Message(const std::u16string& text, std::string_view kind) override { platform::ShowMessage(text, kind); }
+  using yo::Reporter::Message;
+};
+
+void Show(yo::Reporter& reporter, const std::string& text) { reporter.Message(platform::U16(text)); }
 
 int LevelFor(Sensitivity s) { return 4 - static_cast<int32_t>(s); }
 
@@ -64,9 +72,9 @@ bool IsValid(Sensitivity s) {
   return value >= 0 && value <= 3;
 }
 
-Sensitivity CheckedSensitivity(Sensitivity s) {
+Sensitivity CheckedSensitivity(Sensitivity s, yo::Reporter& reporter) {
   if (!IsValid(s)) {
-    Show("Out of range comparison sensitivity " + std::to_string(static_cast<int32_t>(s)) +
+    Show(reporter, "Out of range comparison sensitivity " + std::to_string(static_cast<int32_t>(s)) +
          " being reset to 0");
     return Sensitivity::kFull;
   }
@@ -75,24 +83,24 @@ Sensitivity CheckedSensitivity(Sensitivity s) {
 
 // Fills an empty slot with the tailored collator of level 1 to 4; a filled slot is left
 // alone. Failures are reported and leave the slot as ICU left it.
-void CreateCollator(UCollator*& slot, int level) {
+void CreateCollator(UCollator*& slot, int level, yo::Reporter& reporter) {
   if (slot != nullptr) return;
   UErrorCode status = U_ZERO_ERROR;
   UChar rules[kRuleBufferSize];
   u_unescape(kRules, rules, kRuleBufferSize);
   slot = ucol_openRules(rules, -1, UCOL_OFF, UCOL_TERTIARY, nullptr, &status);
   if (status > U_ZERO_ERROR) {
-    Show("Collator creation failed: " + std::to_string(static_cast<int>(status)));
+    Show(reporter, "Collator creation failed: " + std::to_string(static_cast<int>(status)));
     return;
   }
-  if (status == U_USING_DEFAULT_WARNING) Show("Warning, U_USING_DEFAULT_WARNING for ");
-  if (status == U_USING_FALLBACK_WARNING) Show("Warning, U_USING_FALLBACK_ERROR for ");
+  if (status == U_USING_DEFAULT_WARNING) Show(reporter, "Warning, U_USING_DEFAULT_WARNING for ");
+  if (status == U_USING_FALLBACK_WARNING) Show(reporter, "Warning, U_USING_FALLBACK_ERROR for ");
   ucol_setAttribute(slot, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
   static const UColAttributeValue kStrengths[] = {UCOL_PRIMARY, UCOL_SECONDARY, UCOL_TERTIARY,
                                                   UCOL_QUATERNARY};
   ucol_setAttribute(slot, UCOL_STRENGTH, kStrengths[level - 1], &status);
   if (status > U_ZERO_ERROR)
-    Show("Collator attribute setting failed.: " + std::to_string(static_cast<int>(status)));
+    Show(reporter, "Collator attribute setting failed.: " + std::to_string(static_cast<int>(status)));
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   ucol_setVariableTop(slot, kVariableTop, 1, &status);
@@ -107,6 +115,15 @@ const UCollator* CollatorFor(Sensitivity s) {
                              std::to_string(static_cast<int32_t>(s)) +
                              ": the collation service did not start");
   return collator;
+}
+
+// A collator of its own for a key builder; s is valid.
+UCollator* CloneCollator(Sensitivity s) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* clone = ucol_clone(CollatorFor(s), &status);
+  if (U_FAILURE(status) || clone == nullptr)
+    throw platform::RunError(std::string("Collator clone failed: ") + u_errorName(status));
+  return clone;
 }
 
 // A trimmed operand as ICU reads it: up to its first U+0000, where ICU's strings end.
@@ -151,14 +168,19 @@ int CompareByKeys(const UCollator* collator, std::u16string_view a, std::u16stri
 
 }  // namespace
 
-void StartCollation() {
+void StartCollation(yo::Reporter& reporter) {
   // The statuses of these two steps are not looked at: an ICU that did not start shows
   // up as a collator that could not be created.
   UErrorCode status = U_ZERO_ERROR;
   u_setMemoryFunctions(nullptr, IcuAlloc, IcuRealloc, IcuFree, &status);
   status = U_ZERO_ERROR;
   u_init(&status);
-  for (int level = 1; level <= 4; ++level) CreateCollator(Collators[level - 1], level);
+  for (int level = 1; level <= 4; ++level) CreateCollator(Collators[level - 1], level, reporter);
+}
+
+void StartCollation() {
+  OutletReporter outlet;
+  StartCollation(outlet);
 }
 
 void StopCollation() {
@@ -178,7 +200,12 @@ std::u16string_view TrimOperand(std::u16string_view text) {
 }
 
 int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s) {
-  s = CheckedSensitivity(s);
+  OutletReporter outlet;
+  return Compare(a, b, s, outlet);
+}
+
+int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s, yo::Reporter& reporter) {
+  s = CheckedSensitivity(s, reporter);
   const std::u16string_view ta = TrimOperand(a);
   const std::u16string_view tb = TrimOperand(b);
   if (ta == tb) return 0;
@@ -188,11 +215,12 @@ int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s) {
 }
 
 KeyBuilder::KeyBuilder(Sensitivity s) {
-  UErrorCode status = U_ZERO_ERROR;
-  collator_ = ucol_clone(CollatorFor(CheckedSensitivity(s)), &status);
-  if (U_FAILURE(status) || collator_ == nullptr)
-    throw platform::RunError(std::string("Collator clone failed: ") + u_errorName(status));
+  OutletReporter outlet;
+  collator_ = CloneCollator(CheckedSensitivity(s, outlet));
 }
+
+KeyBuilder::KeyBuilder(Sensitivity s, yo::Reporter& reporter)
+    : collator_(CloneCollator(CheckedSensitivity(s, reporter))) {}
 
 KeyBuilder::~KeyBuilder() { ucol_close(collator_); }
 

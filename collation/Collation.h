@@ -8,6 +8,10 @@
 
 struct UCollator;
 
+namespace yo {
+class Reporter;
+}
+
 namespace collation {
 
 // How fine a comparison is: which differences between two words count. Each level counts
@@ -22,14 +26,20 @@ inline constexpr Sensitivity kEverySensitivity[] = {Sensitivity::kFull, Sensitiv
                                                     Sensitivity::kAccents, Sensitivity::kLetters};
 
 // Hands ICU the program's heap functions, initialises ICU and builds the collators, once
-// per process, before the first comparison. A collator that cannot be built is reported in
-// a message box; starting again changes nothing.
+// per process, before the first comparison. A collator that cannot be built, and a warning
+// of ICU's while one is built, is a message to reporter ("Collator creation failed: N"); the
+// comparisons then fail with platform::RunError. Starting again changes nothing.
+void StartCollation(yo::Reporter& reporter);
+// The same, its messages to the installed message outlet (platform/Messages.h).
 void StartCollation();
 // ICU's clean-up at exit; no comparison may follow.
 void StopCollation();
 
 // -1, 0 or 1: a sorts before, equal to, after b at sensitivity s. Trailing code units
-// up to U+0020 are ignored. An out-of-range s is reported and taken as kFull.
+// up to U+0020 are ignored. An out-of-range s is a message to reporter ("Out of range
+// comparison sensitivity N being reset to 0") and is taken as kFull.
+int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s, yo::Reporter& reporter);
+// The same, the message to the installed message outlet (platform/Messages.h).
 int Compare(std::u16string_view a, std::u16string_view b, Sensitivity s);
 
 // text without its trailing code units up to U+0020: an operand as Compare and the sort
@@ -41,6 +51,8 @@ std::u16string_view TrimOperand(std::u16string_view text);
 // may run in parallel.
 class KeyBuilder {
  public:
+  // An out-of-range s is reported as Compare reports it, and taken as kFull.
+  KeyBuilder(Sensitivity s, yo::Reporter& reporter);
   explicit KeyBuilder(Sensitivity s);
   ~KeyBuilder();
   KeyBuilder(const KeyBuilder&) = delete;

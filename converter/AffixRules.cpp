@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineReader.h"
+#include "platform/Utf.h"
 
 namespace converter {
 
@@ -119,23 +120,20 @@ bool IsAllDigits(std::u32string_view text) {
 }
 
 void AppendUtf8(std::u32string_view text, std::string& out) {
-  for (char32_t cp : text) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+  // By way of UTF-16, in a buffer kept for the many short forms of a dictionary.
+  thread_local std::u16string utf16;
+  utf16.clear();
+  for (const char32_t c : text) {
+    if (c <= 0xFFFF) {
+      utf16 += static_cast<char16_t>(c);
+    } else if (c > 0x10FFFF) {
+      utf16 += u'\uFFFD';
     } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+      utf16 += static_cast<char16_t>(U16_LEAD(c));
+      utf16 += static_cast<char16_t>(U16_TRAIL(c));
     }
   }
+  platform::AppendUtf16AsUtf8(utf16, out);
 }
 
 std::u32string Utf8ToUtf32(std::string_view bytes) {

@@ -39,6 +39,7 @@ bool IsBlank(char32_t c);                       // white space, as the grammar s
 std::u32string_view TrimBlanks(std::u32string_view text);
 bool IsAllDigits(std::u32string_view text);     // non-empty, every character a digit
 
+// Appends text as UTF-8 (platform/Utf.h); a lone surrogate or a value above U+10FFFF gives U+FFFD.
 void AppendUtf8(std::u32string_view text, std::string& out);
 std::u32string Utf8ToUtf32(std::string_view bytes);  // for ASCII and valid UTF-8 literals
 

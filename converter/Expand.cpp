@@ -10,7 +10,6 @@
 #include "converter/HunspellDictionary.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
-#include "platform/Messages.h"
 #include "platform/Utf.h"
 
 namespace converter {
@@ -51,12 +50,15 @@ bool TakeUpTo(char separator, std::string_view line, std::size_t& pos, std::stri
 // Writes the work lines of one dictionary line, reusing its buffers between lines.
 class EntryExpander {
  public:
-  explicit EntryExpander(platform::Utf8LineWriter& out) : out_(out) {}
+  EntryExpander(platform::Utf8LineWriter& out, yo::Reporter& reporter) : out_(out), reporter_(reporter) {}
+
+  std::size_t Entries() const { return entries_; }
 
   // line: valid UTF-8.
   void Expand(std::string_view line) {
     std::size_t pos = 0;
     if (!TakeUpTo('#', line, pos, lemma_)) return;  // no lemma: nothing to expand
+    ++entries_;
     while (pos < line.size()) {
       TakeUpTo(',', line, pos, form_);
       HandleForm(line, pos);
@@ -66,9 +68,9 @@ class EntryExpander {
  private:
   void HandleForm(std::string_view line, std::size_t& pos) {
     if (form_.empty()) {
-      platform::ShowMessage(u"Lemma " + platform::Utf8ToUtf16(lemma_) +
-                            u" has consecutive commas — is something missing between them?",
-                            "consecutive commas");
+      reporter_.Message(
+          u"Lemma " + platform::Utf8ToUtf16(lemma_) + u" has consecutive commas — is something missing between them?",
+          "consecutive commas");
       return;
     }
     if (form_ == "-") return;  // a missing form
@@ -115,8 +117,9 @@ class EntryExpander {
       if (form_ == "-ся")
         Write(stem, "е'дьтесь");
       else
-        platform::ShowMessage(u"Unexpected form of " + platform::Utf8ToUtf16(lemma_) + u" after -ся: " +
-                              platform::Utf8ToUtf16(form_), "form after -ся");
+        reporter_.Message(
+            u"Unexpected form of " + platform::Utf8ToUtf16(lemma_) + u" after -ся: " + platform::Utf8ToUtf16(form_),
+            "form after -ся");
     } else if (lemma == "развесёлый") {
       Write("развесела'");
     } else {
@@ -135,6 +138,8 @@ class EntryExpander {
   }
 
   platform::Utf8LineWriter& out_;
+  yo::Reporter& reporter_;
+  std::size_t entries_ = 0;
   std::string_view lemma_;
   std::string_view form_;
   std::string work_;
@@ -142,47 +147,44 @@ class EntryExpander {
 
 }  // namespace
 
-void ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
-                      const std::string& encoding, platform::RunProgress* progress) {
+std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
+                             yo::Reporter& reporter, const std::string& encoding) {
   if (IsHunspellDictionary(dictionaryPath)) {
     // Its affix file is read and the dictionary opened before the work file is touched.
     HunspellDictionary dictionary(dictionaryPath, encoding);
     platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
     workFile.WriteBehind();
-    EntryExpander expander(workFile);
+    EntryExpander expander(workFile, reporter);
     std::string entry;
-    platform::BeginStage(progress, platform::RunStage::Reading);  // its size in entries is not known
+    reporter.BeginStage(yo::Stage::Reading, 0);  // its size in entries is not known
     while (dictionary.NextEntry(entry)) {
-      platform::CheckCancel(progress);
+      reporter.CheckCancel();
       expander.Expand(entry);
     }
     dictionary.Close();
     workFile.Commit();
-    return;
+    return expander.Entries();
   }
   // The dictionary is opened first, so a dictionary that cannot be read leaves the work file as it was.
   platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary, encoding);
   platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
   workFile.WriteBehind();
-  EntryExpander expander(workFile);
+  EntryExpander expander(workFile, reporter);
   std::string_view bytes;
   std::string repaired;
-  // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
-  if (progress == nullptr) {
-    while (dictionary.ReadLineView(bytes)) expander.Expand(platform::AsValidUtf8(bytes, repaired));
-  } else {
-    std::error_code ignored;  // the size only scales the progress bar
-    progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(dictionaryPath, ignored));
-    uint64_t read = 0;
-    while (dictionary.ReadLineView(bytes)) {
-      progress->CheckCancel();
-      expander.Expand(platform::AsValidUtf8(bytes, repaired));
-      read += bytes.size() + 1;
-      progress->SetDone(read);
-    }
+  std::error_code ignored;  // the size only scales the progress bar
+  reporter.BeginStage(yo::Stage::Reading, std::filesystem::file_size(dictionaryPath, ignored));
+  uint64_t read = 0;
+  while (dictionary.ReadLineView(bytes)) {
+    reporter.CheckCancel();
+    // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
+    expander.Expand(platform::AsValidUtf8(bytes, repaired));
+    read += bytes.size() + 1;
+    reporter.SetDone(read);
   }
   dictionary.Close();
   workFile.Commit();
+  return expander.Entries();
 }
 
 }  // namespace converter

@@ -9,7 +9,6 @@
 #include "converter/LineStore.h"
 #include "platform/Parallel.h"
 #include "platform/LineWriter.h"
-#include "platform/Messages.h"
 #include "platform/Utf.h"
 
 namespace converter {
@@ -135,17 +134,16 @@ void GroupBatch(const RawLines& batch, FormsListState& state, std::vector<std::s
 
 }  // namespace
 
-void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath,
-                  platform::RunProgress* progress) {
-  platform::BeginStage(progress, platform::RunStage::Sorting);  // the load is part of it
+std::size_t SortWorkFile(const std::string& expandedPath, const std::string& sortedPath, yo::Reporter& reporter) {
+  reporter.BeginStage(yo::Stage::Sorting, 0);  // the load is part of it
   const LineStore lines = LoadLineStore(expandedPath);
-  platform::ShowMessage(u"About to sort " + platform::U16(std::to_string(lines.size())));
+  reporter.Message(u"About to sort " + platform::U16(std::to_string(lines.size())));
   // The order of work lines is no strict weak order (see LineSort.h), so the lines are
   // sorted by keys that agree with it wherever it tells two lines apart.
   const std::vector<std::uint32_t> order = SortedOrder(lines);
-  platform::CheckCancel(progress);
-  platform::ShowMessage(u"Sorting done");
-  platform::BeginStage(progress, platform::RunStage::Writing, order.size());
+  reporter.CheckCancel();
+  reporter.Message(u"Sorting done");
+  reporter.BeginStage(yo::Stage::Writing, order.size());
   platform::Utf8LineWriter out(sortedPath, platform::WriteMode::CreateAnew);
   out.WriteBehind();
   // The lines are gathered from all over the store: each is asked for a little ahead.
@@ -154,12 +152,11 @@ void SortWorkFile(const std::string& expandedPath, const std::string& sortedPath
     if (k + 2 * kAhead < order.size()) lines.PrefetchIndex(order[k + 2 * kAhead]);
     if (k + kAhead < order.size()) lines.PrefetchLine(order[k + kAhead]);
     out.WriteUtf8Line(lines.Utf8(order[k]));
-    if (progress) {
-      progress->CheckCancel();
-      progress->SetDone(k + 1);
-    }
+    reporter.CheckCancel();
+    reporter.SetDone(k + 1);
   }
   out.Commit();
+  return order.size();
 }
 
 std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& path) {
@@ -168,16 +165,15 @@ std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& 
   return file;
 }
 
-std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path,
-                           platform::RunProgress* progress) {
+std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path, yo::Reporter& reporter) {
   platform::Utf8LineWriter out(path, platform::WriteMode::ReplaceWhenDone);
-  const std::size_t formsLines = WriteFormsList(sortedFile, out, progress);
+  const std::size_t formsLines = WriteFormsList(sortedFile, out, reporter);
   out.Commit();
   return formsLines;
 }
 
 std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWriter& out,
-                           platform::RunProgress* progress) {
+                           yo::Reporter& reporter) {
   out.WriteBehind();
   FormsListState state;
   std::vector<std::string> pieces;
@@ -193,7 +189,7 @@ std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8L
   std::size_t formsLines = 0;
   readBatch(batch);
   while (batch.size() > 0) {
-    platform::CheckCancel(progress);
+    reporter.CheckCancel();
     std::future<void> reading = std::async(std::launch::async, readBatch, std::ref(next));
     try {
       GroupBatch(batch, state, pieces);
@@ -207,7 +203,7 @@ std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8L
     }
     reading.get();
     bytesRead += batch.bytes.size() + 2 * batch.size();
-    if (progress) progress->SetDone(bytesRead);
+    reporter.SetDone(bytesRead);
     std::swap(batch, next);
   }
   if (!state.lastForm.empty()) {

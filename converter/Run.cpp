@@ -1,6 +1,7 @@
 #include "converter/Run.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -69,79 +70,81 @@ uint64_t SizeOf(const std::string& path) {
   return ignored ? 0 : size;
 }
 
-bool Convert(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding,
-             const RunWatch& watch, std::optional<WorkFolderLocks>& locks, bool& workFilesBegun) {
-  platform::RunProgress* const progress = watch.progress;
-  static constexpr char16_t kFormsListTitle[] = u"File to save form & lemmas data";
-  static constexpr char16_t kYoListTitle[] = u"File to save form & lemmas data for words containing “ё”";
-  // A cancelled dialog ends the run before anything is written in its name.
-  const auto dictionary = dialogs.AskOpenFile(u"File containing lemma & forms data");
-  if (!dictionary) return false;
-  if (!platform::FileExists(*dictionary)) throw platform::FileSubjectError(*dictionary, "File does not exist.");
+std::optional<std::string> Choose(const yo::ListChooser& chooser, const std::string& path) {
+  if (chooser) return chooser();
+  return path;
+}
+
+yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& workFiles, yo::Reporter& reporter,
+                          std::optional<WorkFolderLocks>& locks, bool& workFilesBegun) {
+  yo::ConvertResult result;
+  const std::string& dictionary = request.dictionaryPath;
+  if (!platform::FileExists(dictionary)) throw platform::FileSubjectError(dictionary, "File does not exist.");
   locks.emplace(workFiles);
-  RefuseDictionaryAsWorkFile(*dictionary, workFiles);
-  // Answers known ahead are taken, and checked, before anything is written.
-  const bool ahead = dialogs.AnswersKnownAhead();
+  RefuseDictionaryAsWorkFile(dictionary, workFiles);
+  // Paths known ahead are taken, and checked, before anything is written.
+  const bool ahead = !request.chooseFormsList && !request.chooseYoList;
   std::optional<std::string> formsList, yoList;
   if (ahead) {
-    formsList = dialogs.AskSaveFile(kFormsListTitle);
-    yoList = dialogs.AskSaveFile(kYoListTitle);
-    if (formsList) RefuseDictionaryAsOutput(*dictionary, *formsList, "forms list");
-    if (formsList && yoList) RefuseDictionaryAsOutput(*dictionary, *yoList, "ё-form list");
+    formsList = request.formsListPath;
+    yoList = request.yoListPath;
+    RefuseDictionaryAsOutput(dictionary, *formsList, "forms list");
+    RefuseDictionaryAsOutput(dictionary, *yoList, "ё-form list");
   }
 
   // A hunspell dictionary names its encoding in its affix file; only one asked for replaces it.
   const std::string encoding =
-      IsHunspellDictionary(*dictionary)
-          ? dictionaryEncoding
-          : platform::EncodingToRead(*dictionary, dictionaryEncoding, "dictionary", "--encoding");
+      IsHunspellDictionary(dictionary)
+          ? request.encoding
+          : platform::EncodingToRead(dictionary, request.encoding, "dictionary", "--encoding");
   workFilesBegun = true;
-  platform::WithMemoryFor("expand the dictionary " + *dictionary,
-                          [&] { ExpandDictionary(*dictionary, workFiles.expanded, encoding, progress); });
-  platform::WithMemoryFor("sort the work file " + workFiles.expanded,
-                          [&] { SortWorkFile(workFiles.expanded, workFiles.sorted, progress); });
+  result.expandedWorkFile = workFiles.expanded;
+  result.lemmas = platform::WithMemoryFor("expand the dictionary " + dictionary, [&] {
+    return ExpandDictionary(dictionary, workFiles.expanded, reporter, encoding);
+  });
+  result.sortedWorkFile = workFiles.sorted;
+  result.workLines = platform::WithMemoryFor("sort the work file " + workFiles.expanded,
+                                             [&] { return SortWorkFile(workFiles.expanded, workFiles.sorted, reporter); });
   const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);
 
-  platform::BeginStage(progress, platform::RunStage::Waiting);
-  if (!ahead) formsList = dialogs.AskSaveFile(kFormsListTitle);
-  if (!formsList) return false;
-  RefuseDictionaryAsOutput(*dictionary, *formsList, "forms list");
-  // Where the answers are known ahead, the forms list is finished but kept aside until the
+  reporter.BeginStage(yo::Stage::Waiting, 0);
+  if (!ahead) formsList = Choose(request.chooseFormsList, request.formsListPath);
+  if (!formsList) return result;
+  RefuseDictionaryAsOutput(dictionary, *formsList, "forms list");
+  // Where the paths are known ahead, the forms list is finished but kept aside until the
   // ё-form list is finished too; then both are moved into place together, so an interrupted
   // run never leaves a new forms list beside an old ё-form list. A window's user sees the
   // forms list in place when asked for the ё-form list, as always.
   platform::Utf8LineWriter forms(*formsList, platform::WriteMode::ReplaceWhenDone);
-  platform::BeginStage(progress, platform::RunStage::Merging, SizeOf(workFiles.sorted));
+  reporter.BeginStage(yo::Stage::Merging, SizeOf(workFiles.sorted));
   std::size_t formsCount = 0;
   platform::WithMemoryFor("write the forms list " + *formsList,
-                          [&] { formsCount = WriteFormsList(*sortedFile, forms, progress); });
+                          [&] { formsCount = WriteFormsList(*sortedFile, forms, reporter); });
   workFilesBegun = false;  // both are complete from here on, and stay
   if (!ahead) forms.Commit();
-  platform::BeginStage(progress, platform::RunStage::Merging);
+  reporter.BeginStage(yo::Stage::Merging, 0);
   const std::vector<std::string> yoLines = platform::WithMemoryFor(
       "collect the ё forms of the forms list " + *formsList, [&] { return CollectYoLines(forms.FinishedPath()); });
 
-  // A ё-form list that is cancelled, refused or fails leaves the forms list written, as a
+  // A ё-form list that is not chosen, refused or fails leaves the forms list written, as a
   // forms list has always been written before the ё-form list was asked for.
   std::optional<platform::Utf8LineWriter> out;
   try {
-    platform::CheckCancel(progress);
-    platform::BeginStage(progress, platform::RunStage::Waiting);
-    if (!ahead) yoList = dialogs.AskSaveFile(kYoListTitle);
+    reporter.CheckCancel();
+    reporter.BeginStage(yo::Stage::Waiting, 0);
+    if (!ahead) yoList = Choose(request.chooseYoList, request.yoListPath);
     if (!yoList) {
       forms.Commit();
-      return false;
+      return result;
     }
-    RefuseDictionaryAsOutput(*dictionary, *yoList, "ё-form list");
+    RefuseDictionaryAsOutput(dictionary, *yoList, "ё-form list");
     out.emplace(*yoList, platform::WriteMode::ReplaceWhenDone);
-    platform::BeginStage(progress, platform::RunStage::Writing, yoLines.size());
+    reporter.BeginStage(yo::Stage::Writing, yoLines.size());
     platform::WithMemoryFor("write the ё-form list " + *yoList, [&] {
       for (std::size_t i = 0; i < yoLines.size(); ++i) {
         out->WriteUtf8Line(yoLines[i]);
-        if (progress) {
-          progress->CheckCancel();
-          progress->SetDone(i + 1);
-        }
+        reporter.CheckCancel();
+        reporter.SetDone(i + 1);
       }
       out->Finish();
     });
@@ -149,25 +152,38 @@ bool Convert(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const s
     forms.Commit();
     throw;
   }
-  const platform::SignalsHeldBack held;
-  forms.Commit();
-  out->Commit();
-  if (watch.summary) {
-    *watch.summary = {*formsList, SizeOf(*formsList), formsCount, *yoList, SizeOf(*yoList), yoLines.size()};
+  {
+    const platform::SignalsHeldBack held;
+    forms.Commit();
+    out->Commit();
   }
-  return true;
+  result.finished = true;
+  result.formsListPath = *formsList;
+  result.formsListBytes = SizeOf(*formsList);
+  result.forms = formsCount;
+  result.yoListPath = *yoList;
+  result.yoListBytes = SizeOf(*yoList);
+  result.yoForms = yoLines.size();
+  return result;
 }
 
 }  // namespace
 
-bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, const std::string& dictionaryEncoding,
-                   const RunWatch& watch) {
+WorkFiles WorkFilesIn(const std::string& folder) {
+  const WorkFiles names;
+  if (folder.empty()) return names;
+  const std::filesystem::path at(folder);
+  return WorkFiles{(at / names.expanded).string(), (at / names.sorted).string()};
+}
+
+yo::ConvertResult RunConversion(const yo::ConvertRequest& request, const WorkFiles& workFiles,
+                                yo::Reporter& reporter) {
   // Held until a cancelled run has removed its work files.
   std::optional<WorkFolderLocks> locks;
   bool workFilesBegun = false;
   try {
-    return Convert(dialogs, workFiles, dictionaryEncoding, watch, locks, workFilesBegun);
-  } catch (const platform::RunCancelled&) {
+    return Convert(request, workFiles, reporter, locks, workFilesBegun);
+  } catch (const yo::Cancelled&) {
     // Work files cut off half way are of no use to anyone: a cancelled run leaves none.
     if (workFilesBegun) {
       platform::DeleteFileIgnoringErrors(workFiles.expanded);
@@ -178,3 +194,11 @@ bool RunConversion(platform::FileDialogs& dialogs, const WorkFiles& workFiles, c
 }
 
 }  // namespace converter
+
+namespace yo {
+
+ConvertResult ConvertDictionary(const ConvertRequest& request, Reporter& reporter) {
+  return converter::RunConversion(request, converter::WorkFilesIn(request.workFolder), reporter);
+}
+
+}  // namespace yo

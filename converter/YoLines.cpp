@@ -6,6 +6,7 @@
 #include "converter/LineStore.h"
 #include "platform/Parallel.h"
 #include "platform/Utf.h"
+#include "yolist/YoListFormat.h"
 
 namespace converter {
 namespace {
@@ -55,10 +56,7 @@ class HomographFinder {
     return key_ == yoKey_;
   }
 
-  void AppendNeighbour(std::size_t j, std::string& yoLine) const {
-    yoLine += " — ";
-    yoLine += lines_.Utf8(j);
-  }
+  void AppendNeighbour(std::size_t j, std::string& yoLine) const { yolist::AppendHomograph(yoLine, lines_.Utf8(j)); }
 
   const LineStore& lines_;
   collation::KeyBuilder builder_;

@@ -27,6 +27,11 @@ const char16_t kDescription[] =
 
 constexpr int kDesignHeight = 292;
 
+// The titles of the three dialogs of a run.
+const char16_t kDictionaryTitle[] = u"File containing lemma & forms data";
+const char16_t kFormsListTitle[] = u"File to save form & lemmas data";
+const char16_t kYoListTitle[] = u"File to save form & lemmas data for words containing “ё”";
+
 // The names the save dialogs propose: those the description gives.
 const QString kFormsListName = QStringLiteral("kelmora_forms.txt");
 const QString kYoListName = QStringLiteral("kelmora_forms_e.txt");
@@ -40,7 +45,7 @@ QString FileLine(const std::string& path, uint64_t bytes, std::size_t lines, con
 
 }  // namespace
 
-QString SummaryText(const ConversionSummary& summary) {
+QString SummaryText(const yo::ConvertResult& summary) {
   return QStringLiteral("Written:\n") + FileLine(summary.formsListPath, summary.formsListBytes, summary.forms,
                                                  QStringLiteral("forms")) +
          QLatin1Char('\n') +
@@ -86,9 +91,17 @@ void ConverterWindow::GoButtonClick() {
   QuitButton->setEnabled(false);
   windows::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
   saveAsks_ = 0;
-  ConversionSummary summary;
+  yo::ConvertResult summary;
   const windows::qt::RunResult result = Panel->Run([this, &summary](platform::RunProgress& progress) {
-    return RunConversion(*this, WorkFiles(), std::string(), RunWatch{&progress, &summary});
+    // A cancelled dialog ends the run before anything is written in its name.
+    const std::optional<std::string> dictionary = AskOpenFile(kDictionaryTitle);
+    if (!dictionary) return false;
+    yo::ConvertRequest request;
+    request.dictionaryPath = *dictionary;
+    request.chooseFormsList = [this] { return AskSaveFile(kFormsListTitle); };
+    request.chooseYoList = [this] { return AskSaveFile(kYoListTitle); };
+    summary = yo::ConvertDictionary(request, progress);
+    return summary.finished;
   });
   if (result.end == windows::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("&Finished"));

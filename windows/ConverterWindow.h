@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "converter/Run.h"
 #include "platform/Dialogs.h"
 #include "windows/qt/RunPanel.h"
+#include "yo/Convert.h"
 
 class QCloseEvent;
 class QKeyEvent;
@@ -29,9 +29,10 @@ class ConverterWindow : public QWidget, public platform::FileDialogs {
   QPushButton* QuitButton;  // "Quit", enabled whenever no run works; "Finished" after a run
   windows::qt::RunPanel* Panel;  // progress, "Cancel", messages and the summary of a run
 
-  // One conversion: "Go" is disabled for good, the run asks for the files and calls the
-  // stages on a worker thread; at its end "Quit" becomes "Finished" and the panel says which
-  // files were written. After an error or a cancel "Quit" is enabled again.
+  // One conversion: "Go" is disabled for good; on a worker thread the run asks for the
+  // dictionary, then converts it (yo/Convert.h), asking for each list when it comes to it;
+  // at its end "Quit" becomes "Finished" and the panel says which files were written. After
+  // an error or a cancel "Quit" is enabled again.
   void GoButtonClick();
   // Ends the program.
   void QuitButtonClick();
@@ -55,7 +56,7 @@ class ConverterWindow : public QWidget, public platform::FileDialogs {
 };
 
 // The summary of a finished conversion, as the window shows it.
-QString SummaryText(const ConversionSummary& summary);
+QString SummaryText(const yo::ConvertResult& summary);
 
 // The program with its window: the collation service started before any window exists,
 // the application, the window created once, the message loop; then the window and the application

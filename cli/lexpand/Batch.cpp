@@ -2,36 +2,26 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "collation/Collation.h"
-#include "converter/Run.h"
-#include "platform/Dialogs.h"
 #include "platform/Encodings.h"
-#include "platform/Errors.h"
+#include "platform/Messages.h"
 #include "platform/Version.h"
+#include "yo/Convert.h"
+#include "yo/Reporter.h"
 
 namespace converter {
 namespace {
 
-// Answers the run's file dialogs with the command-line paths, in the order they are asked.
-class PathAnswers : public platform::FileDialogs {
+// Each message of the run as one line on standard error, at once; nothing follows the
+// progress, nothing cancels.
+class StderrReporter final : public yo::Reporter {
  public:
-  explicit PathAnswers(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-  std::optional<std::string> AskOpenFile(const std::u16string&) override { return Next(); }
-  std::optional<std::string> AskSaveFile(const std::u16string&) override { return Next(); }
-  bool AnswersKnownAhead() const override { return true; }
-
- private:
-  std::optional<std::string> Next() {
-    if (next_ >= paths_.size()) return std::nullopt;
-    return paths_[next_++];
-  }
-  std::vector<std::string> paths_;
-  std::size_t next_ = 0;
+  void Message(const std::u16string& text, std::string_view) override { platform::WriteMessageToStderr(text); }
+  using yo::Reporter::Message;
 };
 
 void PrintUsage(std::FILE* out, bool windowAvailable) {
@@ -71,18 +61,22 @@ void PrintHelp(bool windowAvailable) {
       "is printed to standard error), 2 for wrong arguments.\n");
 }
 
-int RunWithPaths(std::vector<std::string> paths, const std::string& encoding) {
-  collation::StartCollation();
+int RunWithPaths(const std::vector<std::string>& paths, const std::string& encoding) {
+  StderrReporter reporter;
+  collation::StartCollation(reporter);
+  yo::ConvertRequest request;
+  request.dictionaryPath = paths[0];
+  request.formsListPath = paths[1];
+  request.yoListPath = paths[2];
+  request.encoding = encoding;
   int status = 0;
   try {
-    PathAnswers answers(std::move(paths));
-    if (!RunConversion(answers, WorkFiles(), encoding)) {
+    // With both paths given no list is left unchosen, so a run that returns is finished.
+    if (!yo::ConvertDictionary(request, reporter).finished) {
       std::fprintf(stderr, "The conversion was not finished.\n");
       status = 1;
     }
-  } catch (const platform::ProgramHalt& halt) {
-    status = halt.ExitCode();
-  } catch (const platform::FileSubjectError& error) {
+  } catch (const yo::FileSubjectError& error) {
     std::fprintf(stderr, "%s: %s\n", error.Subject().c_str(), error.what());
     status = 1;
   } catch (const std::exception& error) {
@@ -133,7 +127,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     std::fprintf(stderr, "Try 'lexpand --help' for more information.\n");
     return 2;
   }
-  return RunWithPaths(std::move(args), encoding);
+  return RunWithPaths(args, encoding);
 }
 
 }  // namespace converter

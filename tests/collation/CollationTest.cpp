@@ -10,7 +10,9 @@
 
 #include "collation/Collation.h"
 #include "collation/IcuHeap.h"
+#include "platform/Utf.h"
 #include "tests/support/RecordedMessages.h"
+#include "yo/Reporter.h"
 
 namespace {
 
@@ -67,6 +69,30 @@ TEST(Compare, OutOfRangeSensitivityIsReportedAndTakenAsZero) {
                                   "Out of range comparison sensitivity 4 being reset to 0",
                                   "Out of range comparison sensitivity -1 being reset to 0",
                                   "Out of range comparison sensitivity 7 being reset to 0"}));
+}
+
+// Keeps the messages given to it, as UTF-8.
+class KeptMessages final : public yo::Reporter {
+ public:
+  void Message(const std::u16string& text, std::string_view) override { texts.push_back(platform::Utf16ToUtf8(text)); }
+  std::vector<std::string> texts;
+};
+
+// Given a reporter, the same messages go to it and none to the outlet; the start of the
+// service, once done, reports nothing.
+TEST(Compare, OutOfRangeSensitivityIsReportedToTheReporterGiven) {
+  RecordedMessages outlet;
+  KeptMessages reporter;
+  EXPECT_EQ(collation::Compare(u"кто-то", u"ктото", static_cast<collation::Sensitivity>(4), reporter), -1);
+  EXPECT_EQ(collation::Compare(u"ёж", u"еж", collation::Sensitivity::kLetters, reporter), 0);
+  std::string key, fullKey;
+  collation::KeyBuilder(static_cast<collation::Sensitivity>(-2), reporter).AppendKey(u"кто-то", key);
+  collation::KeyBuilder(collation::Sensitivity::kFull).AppendKey(u"кто-то", fullKey);
+  EXPECT_EQ(key, fullKey);
+  collation::StartCollation(reporter);
+  EXPECT_EQ(reporter.texts, (std::vector<std::string>{"Out of range comparison sensitivity 4 being reset to 0",
+                                                      "Out of range comparison sensitivity -2 being reset to 0"}));
+  EXPECT_TRUE(outlet.Texts().empty());
 }
 
 TEST(Compare, ComparesLongOperandsWhole) {

@@ -27,18 +27,22 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
-std::optional<std::string> ScriptedDialogs::AskOpenFile(const std::u16string& title) {
-  asked.push_back("open: " + platform::Utf16ToUtf8(title));
-  return Next();
+void RecordingReporter::Message(const std::u16string& text, std::string_view kind) {
+  texts.push_back(platform::Utf16ToUtf8(text));
+  kinds.emplace_back(kind);
 }
 
-std::optional<std::string> ScriptedDialogs::AskSaveFile(const std::u16string& title) {
-  asked.push_back("save: " + platform::Utf16ToUtf8(title));
-  return Next();
+void RecordingReporter::BeginStage(yo::Stage stage, uint64_t) { stages.push_back(stage); }
+
+void ScriptedChoices::Install(yo::ConvertRequest& request) {
+  request.chooseFormsList = [this] { return Next("forms list"); };
+  request.chooseYoList = [this] { return Next("ё-form list"); };
 }
 
-std::optional<std::string> ScriptedDialogs::Next() {
+std::optional<std::string> ScriptedChoices::Next(const char* list) {
+  asked.emplace_back(list);
   if (next_ >= answers_.size()) return std::nullopt;
+  if (onAnswer) onAnswer(next_);
   return answers_[next_++];
 }
 

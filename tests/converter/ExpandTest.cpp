@@ -14,6 +14,7 @@
 
 namespace {
 
+using converter_test::RecordingReporter;
 using converter_test::Utf8File;
 using test_support::ReadBytes;
 using test_support::RecordedMessages;
@@ -21,11 +22,19 @@ using test_support::WriteBytes;
 
 class ExpandDictionary : public test_support::InScratchFolder {
  protected:
-  // Expands a dictionary of these bytes; returns the work file.
-  std::string Expand(const std::string& dictionary) {
+  // Expands a dictionary of these bytes, its messages to reporter; returns the work file.
+  std::string Expand(const std::string& dictionary, RecordingReporter& reporter) {
     WriteBytes(Path("dict.txt"), dictionary);
-    converter::ExpandDictionary(Path("dict.txt"), Path("workfile1.txt"));
+    converter::ExpandDictionary(Path("dict.txt"), Path("workfile1.txt"), reporter);
     return ReadBytes(Path("workfile1.txt"));
+  }
+  std::string Expand(const std::string& dictionary) {
+    RecordingReporter reporter;
+    return Expand(dictionary, reporter);
+  }
+  // The kind each warning is reported with, by its template.
+  static std::string KindOf(const std::string& message) {
+    return message.rfind("Lemma ", 0) == 0 ? "consecutive commas" : "form after -ся";
   }
 };
 
@@ -82,9 +91,13 @@ TEST_F(ExpandDictionary, WritesTheWorkLinesOfEachRule) {
       {"empty lemma with commas", "#,а\r\n", {"а, "}, {"Lemma " + kCommas}},
   };
   for (const auto& c : cases) {
-    RecordedMessages messages;
-    EXPECT_EQ(Expand(c.dictionary), Utf8File(c.workLines)) << c.what;
-    EXPECT_EQ(messages.Texts(), c.messages) << c.what;
+    RecordedMessages outlet;
+    RecordingReporter reporter;
+    EXPECT_EQ(Expand(c.dictionary, reporter), Utf8File(c.workLines)) << c.what;
+    EXPECT_EQ(reporter.texts, c.messages) << c.what;
+    ASSERT_EQ(reporter.kinds.size(), c.messages.size()) << c.what;
+    for (std::size_t k = 0; k < c.messages.size(); ++k) EXPECT_EQ(reporter.kinds[k], KindOf(c.messages[k])) << c.what;
+    EXPECT_TRUE(outlet.Texts().empty()) << c.what << ": every message goes to the run's reporter";
   }
 }
 
@@ -101,11 +114,29 @@ TEST_F(ExpandDictionary, FollowsTheByteRulesOfTheDictionary) {
       {"also in a message", "д\xFFм#,а\r\n", {"а, д\xEF\xBF\xBDм"}, {"Lemma д\xEF\xBF\xBDм" + kCommas}},
   };
   for (const auto& c : cases) {
-    RecordedMessages messages;
-    EXPECT_EQ(Expand(c.dictionary), Utf8File(c.workLines)) << c.what;
-    EXPECT_EQ(messages.Texts(), c.messages) << c.what;
+    RecordedMessages outlet;
+    RecordingReporter reporter;
+    EXPECT_EQ(Expand(c.dictionary, reporter), Utf8File(c.workLines)) << c.what;
+    EXPECT_EQ(reporter.texts, c.messages) << c.what;
+    ASSERT_EQ(reporter.kinds.size(), c.messages.size()) << c.what;
+    for (std::size_t k = 0; k < c.messages.size(); ++k) EXPECT_EQ(reporter.kinds[k], KindOf(c.messages[k])) << c.what;
+    EXPECT_TRUE(outlet.Texts().empty()) << c.what << ": every message goes to the run's reporter";
   }
   EXPECT_EQ(Expand(""), "\xEF\xBB\xBF");
+}
+
+// The entries are the lines with a "#": each names a lemma, the empty one too.
+TEST_F(ExpandDictionary, CountsTheEntriesAndReportsTheBytesRead) {
+  const std::string dictionary = "дом#дом\r\nпросто текст\r\n#а\r\nкот#\r\n\r\nлес#лес,,леса";
+  WriteBytes(Path("dict.txt"), dictionary);
+  struct Progress : RecordingReporter {
+    void SetDone(uint64_t done) override { last = done; }
+    uint64_t last = 0;
+  } reporter;
+  EXPECT_EQ(converter::ExpandDictionary(Path("dict.txt"), Path("workfile1.txt"), reporter), 4u);
+  EXPECT_EQ(reporter.stages, std::vector<yo::Stage>{yo::Stage::Reading});
+  // Each line's bytes as read (its CR dropped) and one for its end, the last line's too.
+  EXPECT_EQ(reporter.last, dictionary.size() - 4);
 }
 
 TEST_F(ExpandDictionary, ReplacesAnExistingWorkFile) {
@@ -115,7 +146,8 @@ TEST_F(ExpandDictionary, ReplacesAnExistingWorkFile) {
 
 TEST_F(ExpandDictionary, MissingDictionaryFailsBeforeTheWorkFileIsCreated) {
   try {
-    converter::ExpandDictionary(Path("absent.txt"), Path("workfile1.txt"));
+    RecordingReporter reporter;
+    converter::ExpandDictionary(Path("absent.txt"), Path("workfile1.txt"), reporter);
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
     EXPECT_EQ(std::string(error.what()),

@@ -17,12 +17,16 @@
 
 namespace {
 
+using converter_test::RecordingReporter;
 using converter_test::Utf8File;
 using test_support::ReadBytes;
 using test_support::RecordedMessages;
 using test_support::WriteBytes;
 
-class FormsListBuilder : public test_support::InScratchFolder {};
+class FormsListBuilder : public test_support::InScratchFolder {
+ protected:
+  yo::SilentReporter silent;
+};
 
 TEST_F(FormsListBuilder, SortWorkFileShowsCountThenDoneAndSavesTheSortedLines) {
   // Lines broken by CR LF, a lone CR and LF, the last one without its end.
@@ -32,12 +36,17 @@ TEST_F(FormsListBuilder, SortWorkFileShowsCountThenDoneAndSavesTheSortedLines) {
     std::string text;
     bool sortedFileThere;
   };
-  std::vector<Shown> shown;
-  const auto previous = platform::SetMessageBackend([&](const std::u16string& text) {
-    shown.push_back({converter_test::Utf8(text), std::filesystem::exists("workfile2.txt")});
-  });
-  converter::SortWorkFile("workfile1.txt", "workfile2.txt");
-  platform::SetMessageBackend(previous);
+  struct ShownReporter : RecordingReporter {
+    void Message(const std::u16string& text, std::string_view) override {
+      shown.push_back({converter_test::Utf8(text), std::filesystem::exists("workfile2.txt")});
+    }
+    std::vector<Shown> shown;
+  } reporter;
+  RecordedMessages outlet;
+  EXPECT_EQ(converter::SortWorkFile("workfile1.txt", "workfile2.txt", reporter), 5u);
+  EXPECT_TRUE(outlet.Texts().empty());
+  EXPECT_EQ(reporter.stages, (std::vector<yo::Stage>{yo::Stage::Sorting, yo::Stage::Writing}));
+  const std::vector<Shown>& shown = reporter.shown;
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text, "About to sort 5");
   EXPECT_EQ(shown[1].text, "Sorting done");
@@ -49,16 +58,16 @@ TEST_F(FormsListBuilder, SortWorkFileShowsCountThenDoneAndSavesTheSortedLines) {
 TEST_F(FormsListBuilder, SortWorkFileOfAnEmptyWorkFile) {
   WriteBytes("workfile1.txt", "\xEF\xBB\xBF");
   WriteBytes("workfile2.txt", "stale");
-  RecordedMessages messages;
-  converter::SortWorkFile("workfile1.txt", "workfile2.txt");
-  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"About to sort 0", "Sorting done"}));
+  RecordingReporter reporter;
+  EXPECT_EQ(converter::SortWorkFile("workfile1.txt", "workfile2.txt", reporter), 0u);
+  EXPECT_EQ(reporter.texts, (std::vector<std::string>{"About to sort 0", "Sorting done"}));
   EXPECT_EQ(ReadBytes("workfile2.txt"), "\xEF\xBB\xBF");
 }
 
 TEST_F(FormsListBuilder, SortWorkFileWithoutWorkFileFails) {
-  RecordedMessages messages;
-  EXPECT_THROW(converter::SortWorkFile("workfile1.txt", "workfile2.txt"), platform::IoError);
-  EXPECT_TRUE(messages.Texts().empty());
+  RecordingReporter reporter;
+  EXPECT_THROW(converter::SortWorkFile("workfile1.txt", "workfile2.txt", reporter), platform::IoError);
+  EXPECT_TRUE(reporter.texts.empty());
 }
 
 TEST_F(FormsListBuilder, OpenSortedWorkFileReadsPastThreeBytesOrToTheLineEnd) {
@@ -109,7 +118,7 @@ TEST_F(FormsListBuilder, WriteFormsListGroupsTheSortedLines) {
   for (const auto& c : cases) {
     WriteBytes("workfile2.txt", Utf8File(c.sorted));
     auto sorted = converter::OpenSortedWorkFile("workfile2.txt");
-    converter::WriteFormsList(*sorted, "forms.txt");
+    converter::WriteFormsList(*sorted, "forms.txt", silent);
     EXPECT_EQ(ReadBytes("forms.txt"), Utf8File(c.forms)) << c.what;
   }
   // Each list replaced the one before, and no temporary file is left behind.
@@ -175,7 +184,7 @@ TEST_F(FormsListBuilder, WriteFormsListOfALongFileGroupsAsLineByLine) {
   }
   WriteBytes("workfile2.txt", Utf8File(sorted));
   auto file = converter::OpenSortedWorkFile("workfile2.txt");
-  converter::WriteFormsList(*file, "forms.txt");
+  converter::WriteFormsList(*file, "forms.txt", silent);
   EXPECT_TRUE(ReadBytes("forms.txt") == FormsListLineByLine(sorted));
 }
 
@@ -192,7 +201,7 @@ TEST_F(FormsListBuilder, WriteFormsListDropsARepeatAcrossTheBorderOfTwoBatches) 
   }
   WriteBytes("workfile2.txt", Utf8File(sorted));
   auto file = converter::OpenSortedWorkFile("workfile2.txt");
-  converter::WriteFormsList(*file, "forms.txt");
+  converter::WriteFormsList(*file, "forms.txt", silent);
   EXPECT_TRUE(ReadBytes("forms.txt") == FormsListLineByLine(sorted));
 }
 
@@ -200,7 +209,7 @@ TEST_F(FormsListBuilder, WriteFormsListNamesTheFileItCannotCreate) {
   WriteBytes("workfile2.txt", Utf8File({"дом, дом"}));
   auto sorted = converter::OpenSortedWorkFile("workfile2.txt");
   try {
-    converter::WriteFormsList(*sorted, Path("no/such/forms.txt"));
+    converter::WriteFormsList(*sorted, Path("no/such/forms.txt"), silent);
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
     EXPECT_EQ(std::string(error.what()),

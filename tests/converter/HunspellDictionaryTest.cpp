@@ -15,6 +15,7 @@
 #include "platform/Errors.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScratchFolder.h"
+#include "yo/Reporter.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using test_support::WriteBytes;
 
 class HunspellDictionaryTest : public test_support::InScratchFolder {
  protected:
+  yo::SilentReporter silent;
   // The lemmas-and-forms lines of the dictionary d.dic with d.aff beside it.
   std::vector<std::string> Entries(const std::string& aff, const std::string& dic) {
     WriteBytes("d.aff", aff);
@@ -95,6 +97,23 @@ TEST_F(HunspellDictionaryTest, ExpandsSuffixesPrefixesAndCrossProducts) {
                                         "сон#сон",
                                         "дом#дом",
                                     }));
+}
+
+// Forms come out as UTF-8 of one to four bytes a character, whatever the encoding read.
+TEST_F(HunspellDictionaryTest, WritesEveryCharacterAsUtf8) {
+  struct Case {
+    const char* what;
+    std::string aff;
+    std::string dic;
+    std::string entry;
+  };
+  const std::vector<Case> cases = {
+      {"one to four bytes", "SET UTF-8\nSFX A Y 1\nSFX A 0 \xF0\x9D\x94\xB8 .\n", "a\xC3\xA9\xE2\x82\xAC/A\n",
+       "a\xC3\xA9\xE2\x82\xAC#a\xC3\xA9\xE2\x82\xAC,a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x94\xB8"},
+      {"from KOI8-R", "SET KOI8-R\nSFX A Y 1\nSFX A 0 \xD9 .\n", "\xD3\xCF\xCE/A\n", "сон#сон,соны"},
+      {"from ISO8859-1 without SET", "SFX A Y 1\nSFX A 0 \xFF .\n", "\xE9t\xE9/A\n", "été#été,étéÿ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Entries(c.aff, c.dic), std::vector<std::string>{c.entry}) << c.what;
 }
 
 TEST_F(HunspellDictionaryTest, FullStripMayTakeTheWholeStem) {
@@ -170,7 +189,7 @@ TEST_F(HunspellDictionaryTest, AMissingAffixFileIsNamedAndLeavesTheWorkFileAsItW
   WriteBytes("d.dic", "a\n");
   WriteBytes("work.txt", "old");
   try {
-    converter::ExpandDictionary("d.dic", "work.txt");
+    converter::ExpandDictionary("d.dic", "work.txt", silent);
     ADD_FAILURE() << "no error";
   } catch (const platform::RunError& error) {
     EXPECT_STREQ(error.what(), "The affix file d.aff of the hunspell dictionary d.dic does not exist.");
@@ -182,8 +201,8 @@ TEST_F(HunspellDictionaryTest, ConvertsAsTheSameDictionaryInLemmasAndForms) {
   WriteBytes("d.aff", kCharAff);
   WriteBytes("d.dic", "3\nстол/AB\nвода/AC\nнебо/DE\n");
   WriteBytes("d.txt", "стол#стол,столы,постол,постолы\nвода#вода,воды,завода\nнебо#небо,неба,небом,прибо,приба,прибом\n");
-  converter::ExpandDictionary("d.dic", "from-dic.txt");
-  converter::ExpandDictionary("d.txt", "from-txt.txt");
+  EXPECT_EQ(converter::ExpandDictionary("d.dic", "from-dic.txt", silent), 3u);
+  EXPECT_EQ(converter::ExpandDictionary("d.txt", "from-txt.txt", silent), 3u);
   EXPECT_FALSE(ReadBytes("from-dic.txt").empty());
   EXPECT_EQ(ReadBytes("from-dic.txt"), ReadBytes("from-txt.txt"));
 }

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "converter/Run.h"
 #include "tests/converter/ConverterTestSupport.h"
-#include "tests/support/RecordedMessages.h"
 #include "tests/support/ScratchFolder.h"
+#include "yo/Convert.h"
 
 namespace {
 
@@ -17,11 +16,13 @@ class Samples : public test_support::InScratchFolder {};
 
 TEST_F(Samples, KelmoraConvertsToTheCheckedFiles) {
   const std::string source = YO_SOURCE_DIR;
-  test_support::RecordedMessages messages;
-  converter_test::ScriptedDialogs dialogs(
-      {source + "/samples/kelmora.txt", "kelmora_forms.txt", "kelmora_forms_e.txt"});
-  ASSERT_TRUE(converter::RunConversion(dialogs));
-  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"About to sort 378", "Sorting done"}));
+  converter_test::RecordingReporter reporter;
+  yo::ConvertRequest request;
+  request.dictionaryPath = source + "/samples/kelmora.txt";
+  request.formsListPath = "kelmora_forms.txt";
+  request.yoListPath = "kelmora_forms_e.txt";
+  ASSERT_TRUE(yo::ConvertDictionary(request, reporter).finished);
+  EXPECT_EQ(reporter.texts, (std::vector<std::string>{"About to sort 378", "Sorting done"}));
   EXPECT_EQ(ReadBytes("kelmora_forms.txt"), ReadBytes(source + "/tests/converter/data/kelmora_forms.txt"));
   EXPECT_EQ(ReadBytes("kelmora_forms_e.txt"),
             ReadBytes(source + "/tests/converter/data/kelmora_forms_e.txt"));

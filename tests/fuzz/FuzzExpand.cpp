@@ -1,6 +1,7 @@
 // Arbitrary bytes as a dictionary through ExpandDictionary, in a scratch folder: no crash,
 // and the work file holds exactly the work lines and messages that a plain recount of the
-// dictionary's lines and fields predicts, each line with its ", ".
+// dictionary's lines and fields predicts, each line with its ", ", and counts its entries
+// (the lines with a "#").
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -12,12 +13,17 @@
 #include "FuzzSupport.h"
 #include "converter/Expand.h"
 #include "platform/Errors.h"
-#include "platform/Messages.h"
+#include "yo/Reporter.h"
 #include "platform/Utf.h"
 
 namespace {
 
-std::size_t Messages = 0;
+// Counts the messages of one expansion.
+class CountingReporter final : public yo::Reporter {
+ public:
+  void Message(const std::u16string&, std::string_view) override { ++count; }
+  std::size_t count = 0;
+};
 
 bool EndsWith(std::u16string_view text, std::u16string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -87,20 +93,17 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    platform::SetMessageBackend([](const std::u16string&) { ++Messages; });
-    return true;
-  }();
-  (void)ready;
   const std::string dictionary = fuzz::ScratchPath("dictionary.txt");
   const std::string workFile = fuzz::ScratchPath("workfile1.txt");
   fuzz::WriteFile(dictionary, data, size);
-  Messages = 0;
-  converter::ExpandDictionary(dictionary, workFile);
+  CountingReporter messages;
+  const std::size_t entries = converter::ExpandDictionary(dictionary, workFile, messages);
 
-  std::size_t expectedLines = 0, expectedMessages = 0;
-  for (const std::string& bytes : DictionaryLines(std::string_view(reinterpret_cast<const char*>(data), size)))
+  std::size_t expectedLines = 0, expectedMessages = 0, expectedEntries = 0;
+  for (const std::string& bytes : DictionaryLines(std::string_view(reinterpret_cast<const char*>(data), size))) {
     Recount(platform::Utf8ToUtf16(bytes), expectedLines, expectedMessages);
+    if (bytes.find('#') != std::string::npos) ++expectedEntries;
+  }
 
   const std::string work = ReadAll(workFile);
   if (work.compare(0, 3, "\xEF\xBB\xBF") != 0) std::abort();
@@ -115,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++lines;
     start = end + 2;
   }
-  if (lines != expectedLines || Messages != expectedMessages) std::abort();
+  if (lines != expectedLines || messages.count != expectedMessages || entries != expectedEntries) std::abort();
   return 0;
 }
