@@ -306,13 +306,5 @@ void CheckYoListOpens(const std::string& path) {
   if (folder) platform::ThrowIoError("read", path, EISDIR);
 }
 
-std::u16string_view FormOfYoLine(std::u16string_view line) {
-  const std::size_t comma = line.find(u',');
-  return comma == std::u16string_view::npos ? std::u16string_view() : line.substr(0, comma);
-}
-
-bool HasHomographMark(std::u16string_view line) {
-  return line.find(u'\u2013') != std::u16string_view::npos;
-}
 
 }  // namespace checker

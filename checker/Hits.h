@@ -16,11 +16,17 @@
 #include <string_view>
 #include <vector>
 
+#include "yolist/YoListFormat.h"
+
 namespace platform {
 class PendingCommit;
 }
 
 namespace checker {
+
+// The ё line's format is the ё-form list's own (yolist/YoListFormat.h).
+using yolist::FormOfYoLine;
+using yolist::HasHomographMark;
 
 struct CountedWord;
 struct PreloadedYoList;  // defined with the merge
@@ -71,11 +77,5 @@ std::vector<std::u16string> MergeHits(const std::vector<CountedWord>& countedWor
 // Raises, without reading it, the error that reading the ё-form list at path would begin
 // with: it cannot be opened, or it is a folder. A pipe is opened without waiting for a writer.
 void CheckYoListOpens(const std::string& path);
-
-// The form of a ё-form list line: the text before its first ",".
-std::u16string_view FormOfYoLine(std::u16string_view line);
-
-// A ё line marked as a homograph carries U+2013 EN DASH anywhere; its every match is a hit.
-bool HasHomographMark(std::u16string_view line);
 
 }  // namespace checker

@@ -26,7 +26,6 @@ constexpr char16_t kCapitalIe = u'\u0415';
 constexpr char16_t kSmallYo = u'\u0451';
 constexpr char16_t kCapitalYo = u'\u0401';
 constexpr char16_t kDotPlus = u'\u2214';  // the collect pass reads "∔" as "+"
-constexpr std::u16string_view kHomographSeparator = u" \u2014 ";
 
 // Leaves out the messages of a reading whose messages have been shown once already.
 class MutedMessages {
@@ -70,11 +69,8 @@ void AddHitLine(std::u16string_view line, HitTable& hits) {
     if (hit.yoWord.empty()) hit.yoWord = yoWord;
   }
   if (HasHomographMark(yoLine)) hit.homograph = true;
-  for (std::size_t at = yoLine.find(kHomographSeparator); at != std::u16string_view::npos;
-       at = yoLine.find(kHomographSeparator, at + 1)) {
-    std::u16string_view rest = yoLine.substr(at + kHomographSeparator.size());
-    const std::size_t comma = rest.find(u',');
-    const std::u16string homograph(rest.substr(0, comma));
+  for (const std::u16string_view homographForm : yolist::HomographFormsOf(yoLine)) {
+    const std::u16string homograph(homographForm);
     hit.homograph = true;
     if (!homograph.empty() && std::find(hit.homographs.begin(), hit.homographs.end(), homograph) == hit.homographs.end())
       hit.homographs.push_back(homograph);
