@@ -1,6 +1,7 @@
 #include "checker/Places.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <atomic>
@@ -145,8 +146,7 @@ class OccurrenceCollector {
     const std::string& utf8 = image_.Utf8();
     std::size_t after = occurrence.letters.back();
     if (after >= utf8.size()) return false;
-    const auto lead = static_cast<unsigned char>(utf8[after]);
-    after += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    U8_FWD_1(utf8.data(), after, utf8.size());  // over the word's last character
     if (after >= utf8.size() || utf8[after] != '.') return false;
     std::size_t next = after + 1;
     while (next < utf8.size() && (utf8[next] == ' ' || utf8[next] == '\t')) ++next;

@@ -1,5 +1,7 @@
 #include "yo/Results.h"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <atomic>
 #include <unordered_map>
@@ -25,23 +27,15 @@ constexpr std::size_t kContextPoints = 60;
 constexpr char16_t kCut[] = u"\u2026";       // "…" where the line is cut
 constexpr char16_t kLineEnd[] = u"\u21B5";   // "↵" for a line end inside a word
 
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
 // pos moved back over up to n code points of utf8, not before lower.
 std::size_t BackPoints(const std::string& utf8, std::size_t pos, std::size_t lower, std::size_t n) {
-  for (; n > 0 && pos > lower; --n) {
-    --pos;
-    while (pos > lower && IsContinuation(utf8[pos])) --pos;
-  }
+  for (; n > 0 && pos > lower; --n) U8_BACK_1(reinterpret_cast<const uint8_t*>(utf8.data()), lower, pos);
   return pos;
 }
 
 // pos moved on over up to n code points of utf8, not past upper.
 std::size_t ForwardPoints(const std::string& utf8, std::size_t pos, std::size_t upper, std::size_t n) {
-  for (; n > 0 && pos < upper; --n) {
-    ++pos;
-    while (pos < upper && IsContinuation(utf8[pos])) ++pos;
-  }
+  for (; n > 0 && pos < upper; --n) U8_FWD_1(utf8.data(), pos, upper);
   return pos;
 }
 
