@@ -1,5 +1,7 @@
 #include "checker/RequestOptions.h"
 
+#include "checker/TempFile.h"
+
 namespace checker {
 
 CheckOptions OptionsOf(const yo::CheckRequest& request, const std::atomic<bool>& split, yo::Reporter& reporter) {
@@ -9,9 +11,15 @@ CheckOptions OptionsOf(const yo::CheckRequest& request, const std::atomic<bool>&
   options.plainText = request.reading == yo::Reading::kPlain;
   options.plainReadingName = request.plainReadingName;
   options.workFolder = request.workFolder;
+  // A text held in memory is the caller's, not the current folder's: its check keeps its
+  // words in memory and looks for no file where the program stands.
+  if (request.text) {
+    options.workFolder = PrivateFolderIn(SystemTempFolder());
+    options.wordsInMemory = true;
+  }
   options.encoding = request.encoding;
   options.askEncoding = request.askEncoding;
-  options.wordsInMemory = request.wordsInMemory;
+  options.wordsInMemory = options.wordsInMemory || request.wordsInMemory;
   options.refuseExistingHitsFile = request.hitsFile;
   options.reporter = &reporter;
   return options;

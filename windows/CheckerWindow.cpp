@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "collation/Collation.h"
+#include "yo/Collation.h"
 #include "platform/Files.h"
 #include "windows/qt/MessageBoxes.h"
 #include "platform/Utf.h"
@@ -277,7 +277,7 @@ std::optional<std::string> CheckerWindow::AskOpenFile(const std::u16string& titl
 }
 
 int RunWindowApp(int& argc, char** argv) {
-  return windows::qt::RunMainWindowWithin(collation::StartCollation, collation::StopCollation, argc, argv, [] {
+  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv, [] {
     return std::make_unique<CheckerWindow>();
   });
 }

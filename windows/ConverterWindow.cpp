@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "collation/Collation.h"
+#include "yo/Collation.h"
 #include "windows/qt/FileDialogs.h"
 #include "windows/qt/FormLook.h"
 #include "windows/qt/RunGuard.h"
@@ -135,7 +135,7 @@ std::optional<std::string> ConverterWindow::AskSaveFile(const std::u16string& ti
 }
 
 int RunWindowApp(int& argc, char** argv) {
-  return windows::qt::RunMainWindowWithin(collation::StartCollation, collation::StopCollation, argc, argv, [] {
+  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv, [] {
     return std::make_unique<ConverterWindow>();
   });
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collation/Collation.h"
+#include "yo/Collation.h"
 #include "platform/Encodings.h"
 #include "platform/Messages.h"
 #include "platform/Version.h"
@@ -63,7 +63,7 @@ void PrintHelp(bool windowAvailable) {
 
 int RunWithPaths(const std::vector<std::string>& paths, const std::string& encoding) {
   StderrReporter reporter;
-  collation::StartCollation(reporter);
+  yo::StartCollation(reporter);
   yo::ConvertRequest request;
   request.dictionaryPath = paths[0];
   request.formsListPath = paths[1];
@@ -83,7 +83,7 @@ int RunWithPaths(const std::vector<std::string>& paths, const std::string& encod
     std::fprintf(stderr, "%s\n", error.what());
     status = 1;
   }
-  collation::StopCollation();
+  yo::StopCollation();
   return status;
 }
 

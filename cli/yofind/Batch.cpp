@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collation/Collation.h"
+#include "yo/Collation.h"
 #include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -25,10 +25,7 @@
 #include "yo/CheckTexts.h"
 #include "yo/Print.h"
 #include "yo/Restore.h"
-#include "checker/Check.h"
 #include "yo/DefaultYoList.h"
-#include "checker/Hits.h"
-#include "checker/TempFile.h"
 
 namespace checker {
 namespace {
@@ -72,34 +69,6 @@ void WriteToStdout(std::string_view bytes) {
     platform::ThrowIoError("write", "standard output", errno);
 }
 
-// The folder a run on standard input works in: a fresh one inside this user's private
-// temporary folder, holding the copy of the input, the word list and the hits file, and
-// removed with all of them at the end, so that the run writes nothing where it stands.
-class StandardInputFolder {
- public:
-  StandardInputFolder() {
-    const std::string privateFolder = PrivateFolderIn(SystemTempFolder());
-    EnsurePrivateFolder(privateFolder);
-    std::string pattern = privateFolder + "stdin-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) platform::ThrowIoError("create", pattern, errno);
-    folder_ = pattern + "/";
-    textPath_ = folder_ + "text.txt";
-    yo::WriteNewFile(textPath_, platform::ReadRestOfFile(STDIN_FILENO, "standard input"));
-  }
-  ~StandardInputFolder() {
-    for (const char* name : {"text.txt", "text_hits.txt", kWordListName}) platform::DeleteFileIgnoringErrors(folder_ + name);
-    ::rmdir(folder_.c_str());
-  }
-  StandardInputFolder(const StandardInputFolder&) = delete;
-  StandardInputFolder& operator=(const StandardInputFolder&) = delete;
-
-  const std::string& Folder() const { return folder_; }
-  const std::string& TextPath() const { return textPath_; }
-
- private:
-  std::string folder_;
-  std::string textPath_;
-};
 
 // The places and the corrected copy of one text, from its check's result (or, with
 // --restore-from, from the user's hits file placed in the text).
@@ -121,27 +90,26 @@ void PrintPlacesAndCopy(const Options& options, const yo::CheckResult& result, c
 
 void CheckText(const Options& options, const yo::CheckRequest& given, const std::string& text, yo::Reporter& reporter) {
   const bool fromStdin = text == kStandardInput;
-  std::optional<StandardInputFolder> input;
   yo::CheckRequest request = given;
   if (fromStdin) {
-    input.emplace();
-    request.workFolder = input->Folder();
+    // Standard input is checked in memory and its results go to standard output, so the run
+    // writes nothing where it stands.
+    request.text = platform::ReadRestOfFile(STDIN_FILENO, "standard input");
+    request.textPath = std::string(kStandardInput);
+    request.hitsFile = false;
+  } else {
+    // As the window's dialog gives it, a full path: the base name and the header are the same.
+    request.textPath = AsDialogWouldGive(text);
   }
-  // As the window's dialog gives it, a full path: the base name and the header are the same.
-  request.textPath = AsDialogWouldGive(fromStdin ? input->TextPath() : text);
   const bool placed = options.where || options.restore || options.restoreFrom;
   yo::CheckResult result;
   if (options.restoreFrom) {
     result = yo::PlaceListedHits(request, *options.restoreFrom, reporter);
   } else {
     result = yo::CheckText(request, reporter);
-    if (fromStdin && !placed) {
-      if (!result.hint.empty()) reporter.Message(result.hint);
-      WriteToStdout(yo::HitsFileBytes(yo::HitsHeader(kStandardInput), result.hitLines));
-      return;
-    }
-    yo::WriteHitsFile(result);
+    if (!fromStdin) yo::WriteHitsFile(result);
     if (!result.hint.empty()) reporter.Message(result.hint);
+    if (fromStdin && !placed) WriteToStdout(yo::HitsFileBytes(yo::HitsHeader(result.baseName), result.hitLines));
     if (placed) yo::FindPlaces(request, result, reporter);
   }
   if (placed) PrintPlacesAndCopy(options, result, text, fromStdin ? std::string() : result.baseName + "_yo.txt");
@@ -376,9 +344,9 @@ int BatchMain(int argc, char** argv) {
       return UsageError("for TEXT \"-\" the places and the corrected text cannot both go to standard output");
 
   platform::SetMessageBackend(platform::WriteMessageToStderr);
-  collation::StartCollation();
+  yo::StartCollation();
   const int status = RunAndReport(options);
-  collation::StopCollation();
+  yo::StopCollation();
   return status;
 }
 

@@ -59,8 +59,9 @@ struct CheckRequest {
   // The text. Its path names it in messages, and its base name (up to the first "." of the
   // file name) gives the hits file's name and header.
   std::string textPath;
-  // The text's bytes, when it is not read from textPath (an editor's document): textPath
-  // then only names it, and need not exist.
+  // The text's bytes, when it is not read from textPath (an editor's document, standard
+  // input): textPath then only names it, and need not exist. Such a check writes no word
+  // list file and looks for no "TEMPWORK.TMP": workFolder and wordsInMemory do not apply.
   std::optional<std::string> text;
 
   // The ё-form list: a shared one, or else the file at yoListPath, read for this check alone
