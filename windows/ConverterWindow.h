@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/Dialogs.h"
 #include "windows/qt/RunPanel.h"
 #include "yo/Convert.h"
 
@@ -20,7 +19,7 @@ class QKeyEvent;
 
 namespace converter {
 
-class ConverterWindow : public QWidget, public platform::FileDialogs {
+class ConverterWindow : public QWidget {
  public:
   explicit ConverterWindow(QWidget* parent = nullptr);
   ~ConverterWindow() override;
@@ -38,8 +37,9 @@ class ConverterWindow : public QWidget, public platform::FileDialogs {
   void QuitButtonClick();
   bool Running() const { return Panel->Running(); }
 
-  std::optional<std::string> AskOpenFile(const std::u16string& title) override;
-  std::optional<std::string> AskSaveFile(const std::u16string& title) override;
+  // The window's open and save dialogs, shown on the window's thread; nullopt: cancelled.
+  std::optional<std::string> AskOpenFile(const std::u16string& title);
+  std::optional<std::string> AskSaveFile(const std::u16string& title);
 
  protected:
   // Closing the window ends the program; during a run it first asks whether to cancel it.
