@@ -146,7 +146,7 @@ struct Utf8LineWriter::Behind {
   std::thread thread;
 };
 
-Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode)
+Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode, FileStart start)
     : path_(path), targetPath_(mode == WriteMode::ReplaceWhenDone ? FileBehindLink(path) : path), mode_(mode) {
   if (mode_ == WriteMode::ReplaceWhenDone && ExistsAsNonRegularFile(path)) mode_ = WriteMode::Replace;
   if (mode_ == WriteMode::Replace) {
@@ -163,7 +163,7 @@ Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode)
     listed_ = std::make_unique<ListedForRemoval>(writePath_);
   }
   buffer_.reserve(kFlushAt + 4096);
-  buffer_ = "\xEF\xBB\xBF";
+  if (start == FileStart::ByteOrderMark) buffer_ = "\xEF\xBB\xBF";
 }
 
 Utf8LineWriter::~Utf8LineWriter() {
@@ -358,6 +358,24 @@ void PendingCommit::MoveIntoPlace() {
   if (listed_) listed_->Drop();
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) ThrowIoError("close", path_, errno);
+}
+
+void WriteNewFile(const std::string& path, std::string_view bytes) {
+  // Refused before writing, so that a big copy is not written only to be thrown away.
+  if (FileExists(path)) throw NotOverwritten(path);
+  Utf8LineWriter writer(path, WriteMode::CreateNewWhenDone, FileStart::Nothing);
+  writer.WriteUtf8Text(bytes);
+  try {
+    writer.Commit();
+  } catch (const AlreadyExistsError&) {
+    throw NotOverwritten(path);
+  }
+}
+
+void WriteFileReplacing(const std::string& path, std::string_view bytes) {
+  Utf8LineWriter writer(path, WriteMode::ReplaceWhenDone, FileStart::Nothing);
+  writer.WriteUtf8Text(bytes);
+  writer.Commit();
 }
 
 }  // namespace platform
