@@ -40,9 +40,7 @@ std::string SiblingTempPattern(const std::string& path) {
   std::string name = path.substr(nameAt);
   const std::size_t most = LongestNameIn(folder);
   if (name.size() + kSuffix.size() > most && most > kSuffix.size()) {
-    std::size_t keep = most - kSuffix.size();
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    name.resize(keep);
+    name.resize(Utf8SequenceStart(name, most - kSuffix.size()));
   }
   return path.substr(0, nameAt) + name + std::string(kSuffix);
 }

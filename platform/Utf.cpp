@@ -23,11 +23,9 @@ constexpr UChar32 kReplacement = 0xFFFD;
 constexpr std::size_t kSlice = std::size_t{1} << 30;
 constexpr std::size_t kSlice16 = std::size_t{1} << 28;  // times 3 bytes still fits int32_t
 
+// A slice ending before a lead byte, and never an empty one.
 std::size_t Utf8Boundary(std::string_view bytes, std::size_t at) {
-  // Step back over continuation bytes (at most 3) so the slice ends before a lead byte.
-  std::size_t cut = at;
-  for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++i)
-    --cut;
+  const std::size_t cut = Utf8SequenceStart(bytes, at);
   return cut == 0 ? at : cut;
 }
 
@@ -227,6 +225,13 @@ bool IsValidUtf8InParallel(std::string_view bytes) {
     valid[k] = IsValidUtf8(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]));
   });
   return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
+}
+
+std::size_t Utf8SequenceStart(std::string_view bytes, std::size_t at) {
+  std::size_t cut = at;
+  for (int i = 0; i < 3 && cut > 0 && cut < bytes.size() && IsContinuation(static_cast<unsigned char>(bytes[cut])); ++i)
+    --cut;
+  return cut;
 }
 
 std::string_view AsValidUtf8(std::string_view bytes, std::string& scratch) {

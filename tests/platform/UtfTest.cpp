@@ -17,6 +17,30 @@ TEST(Utf, RoundTripsValidText) {
   EXPECT_EQ(platform::Utf16ToUtf8(u"всё"), "\xD0\xB2\xD1\x81\xD1\x91");
 }
 
+TEST(Utf, ACutNeverSplitsASequence) {
+  struct Case {
+    std::string bytes;
+    std::size_t at, expected;
+  };
+  const Case cases[] = {
+      {"abc", 1, 1},
+      {"abc", 3, 3},                      // the end
+      {"abc", 7, 7},                      // past it: nothing to step back over
+      {"\xD1\x91\xD0\xB6", 1, 0},         // inside "ё"
+      {"\xD1\x91\xD0\xB6", 2, 2},         // between "ё" and "ж"
+      {"a\xE2\x82\xB5", 3, 1},             // the last byte of a 3-byte sequence
+      {"a\xF0\x9F\x98\x80", 2, 1},         // each byte of a 4-byte one
+      {"a\xF0\x9F\x98\x80", 3, 1},
+      {"a\xF0\x9F\x98\x80", 4, 1},
+      {"a\xF0\x9F\x98\x80" "b", 5, 5},
+      {"\x80\x80\x80\x80\x80", 4, 1},     // no lead byte: at most three steps
+      {"\x80\x80", 1, 0},
+      {"", 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::Utf8SequenceStart(c.bytes, c.at), c.expected) << c.at << " in " << c.bytes.size() << " bytes";
+}
+
 TEST(Utf, DecodesEachInvalidSequenceToOneReplacement) {
   struct Case {
     std::string bytes;
