@@ -249,7 +249,8 @@ void Decoder::Decode(std::string_view bytes, bool last, std::string& utf8) {
     char* target = out;
     UErrorCode status = U_ZERO_ERROR;
     ucnv_convertEx(s.utf8.get(), s.source.get(), &target, out + sizeof out, &source, sourceLimit, s.pivot.data(),
-                   &s.pivotSource, &s.pivotTarget, s.pivot.data() + s.pivot.size(), !s.started, last, &status);
+                   &s.pivotSource, &s.pivotTarget, s.pivot.data() + s.pivot.size(), static_cast<UBool>(!s.started),
+                   static_cast<UBool>(last), &status);
     s.started = true;
     utf8.append(out, static_cast<std::size_t>(target - out));
     if (status == U_BUFFER_OVERFLOW_ERROR) continue;

@@ -222,7 +222,7 @@ bool IsValidUtf8InParallel(std::string_view bytes) {
   }
   std::vector<char> valid(parts, 0);
   RunInParallel(parts, [&](unsigned k) {
-    valid[k] = IsValidUtf8(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]));
+    valid[k] = IsValidUtf8(bytes.substr(bounds[k], bounds[k + 1] - bounds[k])) ? 1 : 0;
   });
   return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
 }
