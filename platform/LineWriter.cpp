@@ -167,8 +167,7 @@ Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode, FileStar
 Utf8LineWriter::~Utf8LineWriter() {
   StopBehind();
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && !WritesInPlace() && !writePath_.empty())
-    ::unlink(writePath_.c_str());
+  if (!committed_ && !WritesInPlace() && !writePath_.empty()) ::unlink(writePath_.c_str());
 }
 
 void Utf8LineWriter::Append(std::string_view bytes) {
@@ -209,30 +208,30 @@ void Utf8LineWriter::WriteBehind() {
   behind_->full.reserve(kFlushAt + 4096);
   Behind& behind = *behind_;
   try {
-  behind.thread = std::thread([this, &behind] {
-    std::unique_lock<std::mutex> lock(behind.mutex);
-    for (;;) {
-      behind.changed.wait(lock, [&] { return behind.busy || behind.stop; });
-      if (!behind.busy) return;
-      lock.unlock();
-      std::exception_ptr error;
-      try {
-        WriteOut(behind.full);
-        // A file that Commit will sync goes to the disk as it is written, so that the sync
-        // has little left to wait for. Whatever fails here, the sync reports.
-        if (!WritesInPlace())
-          (void)::sync_file_range(fd_, behind.written, static_cast<off_t>(behind.full.size()), SYNC_FILE_RANGE_WRITE);
-        behind.written += static_cast<off_t>(behind.full.size());
-      } catch (...) {
-        error = std::current_exception();
+    behind.thread = std::thread([this, &behind] {
+      std::unique_lock<std::mutex> lock(behind.mutex);
+      for (;;) {
+        behind.changed.wait(lock, [&] { return behind.busy || behind.stop; });
+        if (!behind.busy) return;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+          WriteOut(behind.full);
+          // A file that Commit will sync goes to the disk as it is written, so that the sync
+          // has little left to wait for. Whatever fails here, the sync reports.
+          if (!WritesInPlace())
+            (void)::sync_file_range(fd_, behind.written, static_cast<off_t>(behind.full.size()), SYNC_FILE_RANGE_WRITE);
+          behind.written += static_cast<off_t>(behind.full.size());
+        } catch (...) {
+          error = std::current_exception();
+        }
+        lock.lock();
+        if (error && !behind.error) behind.error = error;
+        behind.full.clear();
+        behind.busy = false;
+        behind.changed.notify_all();
       }
-      lock.lock();
-      if (error && !behind.error) behind.error = error;
-      behind.full.clear();
-      behind.busy = false;
-      behind.changed.notify_all();
-    }
-  });
+    });
   } catch (const std::system_error&) {
     behind_.reset();  // no thread to be had: the buffers are written here, as before
   }
@@ -304,8 +303,8 @@ void Utf8LineWriter::Finish() {
 std::unique_ptr<PendingCommit> Utf8LineWriter::HandOver() {
   if (WritesInPlace() || finished_) throw std::logic_error("HandOver: no file to hand over");
   WriteOutBuffers();
-  std::unique_ptr<PendingCommit> pending(new PendingCommit(std::exchange(fd_, -1), mode_, path_, targetPath_,
-                                                           writePath_, std::move(listed_), madeAt_));
+  std::unique_ptr<PendingCommit> pending(
+      new PendingCommit(std::exchange(fd_, -1), mode_, path_, targetPath_, writePath_, std::move(listed_), madeAt_));
   finished_ = true;
   committed_ = true;  // the file is the pending commit's now
   return pending;

@@ -169,10 +169,9 @@ bool IsAsciiOrTwoByteBlock(const unsigned char* p, unsigned& pending) {
   const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
   if (high == 0 && pending == 0) return true;
   // As signed bytes: continuation bytes are -128..-65, lead bytes C2..DF are -62..-33.
-  const unsigned continuation =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
-  const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+  const unsigned continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+  const unsigned lead = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
   if ((lead | continuation) != high) return false;
   if (continuation != (((lead << 1) | pending) & 0xFFFF)) return false;
   pending = lead >> 15;

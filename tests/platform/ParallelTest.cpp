@@ -22,8 +22,7 @@ TEST(ThreadsFor, AsManyAsTheWorkIsWorthAndNoMoreThanGiven) {
     unsigned threads, expected;
   };
   const Case cases[] = {
-      {0, 100, 8, 1},     {99, 100, 8, 1},   {250, 100, 8, 2},
-      {10000, 100, 8, 8}, {10000, 0, 8, 8},  {7, 1, 3, 3},
+      {0, 100, 8, 1}, {99, 100, 8, 1}, {250, 100, 8, 2}, {10000, 100, 8, 8}, {10000, 0, 8, 8}, {7, 1, 3, 3},
   };
   for (const auto& c : cases)
     EXPECT_EQ(platform::ThreadsFor(c.work, c.minPerThread, c.threads), c.expected)
