@@ -157,7 +157,8 @@ EncodingGuess GuessEncoding(std::string_view head, bool atEnd) {
   guess.zeroBytes = zerosEven + zerosOdd;
   constexpr std::size_t kAtLeast = 8;
   const bool manyZeros = guess.zeroBytes >= kAtLeast && guess.zeroBytes * 32 >= head.size();
-  const bool zerosOneSide = manyZeros && (zerosEven * 16 >= guess.zeroBytes * 15 || zerosOdd * 16 >= guess.zeroBytes * 15);
+  const bool zerosOneSide = manyZeros &&
+                            (zerosEven * 16 >= guess.zeroBytes * 15 || zerosOdd * 16 >= guess.zeroBytes * 15);
   if (zerosOneSide) {
     guess.plainlyNotUtf8 = true;
     guess.utf16WithoutMark = true;
@@ -249,7 +250,8 @@ void Decoder::Decode(std::string_view bytes, bool last, std::string& utf8) {
     char* target = out;
     UErrorCode status = U_ZERO_ERROR;
     ucnv_convertEx(s.utf8.get(), s.source.get(), &target, out + sizeof out, &source, sourceLimit, s.pivot.data(),
-                   &s.pivotSource, &s.pivotTarget, s.pivot.data() + s.pivot.size(), !s.started, last, &status);
+                   &s.pivotSource, &s.pivotTarget, s.pivot.data() + s.pivot.size(), static_cast<UBool>(!s.started),
+                   static_cast<UBool>(last), &status);
     s.started = true;
     utf8.append(out, static_cast<std::size_t>(target - out));
     if (status == U_BUFFER_OVERFLOW_ERROR) continue;
@@ -306,11 +308,11 @@ std::string EncodeText(std::u16string_view text, const std::string& encoding) {
   const Converter converter = OpenConverter(encoding);
   if (text.size() > static_cast<std::size_t>(INT32_MAX / 4)) throw RunError("Text too long to encode.");
   const auto length = static_cast<int32_t>(text.size());
-  std::string bytes(static_cast<std::size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(length, ucnv_getMaxCharSize(converter.get()))) + 4,
-                    '\0');
+  std::string bytes(
+      static_cast<std::size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(length, ucnv_getMaxCharSize(converter.get()))) + 4, '\0');
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t written = ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
-                                          text.data(), length, &status);
+  const int32_t written =
+      ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()), text.data(), length, &status);
   if (U_FAILURE(status)) throw RunError(std::string("Cannot encode the text: ") + u_errorName(status));
   bytes.resize(static_cast<std::size_t>(written));
   return bytes;
@@ -321,12 +323,9 @@ int BytesPerCodeUnit(const std::string& encoding) {
   switch (ucnv_getType(converter.get())) {
     case UCNV_UTF16:
     case UCNV_UTF16_BigEndian:
-    case UCNV_UTF16_LittleEndian:
-      return 2;
-    case UCNV_UTF8:
-      return 0;
-    default:
-      return ucnv_getMaxCharSize(converter.get()) == 1 ? 1 : 0;
+    case UCNV_UTF16_LittleEndian: return 2;
+    case UCNV_UTF8: return 0;
+    default: return ucnv_getMaxCharSize(converter.get()) == 1 ? 1 : 0;
   }
 }
 

@@ -43,8 +43,7 @@ class UnknownEncodingError : public RunError {
 // names the encoding proposed (when there is one) and the option that reads it.
 class NotUtf8Error : public RunError {
  public:
-  NotUtf8Error(const std::string& message, std::string proposed)
-      : RunError(message), proposed_(std::move(proposed)) {}
+  NotUtf8Error(const std::string& message, std::string proposed) : RunError(message), proposed_(std::move(proposed)) {}
   // The encoding the detector proposes; empty when it has none.
   const std::string& Proposed() const { return proposed_; }
 
@@ -57,12 +56,12 @@ struct EncodingGuess {
   // A UTF-16 byte-order mark ("UTF-16", which reads and drops the mark) or, for a file
   // that is plainly not UTF-8, the encoding proposed for it; empty otherwise.
   std::string encoding;
-  bool utf16Mark = false;     // the file starts with a UTF-16 mark that the bytes bear out
+  bool utf16Mark = false;  // the file starts with a UTF-16 mark that the bytes bear out
   bool plainlyNotUtf8 = false;
   bool utf16WithoutMark = false;  // plainly not UTF-8 for its zero bytes
-  std::size_t sampleBytes = 0;   // bytes looked at
-  std::size_t invalidUtf8 = 0;   // ill-formed UTF-8 sequences among them
-  std::size_t validNonAscii = 0; // well-formed UTF-8 sequences of more than one byte
+  std::size_t sampleBytes = 0;    // bytes looked at
+  std::size_t invalidUtf8 = 0;    // ill-formed UTF-8 sequences among them
+  std::size_t validNonAscii = 0;  // well-formed UTF-8 sequences of more than one byte
   std::size_t zeroBytes = 0;
 };
 

@@ -7,3 +7,11 @@ namespace yo {
 Error::Error(const std::u16string& message) : std::runtime_error(platform::Utf16ToUtf8(message)) {}
 
 }  // namespace yo
+
+namespace platform {
+
+EndProgramError NotOverwritten(const std::string& name) {
+  return EndProgramError("File " + name + " already exists. Not overwritten.");
+}
+
+}  // namespace platform

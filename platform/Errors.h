@@ -16,6 +16,9 @@ using AlreadyExistsError = yo::AlreadyExistsError;
 using EndProgramError = yo::Refusal;  // a refusal to overwrite
 using FileSubjectError = yo::FileSubjectError;
 
+// The refusal to write a file that exists: "File <name> already exists. Not overwritten."
+EndProgramError NotOverwritten(const std::string& name);
+
 // Runs step and gives back what it returns. When the system has no memory for it (or no
 // thread, which it refuses for the same reason), the run ends with "Not enough memory to
 // <doing>." instead of the library's bare "std::bad_alloc" or "Resource temporarily

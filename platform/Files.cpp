@@ -27,13 +27,15 @@ bool IsRegularFile(const std::string& path) {
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {};
+  struct stat sb {};
   return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool EntryIsFile(const std::string& name, const std::string& file) {
-  struct stat sn {}, sf {};
+  struct stat sn {};
+  struct stat sf {};
   return !name.empty() && !file.empty() && ::lstat(name.c_str(), &sn) == 0 && ::stat(file.c_str(), &sf) == 0 &&
          sn.st_dev == sf.st_dev && sn.st_ino == sf.st_ino;
 }

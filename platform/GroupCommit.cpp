@@ -84,7 +84,8 @@ void GroupCommit::CommitGroup(std::vector<Handed>& group) {
   for (Handed& handed : group) {
     std::exception_ptr error;
     try {
-      if (const int syncError = syncErrorOn[handed.file->FileSystem()]) ThrowIoError("write", handed.file->Path(), syncError);
+      if (const int syncError = syncErrorOn[handed.file->FileSystem()])
+        ThrowIoError("write", handed.file->Path(), syncError);
       handed.file->MoveIntoPlace();
     } catch (...) {
       error = std::current_exception();

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kSmallestBuffer = 4096;
-}
+}  // namespace
 
 uint64_t NextLineStart(int fd, uint64_t at, uint64_t size, const std::string& path) {
   char block[4096];
@@ -33,10 +33,7 @@ uint64_t NextLineStart(int fd, uint64_t at, uint64_t size, const std::string& pa
   return size;
 }
 
-ByteLineReader::ByteLineReader(const std::string& path, LineRules rules)
-    : path_(path), rules_(rules) {
-  Open(0);
-}
+ByteLineReader::ByteLineReader(const std::string& path, LineRules rules) : path_(path), rules_(rules) { Open(0); }
 
 ByteLineReader::ByteLineReader(const std::string& path, LineRules rules, uint64_t begin, uint64_t end)
     : path_(path), rules_(rules), left_(end > begin ? end - begin : 0) {

@@ -71,8 +71,8 @@ class ByteLineReader {
   bool eof_ = false;
   bool regular_ = false;
   uint64_t sizeAtOpen_ = 0;
-  uint64_t left_ = UINT64_MAX;  // bytes of the file still to be read
-  std::string spill_;  // a line of ReadLineView that was not whole in the buffer
+  uint64_t left_ = UINT64_MAX;        // bytes of the file still to be read
+  std::string spill_;                 // a line of ReadLineView that was not whole in the buffer
   std::unique_ptr<Decoder> decoder_;  // null: the file's bytes are the UTF-8 read
   std::vector<char> raw_;             // the file's bytes before decoding
   std::string decoded_;

@@ -40,9 +40,7 @@ std::string SiblingTempPattern(const std::string& path) {
   std::string name = path.substr(nameAt);
   const std::size_t most = LongestNameIn(folder);
   if (name.size() + kSuffix.size() > most && most > kSuffix.size()) {
-    std::size_t keep = most - kSuffix.size();
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    name.resize(keep);
+    name.resize(Utf8SequenceStart(name, most - kSuffix.size()));
   }
   return path.substr(0, nameAt) + name + std::string(kSuffix);
 }
@@ -146,7 +144,7 @@ struct Utf8LineWriter::Behind {
   std::thread thread;
 };
 
-Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode)
+Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode, FileStart start)
     : path_(path), targetPath_(mode == WriteMode::ReplaceWhenDone ? FileBehindLink(path) : path), mode_(mode) {
   if (mode_ == WriteMode::ReplaceWhenDone && ExistsAsNonRegularFile(path)) mode_ = WriteMode::Replace;
   if (mode_ == WriteMode::Replace) {
@@ -163,14 +161,13 @@ Utf8LineWriter::Utf8LineWriter(const std::string& path, WriteMode mode)
     listed_ = std::make_unique<ListedForRemoval>(writePath_);
   }
   buffer_.reserve(kFlushAt + 4096);
-  buffer_ = "\xEF\xBB\xBF";
+  if (start == FileStart::ByteOrderMark) buffer_ = "\xEF\xBB\xBF";
 }
 
 Utf8LineWriter::~Utf8LineWriter() {
   StopBehind();
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && !WritesInPlace() && !writePath_.empty())
-    ::unlink(writePath_.c_str());
+  if (!committed_ && !WritesInPlace() && !writePath_.empty()) ::unlink(writePath_.c_str());
 }
 
 void Utf8LineWriter::Append(std::string_view bytes) {
@@ -211,30 +208,30 @@ void Utf8LineWriter::WriteBehind() {
   behind_->full.reserve(kFlushAt + 4096);
   Behind& behind = *behind_;
   try {
-  behind.thread = std::thread([this, &behind] {
-    std::unique_lock<std::mutex> lock(behind.mutex);
-    for (;;) {
-      behind.changed.wait(lock, [&] { return behind.busy || behind.stop; });
-      if (!behind.busy) return;
-      lock.unlock();
-      std::exception_ptr error;
-      try {
-        WriteOut(behind.full);
-        // A file that Commit will sync goes to the disk as it is written, so that the sync
-        // has little left to wait for. Whatever fails here, the sync reports.
-        if (!WritesInPlace())
-          (void)::sync_file_range(fd_, behind.written, static_cast<off_t>(behind.full.size()), SYNC_FILE_RANGE_WRITE);
-        behind.written += static_cast<off_t>(behind.full.size());
-      } catch (...) {
-        error = std::current_exception();
+    behind.thread = std::thread([this, &behind] {
+      std::unique_lock<std::mutex> lock(behind.mutex);
+      for (;;) {
+        behind.changed.wait(lock, [&] { return behind.busy || behind.stop; });
+        if (!behind.busy) return;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+          WriteOut(behind.full);
+          // A file that Commit will sync goes to the disk as it is written, so that the sync
+          // has little left to wait for. Whatever fails here, the sync reports.
+          if (!WritesInPlace())
+            (void)::sync_file_range(fd_, behind.written, static_cast<off_t>(behind.full.size()), SYNC_FILE_RANGE_WRITE);
+          behind.written += static_cast<off_t>(behind.full.size());
+        } catch (...) {
+          error = std::current_exception();
+        }
+        lock.lock();
+        if (error && !behind.error) behind.error = error;
+        behind.full.clear();
+        behind.busy = false;
+        behind.changed.notify_all();
       }
-      lock.lock();
-      if (error && !behind.error) behind.error = error;
-      behind.full.clear();
-      behind.busy = false;
-      behind.changed.notify_all();
-    }
-  });
+    });
   } catch (const std::system_error&) {
     behind_.reset();  // no thread to be had: the buffers are written here, as before
   }
@@ -306,8 +303,8 @@ void Utf8LineWriter::Finish() {
 std::unique_ptr<PendingCommit> Utf8LineWriter::HandOver() {
   if (WritesInPlace() || finished_) throw std::logic_error("HandOver: no file to hand over");
   WriteOutBuffers();
-  std::unique_ptr<PendingCommit> pending(new PendingCommit(std::exchange(fd_, -1), mode_, path_, targetPath_,
-                                                           writePath_, std::move(listed_), madeAt_));
+  std::unique_ptr<PendingCommit> pending(
+      new PendingCommit(std::exchange(fd_, -1), mode_, path_, targetPath_, writePath_, std::move(listed_), madeAt_));
   finished_ = true;
   committed_ = true;  // the file is the pending commit's now
   return pending;
@@ -358,6 +355,24 @@ void PendingCommit::MoveIntoPlace() {
   if (listed_) listed_->Drop();
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) ThrowIoError("close", path_, errno);
+}
+
+void WriteNewFile(const std::string& path, std::string_view bytes) {
+  // Refused before writing, so that a big copy is not written only to be thrown away.
+  if (FileExists(path)) throw NotOverwritten(path);
+  Utf8LineWriter writer(path, WriteMode::CreateNewWhenDone, FileStart::Nothing);
+  writer.WriteUtf8Text(bytes);
+  try {
+    writer.Commit();
+  } catch (const AlreadyExistsError&) {
+    throw NotOverwritten(path);
+  }
+}
+
+void WriteFileReplacing(const std::string& path, std::string_view bytes) {
+  Utf8LineWriter writer(path, WriteMode::ReplaceWhenDone, FileStart::Nothing);
+  writer.WriteUtf8Text(bytes);
+  writer.Commit();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// Writing UTF-8 text files: the byte-order mark first, CR LF after every line.
+// Writing UTF-8 text files: the byte-order mark first, CR LF after every line; and, through
+// the same writer, a file of given bytes put in place whole (WriteNewFile, WriteFileReplacing).
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -37,11 +38,18 @@ enum class WriteMode {
   CreateNewInGroup,
 };
 
+// What a file begins with before the first line written.
+enum class FileStart {
+  ByteOrderMark,  // EF BB BF: the text files of the programs
+  Nothing,        // bytes exactly as written: a copy of a text in its own encoding
+};
+
 class PendingCommit;
 
 class Utf8LineWriter {
  public:
-  Utf8LineWriter(const std::string& path, WriteMode mode);  // writes EF BB BF; throws IoError
+  // Throws IoError.
+  Utf8LineWriter(const std::string& path, WriteMode mode, FileStart start = FileStart::ByteOrderMark);
   ~Utf8LineWriter();  // without Commit: closes, and discards a temporary file
   Utf8LineWriter(const Utf8LineWriter&) = delete;
   Utf8LineWriter& operator=(const Utf8LineWriter&) = delete;
@@ -136,5 +144,18 @@ class PendingCommit {
   uint64_t fileSystem_ = 0;
   bool inPlace_ = false;
 };
+
+// Writes bytes as a new file at path, never over anything of that name and never
+// half-written: through a CreateNewWhenDone writer, so the bytes go to a temporary file
+// beside path, are synced to the disk, and the file then takes the name only if nothing has
+// it. Refuses (EndProgramError, NotOverwritten) when path exists, before writing or when
+// it appeared meanwhile; raises IoError for every other failure.
+void WriteNewFile(const std::string& path, std::string_view bytes);
+
+// Writes bytes as the file at path, in place of the one there if any, never half-written:
+// through a ReplaceWhenDone writer, with its rules (synced before the move; the file behind
+// a symbolic link is the one replaced, and keeps its permissions; a device or a pipe is
+// written directly). For a name the user has confirmed replacing. Raises IoError.
+void WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

@@ -9,10 +9,21 @@
 
 namespace platform {
 
+// How many cores this thread, and the threads it starts, may run on: the cores of its CPU
+// affinity mask (sched_getaffinity; narrowed by taskset, a cgroup cpuset or a container's
+// --cpuset-cpus), or when that cannot be read, every core the system has online; at
+// least 1. A CPU-time quota without a mask (a container's --cpus) is not seen. Every
+// count of threads "one per core" starts from this.
+unsigned UsableCores();
+
+// The rule of UsableCores: the number of cores in the mask when it is known (above 0),
+// else the system's count when known (above 0), else 1.
+unsigned CoresFrom(int coresInMask, unsigned coresOnline);
+
 // How many threads are worth starting for work items at minPerThread each, at most
-// threads (0: one per core).
+// threads (0: one per usable core).
 inline unsigned ThreadsFor(std::size_t work, std::size_t minPerThread, unsigned threads = 0) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = UsableCores();
   const std::size_t useful = std::max<std::size_t>(1, work / std::max<std::size_t>(1, minPerThread));
   return static_cast<unsigned>(std::min<std::size_t>(threads, useful));
 }

@@ -23,11 +23,9 @@ constexpr UChar32 kReplacement = 0xFFFD;
 constexpr std::size_t kSlice = std::size_t{1} << 30;
 constexpr std::size_t kSlice16 = std::size_t{1} << 28;  // times 3 bytes still fits int32_t
 
+// A slice ending before a lead byte, and never an empty one.
 std::size_t Utf8Boundary(std::string_view bytes, std::size_t at) {
-  // Step back over continuation bytes (at most 3) so the slice ends before a lead byte.
-  std::size_t cut = at;
-  for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++i)
-    --cut;
+  const std::size_t cut = Utf8SequenceStart(bytes, at);
   return cut == 0 ? at : cut;
 }
 
@@ -171,10 +169,9 @@ bool IsAsciiOrTwoByteBlock(const unsigned char* p, unsigned& pending) {
   const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
   if (high == 0 && pending == 0) return true;
   // As signed bytes: continuation bytes are -128..-65, lead bytes C2..DF are -62..-33.
-  const unsigned continuation =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
-  const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+  const unsigned continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+  const unsigned lead = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
   if ((lead | continuation) != high) return false;
   if (continuation != (((lead << 1) | pending) & 0xFFFF)) return false;
   pending = lead >> 15;
@@ -224,9 +221,16 @@ bool IsValidUtf8InParallel(std::string_view bytes) {
   }
   std::vector<char> valid(parts, 0);
   RunInParallel(parts, [&](unsigned k) {
-    valid[k] = IsValidUtf8(bytes.substr(bounds[k], bounds[k + 1] - bounds[k]));
+    valid[k] = IsValidUtf8(bytes.substr(bounds[k], bounds[k + 1] - bounds[k])) ? 1 : 0;
   });
   return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
+}
+
+std::size_t Utf8SequenceStart(std::string_view bytes, std::size_t at) {
+  std::size_t cut = at;
+  for (int i = 0; i < 3 && cut > 0 && cut < bytes.size() && IsContinuation(static_cast<unsigned char>(bytes[cut])); ++i)
+    --cut;
+  return cut;
 }
 
 std::string_view AsValidUtf8(std::string_view bytes, std::string& scratch) {

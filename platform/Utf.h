@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 <-> UTF-16. Each invalid UTF-8 sequence decodes to U+FFFD (never dropped);
 // an unpaired surrogate encodes as U+FFFD.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ bool IsValidUtf8InParallel(std::string_view bytes);
 // bytes as decoding and encoding again gives them: bytes itself when valid, otherwise a
 // copy in scratch with each invalid sequence replaced by U+FFFD.
 std::string_view AsValidUtf8(std::string_view bytes, std::string& scratch);
+
+// Where bytes may be cut at or just before at without splitting a UTF-8 sequence: at itself
+// when a sequence starts there or at is the end, else the lead byte of the sequence that
+// holds it, found by stepping back over at most three continuation bytes (invalid bytes
+// have no sequence to keep whole).
+std::size_t Utf8SequenceStart(std::string_view bytes, std::size_t at);
 
 // Appends text, which must be well-formed UTF-8 (IsValidUtf8), as UTF-16: the same as
 // AppendUtf8AsUtf16, without its checks, for the many short pieces of a text already checked.

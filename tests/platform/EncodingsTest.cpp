@@ -124,9 +124,12 @@ TEST(Decoder, TurnsBadAndUnmappedBytesIntoReplacementCharacters) {
       {"windows-1253", "\xE1\xD2\xE2", "α\uFFFDβ"},  // 0xD2 is unassigned
       // ICU's own substitute for a byte that Shift_JIS does not map is U+001A, which the
       // dictionary's rules would take for the end of the file.
-      {"Shift_JIS", "a\x80" "b", "a\uFFFDb"},
+      {"Shift_JIS",
+       "a\x80"
+       "b",
+       "a\uFFFDb"},
       {"UTF-16LE", std::string("\x30\x04\x00\xD8\x31\x04", 6), "а\uFFFDб"},  // lone high surrogate
-      {"UTF-16LE", std::string("\x30\x04\x31", 3), "а\uFFFD"},              // half a code unit at the end
+      {"UTF-16LE", std::string("\x30\x04\x31", 3), "а\uFFFD"},               // half a code unit at the end
   };
   for (const auto& c : cases) {
     platform::Decoder decoder(c.encoding);

@@ -27,8 +27,11 @@ TEST_F(FilesTest, FileExistsForAnyNameIsRegularFileOnlyForFiles) {
     bool exists;
     bool regular;
   };
-  const Case cases[] = {{"file.txt", true, true}, {"folder", true, false}, {"link", true, true},
-                        {"dangling", true, false}, {"absent.txt", false, false}};
+  const Case cases[] = {{"file.txt", true, true},
+                        {"folder", true, false},
+                        {"link", true, true},
+                        {"dangling", true, false},
+                        {"absent.txt", false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(platform::FileExists(Path(c.name)), c.exists) << c.name;
     EXPECT_EQ(platform::IsRegularFile(Path(c.name)), c.regular) << c.name;

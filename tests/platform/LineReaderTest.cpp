@@ -41,8 +41,10 @@ Lines SplitByRules(std::string bytes, platform::LineRules rules) {
       if (c == '\r') ++i;
       lines.push_back(line), line.clear(), open = false;
     } else if (c == '\r') {
-      if (text) lines.push_back(line), line.clear(), open = false;
-      else open = true;  // dropped; the line goes on
+      if (text)
+        lines.push_back(line), line.clear(), open = false;
+      else
+        open = true;  // dropped; the line goes on
     } else {
       line += c, open = true;
     }
@@ -63,7 +65,10 @@ TEST_F(LineReaderTest, ReadLineAndReadLineViewFollowTheRulesAcrossBufferRefills)
       if (piece == "\x1A" && (rules == platform::LineRules::Dictionary || random() % 2)) continue;
       bytes += random() % 500 == 0 ? std::string(random() % 300000, 'x') : piece;
     }
-    if (rules == platform::LineRules::Dictionary) bytes += "tail\x1A" "after";
+    if (rules == platform::LineRules::Dictionary)
+      bytes +=
+          "tail\x1A"
+          "after";
     const std::string path = Write("lines.txt", bytes);
     const Lines expected = SplitByRules(bytes, rules);
     EXPECT_EQ(ReadAll(path, rules), expected);
@@ -101,7 +106,9 @@ TEST_F(LineReaderTest, PiecesCutAfterLineFeedsGiveTogetherTheLinesOfTheWholeFile
     EXPECT_EQ(joined, whole) << "round " << round;
   }
   // A piece is the whole file for its reader: no byte before or after it is read.
-  const std::string small = Write("small.txt", "\xEF\xBB\xBF" "ab\ncd\nef");
+  const std::string small = Write("small.txt",
+                                  "\xEF\xBB\xBF"
+                                  "ab\ncd\nef");
   platform::ByteLineReader middle(small, platform::LineRules::Text, 6, 9);
   std::string line;
   ASSERT_TRUE(middle.ReadLine(line));
@@ -142,12 +149,16 @@ TEST_F(LineReaderTest, DictionaryRulesSplitLines) {
       {"a\n", {"a"}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
-      {"a\rb\n", {"ab"}},               // a lone CR is dropped
+      {"a\rb\n", {"ab"}},  // a lone CR is dropped
       {"a\r", {"a"}},
       {"\n\n", {"", ""}},
-      {"a\nb\x1A" "c\nd", {"a", "b"}},  // 0x1A ends the file
-      {"\x1A" "abc", {}},
-      {"\xEF\xBB\xBF" "x", {"\xEF\xBB\xBF" "x"}},  // no mark is skipped
+      {"a\nb\x1A"
+       "c\nd",
+       {"a", "b"}},  // 0x1A ends the file
+      {"\x1A"
+       "abc",
+       {}},
+      {"\xEF\xBB\xBFx", {"\xEF\xBB\xBFx"}},  // no mark is skipped
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadAll(Write("d.txt", c.bytes), platform::LineRules::Dictionary), c.expected)
@@ -161,10 +172,13 @@ TEST_F(LineReaderTest, TextRulesSplitLines) {
   };
   const Case cases[] = {
       {"a\rb\r\nc\nd", {"a", "b", "c", "d"}},
-      {"\xEF\xBB\xBF" "x\n", {"x"}},
+      {"\xEF\xBB\xBFx\n", {"x"}},
       {"\xEF\xBB\xBF", {}},
       {"\xEF\xBB", {"\xEF\xBB"}},
-      {"a\x1A" "b", {"a\x1A" "b"}},
+      {"a\x1A"
+       "b",
+       {"a\x1A"
+        "b"}},
       {"\r\r", {"", ""}},
   };
   for (const auto& c : cases)
@@ -179,7 +193,10 @@ TEST_F(LineReaderTest, ReadsLinesLongerThanTheBuffer) {
 }
 
 TEST_F(LineReaderTest, SkipBytesStopsAtALineEnd) {
-  platform::ByteLineReader reader(Write("s.txt", "\xEF\xBB\xBF" "abc\r\n"), platform::LineRules::Dictionary);
+  platform::ByteLineReader reader(Write("s.txt",
+                                        "\xEF\xBB\xBF"
+                                        "abc\r\n"),
+                                  platform::LineRules::Dictionary);
   reader.SkipBytes(3);
   std::string line;
   ASSERT_TRUE(reader.ReadLine(line));

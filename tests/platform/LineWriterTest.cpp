@@ -182,8 +182,10 @@ TEST_F(LineWriterTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOne
 // A name that the folder takes must be writable, however long: the temporary name beside
 // it is cut to fit, never inside a UTF-8 sequence.
 TEST_F(LineWriterTest, NamesUpToTheFolderLimitCanBeReplaced) {
-  for (const std::string& name : {std::string(255, 'n'), std::string(244, 'n'), std::string(245, 'n'),
-                                  std::string(1, 'n') + [] { std::string s; for (int i = 0; i < 125; ++i) s += "ё"; return s; }() + ".txt"}) {
+  std::string yoName = "n";  // 255 bytes, the cut falling inside a "ё"
+  for (int i = 0; i < 125; ++i) yoName += "ё";
+  yoName += ".txt";
+  for (const std::string& name : {std::string(255, 'n'), std::string(244, 'n'), std::string(245, 'n'), yoName}) {
     ASSERT_LE(name.size(), 255u);
     for (const auto mode : {platform::WriteMode::ReplaceWhenDone, platform::WriteMode::CreateNewWhenDone}) {
       fs::remove(Path(name));

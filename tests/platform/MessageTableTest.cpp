@@ -59,7 +59,9 @@ std::size_t DecodeEscape(const std::string& src, std::size_t i, std::string& out
     case 'b': out += '\b'; return i + 1;
     case 'f': out += '\f'; return i + 1;
     case 'v': out += '\v'; return i + 1;
-    case 'x': case 'u': case 'U': {
+    case 'x':
+    case 'u':
+    case 'U': {
       const std::size_t end = hexDigits(i + 1, e == 'x' ? 8 : e == 'u' ? 4 : 8);
       AppendUtf8(static_cast<char32_t>(std::stoul(src.substr(i + 1, end - i - 1), nullptr, 16)), out);
       return end;
@@ -112,9 +114,8 @@ std::map<std::size_t, std::string> StringLiterals(const std::string& src) {
       std::size_t end = i;
       while (end < n && IsIdentifierChar(src[end])) ++end;
       prefix = src.substr(i, end - i);
-      const bool stringPrefix = prefix == "u8" || prefix == "u" || prefix == "U" || prefix == "L" ||
-                                prefix == "R" || prefix == "u8R" || prefix == "uR" || prefix == "UR" ||
-                                prefix == "LR";
+      const bool stringPrefix = prefix == "u8" || prefix == "u" || prefix == "U" || prefix == "L" || prefix == "R" ||
+                                prefix == "u8R" || prefix == "uR" || prefix == "UR" || prefix == "LR";
       if (!stringPrefix || end >= n || (src[end] != '"' && src[end] != '\'')) {
         endRun();
         i = end;
@@ -307,11 +308,10 @@ TEST_F(MessageTable, EveryListedTextIsInTheCode) {
 TEST_F(MessageTable, EveryTextThatTheCodeShowsIsListed) {
   // A call that shows, prints or throws a message whose first argument starts with a
   // literal (possibly after the stream, or inside std::string(...) or platform::U16(...)).
-  const std::regex call(
-      R"(\b(ShowMessage|Report|Show|Halt|RunError|IoError|EndProgramError|UsageError|PrintLine|)"
-      R"(ShowError|AskOpenFile|AskSaveFile|printf|fprintf|fputs)\s*\(\s*)"
-      R"((?:(?:std::)?(?:stderr|stdout|out)\s*,\s*)?(?:(?:std::string|platform::U16)\s*\(\s*)?)"
-      R"(((?:u8|u|U|L)?"))");
+  const std::regex call(R"(\b(ShowMessage|Report|Show|Halt|RunError|IoError|EndProgramError|UsageError|PrintLine|)"
+                        R"(ShowError|AskOpenFile|AskSaveFile|printf|fprintf|fputs)\s*\(\s*)"
+                        R"((?:(?:std::)?(?:stderr|stdout|out)\s*,\s*)?(?:(?:std::string|platform::U16)\s*\(\s*)?)"
+                        R"(((?:u8|u|U|L)?"))");
   const std::regex format("%[-+ #0-9.]*[a-z]+|\n");
   std::size_t calls = 0;
   for (const SourceFile& file : *sources_) {
@@ -325,8 +325,7 @@ TEST_F(MessageTable, EveryTextThatTheCodeShowsIsListed) {
         const bool listed = std::any_of(listed_->begin(), listed_->end(), [&](const Listed& entry) {
           return entry.text.find(part->str()) != std::string::npos;
         });
-        EXPECT_TRUE(listed) << file.path << ": the message text \"" << part->str()
-                            << "\" is not in MESSAGES.md";
+        EXPECT_TRUE(listed) << file.path << ": the message text \"" << part->str() << "\" is not in MESSAGES.md";
       }
     }
   }

@@ -1,5 +1,6 @@
 // The one parallel-for: how many threads a job is worth, and running its pieces.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Parallel.h"
@@ -20,15 +22,63 @@ TEST(ThreadsFor, AsManyAsTheWorkIsWorthAndNoMoreThanGiven) {
     unsigned threads, expected;
   };
   const Case cases[] = {
-      {0, 100, 8, 1},     {99, 100, 8, 1},   {250, 100, 8, 2},
-      {10000, 100, 8, 8}, {10000, 0, 8, 8},  {7, 1, 3, 3},
+      {0, 100, 8, 1}, {99, 100, 8, 1}, {250, 100, 8, 2}, {10000, 100, 8, 8}, {10000, 0, 8, 8}, {7, 1, 3, 3},
   };
   for (const auto& c : cases)
     EXPECT_EQ(platform::ThreadsFor(c.work, c.minPerThread, c.threads), c.expected)
         << c.work << " / " << c.minPerThread << " on " << c.threads;
-  // 0 threads: one per core, still no more than the work is worth.
+  // 0 threads: one per usable core, still no more than the work is worth.
   EXPECT_EQ(platform::ThreadsFor(1, 1), 1u);
-  EXPECT_EQ(platform::ThreadsFor(1u << 30, 1), std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(platform::ThreadsFor(1u << 30, 1), platform::UsableCores());
+}
+
+TEST(UsableCores, TheMaskWhenKnownElseTheSystemElseOne) {
+  struct Case {
+    int inMask;
+    unsigned online, expected;
+  };
+  const Case cases[] = {
+      {4, 16, 4}, {16, 16, 16}, {1, 64, 1}, {0, 8, 8}, {-1, 8, 8}, {0, 0, 1}, {-1, 0, 1}, {3, 0, 3},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::CoresFrom(c.inMask, c.online), c.expected) << c.inMask << " in the mask, " << c.online;
+  const unsigned online = std::thread::hardware_concurrency();
+  EXPECT_GE(platform::UsableCores(), 1u);
+  if (online > 0) {
+    EXPECT_LE(platform::UsableCores(), online);
+  }
+}
+
+// On a thread of its own, so that the test's other threads keep their mask: narrowed to
+// one core, then two, then given back, UsableCores and ThreadsFor follow, and so do the
+// threads started meanwhile, which inherit the mask.
+TEST(UsableCores, FollowsTheAffinityMask) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) cores.push_back(cpu);
+  ASSERT_FALSE(cores.empty());
+  std::vector<std::pair<cpu_set_t, unsigned>> masks;
+  for (const std::size_t count : {std::size_t{1}, std::size_t{2}}) {
+    if (count > cores.size()) break;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (std::size_t k = 0; k < count; ++k) CPU_SET(cores[k], &set);
+    masks.emplace_back(set, static_cast<unsigned>(count));
+  }
+  masks.emplace_back(all, static_cast<unsigned>(cores.size()));
+  std::thread([&] {
+    for (const auto& [set, expected] : masks) {
+      ASSERT_EQ(::sched_setaffinity(0, sizeof set, &set), 0) << expected;
+      EXPECT_EQ(platform::UsableCores(), expected);
+      EXPECT_EQ(platform::ThreadsFor(1u << 30, 1), expected);
+      unsigned seenByChild = 0;
+      std::thread([&] { seenByChild = platform::UsableCores(); }).join();
+      EXPECT_EQ(seenByChild, expected);
+    }
+  }).join();
 }
 
 TEST(RunInParallel, RunsEveryPieceOnceTheFirstOnThisThread) {

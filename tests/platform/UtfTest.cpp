@@ -17,18 +17,48 @@ TEST(Utf, RoundTripsValidText) {
   EXPECT_EQ(platform::Utf16ToUtf8(u"всё"), "\xD0\xB2\xD1\x81\xD1\x91");
 }
 
+TEST(Utf, ACutNeverSplitsASequence) {
+  struct Case {
+    std::string bytes;
+    std::size_t at, expected;
+  };
+  const Case cases[] = {
+      {"abc", 1, 1},
+      {"abc", 3, 3},                // the end
+      {"abc", 7, 7},                // past it: nothing to step back over
+      {"\xD1\x91\xD0\xB6", 1, 0},   // inside "ё"
+      {"\xD1\x91\xD0\xB6", 2, 2},   // between "ё" and "ж"
+      {"a\xE2\x82\xB5", 3, 1},      // the last byte of a 3-byte sequence
+      {"a\xF0\x9F\x98\x80", 2, 1},  // each byte of a 4-byte one
+      {"a\xF0\x9F\x98\x80", 3, 1},
+      {"a\xF0\x9F\x98\x80", 4, 1},
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       5, 5},
+      {"\x80\x80\x80\x80\x80", 4, 1},  // no lead byte: at most three steps
+      {"\x80\x80", 1, 0},
+      {"", 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::Utf8SequenceStart(c.bytes, c.at), c.expected) << c.at << " in " << c.bytes.size() << " bytes";
+}
+
 TEST(Utf, DecodesEachInvalidSequenceToOneReplacement) {
   struct Case {
     std::string bytes;
     std::u16string expected;
   };
   const Case cases[] = {
-      {"a\xFF" "b", u"a\uFFFDb"},             // a byte that never starts a sequence
-      {"\xD0", u"\uFFFD"},                     // truncated at the end
-      {"\xD0" "a", u"\uFFFDa"},                // truncated before an ASCII byte
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
-      {"\xE2\x82", u"\uFFFD"},                 // truncated three-byte sequence
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},        // a byte that never starts a sequence
+      {"\xD0", u"\uFFFD"},  // truncated at the end
+      {"\xD0"
+       "a",
+       u"\uFFFDa"},                                        // truncated before an ASCII byte
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                       // overlong
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},             // an encoded surrogate
+      {"\xE2\x82", u"\uFFFD"},                             // truncated three-byte sequence
       {std::string("\0x", 2), std::u16string(u"\0x", 2)},  // NUL is valid text
   };
   for (const auto& c : cases) EXPECT_EQ(platform::Utf8ToUtf16(c.bytes), c.expected);
@@ -74,8 +104,7 @@ TEST(Utf, EncodesExactlyAsIcuOnRandomUnitsAndLoneSurrogates) {
     std::u16string text;
     const std::size_t length = rng() % 24;
     for (std::size_t k = 0; k < length; ++k)
-      text += rng() % 2 ? kUnits[rng() % (sizeof kUnits / sizeof kUnits[0])]
-                        : static_cast<char16_t>(rng() % 0x10000);
+      text += rng() % 2 ? kUnits[rng() % (sizeof kUnits / sizeof kUnits[0])] : static_cast<char16_t>(rng() % 0x10000);
     ASSERT_EQ(platform::Utf16ToUtf8(text), IcuUtf16ToUtf8(text)) << "round " << round;
   }
 }

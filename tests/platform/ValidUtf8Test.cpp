@@ -13,9 +13,8 @@ namespace {
 
 TEST(IsValidUtf8, AgreesWithDecodingAndEncodingAgain) {
   // Random byte strings, rich in lead and continuation bytes and the edges of their ranges.
-  const unsigned char kBytes[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
-                                  0xC2, 0xD1, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1,
-                                  0xF3, 0xF4, 0xF5, 0xFF};
+  const unsigned char kBytes[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xD1,
+                                  0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
   std::mt19937 random(11);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kBytes) - 1), length(0, 8);
   int valid = 0, invalid = 0;
@@ -26,8 +25,7 @@ TEST(IsValidUtf8, AgreesWithDecodingAndEncodingAgain) {
     ASSERT_EQ(platform::IsValidUtf8(bytes), roundTrips) << testing::PrintToString(bytes);
     ++(roundTrips ? valid : invalid);
     std::string scratch;
-    ASSERT_EQ(std::string(platform::AsValidUtf8(bytes, scratch)),
-              platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes)));
+    ASSERT_EQ(std::string(platform::AsValidUtf8(bytes, scratch)), platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes)));
   }
   EXPECT_GT(valid, 10000);
   EXPECT_GT(invalid, 10000);
@@ -61,9 +59,24 @@ TEST(IsValidUtf8InParallel, FindsAFaultAnywhere) {
 // bytes among them, so that the check of sixteen bytes at once meets every kind of block;
 // the valid ones are decoded too.
 TEST(IsValidUtf8, AgreesWithDecodingAndEncodingAgainOnLongTexts) {
-  const std::string kPieces[] = {"ж", "ё", "x", ", ", "\r\n", "Ѐ", "\xDF\xBF", "\xC2\x80", "—",
-                                 "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xD1", "\x91", "\xC1\xBF",
-                                 "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"};
+  const std::string kPieces[] = {"ж",
+                                 "ё",
+                                 "x",
+                                 ", ",
+                                 "\r\n",
+                                 "Ѐ",
+                                 "\xDF\xBF",
+                                 "\xC2\x80",
+                                 "—",
+                                 "\xF4\x8F\xBF\xBF",
+                                 "\xED\x9F\xBF",
+                                 "\xD1",
+                                 "\x91",
+                                 "\xC1\xBF",
+                                 "\xE0\x9F\xBF",
+                                 "\xED\xA0\x80",
+                                 "\xF4\x90\x80\x80",
+                                 "\xFF"};
   std::mt19937 random(29);
   int valid = 0, invalid = 0;
   for (int n = 0; n < 100000; ++n) {
