@@ -16,6 +16,7 @@
 #include "checker/TempFile.h"
 #include "platform/Encodings.h"
 #include "platform/Files.h"
+#include "platform/LineWriter.h"
 #include "platform/Utf.h"
 #include "yo/Check.h"
 #include "yo/Print.h"
@@ -140,9 +141,9 @@ std::size_t CorrectedLetterCount(const CheckResult& result, Restoring restoring,
   return LettersToRestore(result, restoring, chosen).size();
 }
 
-void WriteNewFile(const std::string& path, const std::string& bytes) { checker::WriteNewFile(path, bytes); }
+void WriteNewFile(const std::string& path, const std::string& bytes) { platform::WriteNewFile(path, bytes); }
 
-void WriteFileReplacing(const std::string& path, const std::string& bytes) { checker::WriteFileReplacing(path, bytes); }
+void WriteFileReplacing(const std::string& path, const std::string& bytes) { platform::WriteFileReplacing(path, bytes); }
 
 std::u16string HitsHeader(const std::string& headerName) { return checker::HitsHeader(headerName); }
 

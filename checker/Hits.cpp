@@ -42,7 +42,7 @@ class FormKeys {
   FormKeys(const std::vector<std::u16string>& list, collation::Sensitivity s) {
     constexpr unsigned kMostThreads = 8;
     const std::size_t n = list.size();
-    const unsigned threads = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned threads = std::min(kMostThreads, platform::UsableCores());
     const unsigned parts = platform::ThreadsFor(n, kFormsPerThread, threads);
     std::vector<Part> made(parts);
     platform::RunInParallel(parts, [&made, &list, n, parts, s](unsigned part) {

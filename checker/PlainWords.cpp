@@ -328,7 +328,7 @@ std::vector<CountedWord> CountPlainWords(const std::string& textPath, const Chec
     cuts[k] = cuts[k - 1] == text.Size() ? text.Size() : FirstCutFrom(text, std::max(cuts[k - 1], k * perPiece));
   }
 
-  const unsigned cores = pieces.threads != 0 ? pieces.threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = pieces.threads != 0 ? pieces.threads : platform::UsableCores();
   const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(cores, count));
   std::vector<WordCounts> counts(workers);
   std::vector<PieceTally> tallies(count);

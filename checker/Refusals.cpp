@@ -4,23 +4,15 @@
 #include "platform/Files.h"
 
 namespace checker {
-namespace {
-
-std::string NotOverwrittenMessage(const std::string& name) {
-  return "File " + name + " already exists. Not overwritten.";
-}
-
-}  // namespace
-
 void RefuseIfExists(const std::string& name) {
-  if (platform::FileExists(name)) throw platform::EndProgramError(NotOverwrittenMessage(name));
+  if (platform::FileExists(name)) throw platform::NotOverwritten(name);
 }
 
 void CommitNewFile(platform::Utf8LineWriter& writer, const std::string& name) {
   try {
     writer.Commit();
   } catch (const platform::AlreadyExistsError&) {
-    throw platform::EndProgramError(NotOverwrittenMessage(name));
+    throw platform::NotOverwritten(name);
   }
 }
 
@@ -28,7 +20,7 @@ std::exception_ptr AsNewFileRefusal(std::exception_ptr error, const std::string&
   try {
     std::rethrow_exception(error);
   } catch (const platform::AlreadyExistsError&) {
-    return std::make_exception_ptr(platform::EndProgramError(NotOverwrittenMessage(name)));
+    return std::make_exception_ptr(platform::NotOverwritten(name));
   } catch (...) {
     return error;
   }

@@ -66,15 +66,4 @@ class TextImage {
   std::vector<std::size_t> lineStarts_;  // offsets in utf8_
 };
 
-// Writes bytes as a new file at path, never over an existing one and never half-written:
-// the bytes go to a temporary file in the same folder, which then takes the name only if
-// nothing has it. Refuses (platform::EndProgramError) when the file exists; raises every
-// input/output error.
-void WriteNewFile(const std::string& path, std::string_view bytes);
-
-// Writes bytes as the file at path, in place of the one there if there is one, never
-// half-written: the bytes go to a temporary file in the same folder, which then takes the
-// name. For a name the user has confirmed replacing. Raises every input/output error.
-void WriteFileReplacing(const std::string& path, std::string_view bytes);
-
 }  // namespace checker

@@ -144,7 +144,7 @@ LineCounts CountLines(const std::string& path) {
   constexpr unsigned kMostParts = 4;
   struct stat st {};
   const uint64_t size = ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  const unsigned threads = std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+  const unsigned threads = std::min(kMostParts, platform::UsableCores());
   const std::size_t parts = platform::ThreadsFor(size, kBytesPerPart, threads);
   if (parts == 1) {
     LineCounts counts;
@@ -174,7 +174,7 @@ std::string TempFolderOf(const CheckOptions& options) {
 textlib::PieceSettings PieceSettingsFor(bool defaultMask) {
   constexpr unsigned kMostThreads = 4;  // the handing out in order is the limit beyond
   textlib::PieceSettings settings;
-  settings.threads = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+  settings.threads = std::min(kMostThreads, platform::UsableCores());
   settings.keep = defaultMask ? +[](std::u16string_view token) { return MayGiveWordOrMessage(token); } : nullptr;
   return settings;
 }

@@ -1,5 +1,6 @@
 // The places of hit words in both readings, the ё spelling of a hit, and the corrected
 // copy of a text: only the chosen letters change, in the text's own encoding.
+#include "yo/Restore.h"
 #include "checker/Places.h"
 
 #include <gtest/gtest.h>
@@ -243,9 +244,9 @@ TEST_F(PlacesTest, TheCopyKeepsTheTextsEncoding) {
 }
 
 TEST_F(PlacesTest, WritesTheCopyAsANewFileOnly) {
-  checker::WriteNewFile(Path("copy.txt"), "first");
+  yo::WriteNewFile(Path("copy.txt"), "first");
   EXPECT_EQ(ReadBytes(Path("copy.txt")), "first");
-  EXPECT_THROW(checker::WriteNewFile(Path("copy.txt"), "second"), platform::EndProgramError);
+  EXPECT_THROW(yo::WriteNewFile(Path("copy.txt"), "second"), platform::EndProgramError);
   EXPECT_EQ(ReadBytes(Path("copy.txt")), "first");
   // No temporary file is left beside it.
   EXPECT_EQ(checker_test::Listing(Path("")), (std::vector<std::string>{"copy.txt", "hits.txt", "tmp"}));

@@ -3,6 +3,7 @@
 // the hits file of the ticked rows, which the real program's --restore-from reads back.
 #include "yo/Results.h"
 #include "yo/Print.h"
+#include "yo/Restore.h"
 
 #include <gtest/gtest.h>
 
@@ -266,11 +267,11 @@ TEST_F(ResultsTest, TheSpanOfEachLineLeavesItsLineEndOut) {
 
 TEST_F(ResultsTest, AFileIsReplacedWholeAndNoTemporaryFileStays) {
   WriteBytes(Path("copy.txt"), "old");
-  checker::WriteFileReplacing(Path("copy.txt"), "new bytes");
+  yo::WriteFileReplacing(Path("copy.txt"), "new bytes");
   EXPECT_EQ(ReadBytes(Path("copy.txt")), "new bytes");
-  checker::WriteFileReplacing(Path("fresh.txt"), "fresh");
+  yo::WriteFileReplacing(Path("fresh.txt"), "fresh");
   EXPECT_EQ(ReadBytes(Path("fresh.txt")), "fresh");
-  EXPECT_THROW(checker::WriteFileReplacing(Path("no/such/folder.txt"), "x"), platform::IoError);
+  EXPECT_THROW(yo::WriteFileReplacing(Path("no/such/folder.txt"), "x"), platform::IoError);
   EXPECT_EQ(checker_test::Listing(Path("")),
             (std::vector<std::string>{"copy.txt", "fresh.txt", "kelmora_forms_e.txt", "tmp"}));
 }
