@@ -130,10 +130,12 @@ std::vector<std::size_t> LettersToRestore(const CheckResult& result, Restoring r
 
 }  // namespace
 
-std::string CorrectedText(const CheckResult& result, Restoring restoring, const std::function<bool(const Hit&)>& chosen) {
+std::string CorrectedText(const CheckResult& result, Restoring restoring, const std::function<bool(const Hit&)>& chosen,
+                          const std::string& textName) {
   if (!result.placed || !result.placed->image)
     throw std::logic_error("a corrected copy needs the places of the hits (FindPlaces)");
-  return result.placed->image->WithYoAt(LettersToRestore(result, restoring, chosen), result.textPath);
+  return result.placed->image->WithYoAt(LettersToRestore(result, restoring, chosen),
+                                        textName.empty() ? result.textPath : textName);
 }
 
 std::size_t CorrectedLetterCount(const CheckResult& result, Restoring restoring,

@@ -1,4 +1,4 @@
-#include "cli/lexpand/Batch.h"
+#include "Batch.h"
 
 #include <cstdio>
 #include <exception>

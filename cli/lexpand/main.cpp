@@ -1,5 +1,5 @@
 // lexpand: the window when started without arguments, the batch run with them.
-#include "cli/lexpand/Batch.h"
+#include "Batch.h"
 #include "platform/SignalCleanup.h"
 
 #ifdef YO_WITH_WINDOW

@@ -1,4 +1,4 @@
-#include "cli/yofind/Batch.h"
+#include "Batch.h"
 
 #include <unistd.h>
 
@@ -81,7 +81,7 @@ void PrintPlacesAndCopy(const Options& options, const yo::CheckResult& result, c
   }
   if (!options.restore && !options.restoreFrom) return;
   const std::string copy =
-      yo::CorrectedText(result, options.restoreFrom ? yo::Restoring::kListed : yo::Restoring::kSure);
+      yo::CorrectedText(result, options.restoreFrom ? yo::Restoring::kListed : yo::Restoring::kSure, {}, shownPath);
   if (copyPath.empty())
     WriteToStdout(copy);
   else

@@ -1,7 +1,7 @@
 // yofind: with arguments the batch run, without them the window (when it is built).
 #include <cstdio>
 
-#include "cli/yofind/Batch.h"
+#include "Batch.h"
 #ifdef YO_WITH_WINDOW
 #include "windows/CheckerWindow.h"
 #endif

@@ -15,11 +15,11 @@ enum class Restoring {
   kListed,  // every hit; an abbreviation only when its hit is listed with its dot
 };
 
-// The text's bytes with "ё" put back at the places of result (checked with findPlaces)
-// that restoring takes and, if given, whose hit chosen accepts. Raises yo::Error, naming
-// the text, when its encoding does not allow it.
+// The text's bytes with "ё" put back at the places of result (FindPlaces) that restoring
+// takes and, if given, whose hit chosen accepts. Raises yo::Error, naming the text as
+// textName (empty: its path), when its encoding does not allow it.
 std::string CorrectedText(const CheckResult& result, Restoring restoring,
-                          const std::function<bool(const Hit&)>& chosen = {});
+                          const std::function<bool(const Hit&)>& chosen = {}, const std::string& textName = {});
 
 // How many letters that copy changes.
 std::size_t CorrectedLetterCount(const CheckResult& result, Restoring restoring,
