@@ -1,7 +1,8 @@
 // Throughput of the text reading library on a large generated Russian text with
-// punctuation and mark-up: the reader alone, the tokenizer over the reader, and the
-// tokenizer with SplitToken as the word-list builder calls them. Lines are read and decoded
-// in a second thread ahead of the reader, so the rates are of wall time, not of CPU time.
+// punctuation and mark-up: the reader alone, the tokenizer over the reader, the tokenizer
+// with SplitToken as the word-list builder calls them, the same tokens read in pieces on
+// four threads, and the plain reading of the text's bytes. Lines are read and decoded in a
+// second thread ahead of the reader, so the rates are of wall time, not of CPU time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Messages.h"
+#include "textlib/PieceTokenizer.h"
+#include "textlib/PlainReader.h"
 #include "textlib/TextReader.h"
 #include "textlib/Tokenizer.h"
 
@@ -150,6 +154,38 @@ void BM_TokenizeAndSplit(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
 }
 BENCHMARK(BM_TokenizeAndSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_TokenizeInPieces(benchmark::State& state) {
+  const TextFile& file = Text();
+  SilenceMessages();
+  std::u16string token;
+  int64_t tokens = 0;
+  for (auto _ : state) {
+    textlib::PieceSettings settings;
+    settings.threads = 4;
+    textlib::PieceTokenizer tokenizer(file.Path(), settings);
+    while (tokenizer.NextToken(token)) ++tokens;
+    tokenizer.Close();
+  }
+  state.counters["tokens/run"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
+}
+BENCHMARK(BM_TokenizeInPieces)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The plain reading of the text's bytes, held in memory, on one thread.
+void BM_PlainWords(benchmark::State& state) {
+  const TextFile& file = Text();
+  const std::string bytes = platform::ReadWholeFile(file.Path());
+  int64_t words = 0;
+  for (auto _ : state) {
+    textlib::PlainWordReader reader(bytes, textlib::WordPlace{});
+    textlib::PlainWord word;
+    while (reader.Next(word)) ++words;
+  }
+  state.counters["words/run"] = static_cast<double>(words) / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_PlainWords)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
