@@ -73,6 +73,15 @@ ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : previous_(std::exchang
 
 ScopedMessageSink::~ScopedMessageSink() { ThreadSink() = previous_; }
 
+yo::Reporter& OutletReporter() {
+  class Outlet final : public yo::Reporter {
+   public:
+    void Message(const std::u16string& text, std::string_view kind) override { ShowMessage(text, kind); }
+  };
+  static Outlet outlet;
+  return outlet;
+}
+
 void ProcessPendingEvents() {
   if (Pump()) Pump()();
 }

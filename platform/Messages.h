@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "yo/Reporter.h"
+
 namespace platform {
 
 using MessageBackend = std::function<void(const std::u16string&)>;
@@ -52,6 +54,11 @@ class ScopedMessageSink {
  private:
   MessageSink* previous_;
 };
+
+// A reporter whose messages go to ShowMessage with their kind, that follows no progress and
+// never cancels: for a caller of the library given no reporter of its own. It keeps no
+// state, so one serves every caller on every thread.
+yo::Reporter& OutletReporter();
 
 // Lets the window handle its pending events (repaint, clicks). Does nothing until a
 // pump is installed, so the stages run unchanged without a window.
