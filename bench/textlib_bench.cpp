@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/Files.h"
-#include "platform/Messages.h"
 #include "textlib/PieceTokenizer.h"
 #include "textlib/PlainReader.h"
 #include "textlib/TextReader.h"
 #include "textlib/Tokenizer.h"
+#include "yo/Reporter.h"
 
 namespace {
 
@@ -104,15 +104,17 @@ const TextFile& Text() {
 }
 
 // Progress notices would otherwise go to standard error during the timing.
-void SilenceMessages() { platform::SetMessageBackend([](const std::u16string&) {}); }
+yo::SilentReporter& Silent() {
+  static yo::SilentReporter silent;
+  return silent;
+}
 
 void BM_ReadLines(benchmark::State& state) {
   const TextFile& file = Text();
-  SilenceMessages();
   std::u16string line;
   int64_t lines = 0;
   for (auto _ : state) {
-    textlib::TextReader reader(file.Path());
+    textlib::TextReader reader(file.Path(), Silent());
     int32_t bracketDepth = 0;
     while (reader.NextTextLine(line, bracketDepth)) ++lines;
     reader.Close();
@@ -124,11 +126,10 @@ BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTim
 
 void BM_Tokenize(benchmark::State& state) {
   const TextFile& file = Text();
-  SilenceMessages();
   std::u16string token;
   int64_t tokens = 0;
   for (auto _ : state) {
-    textlib::Tokenizer tokenizer(file.Path());
+    textlib::Tokenizer tokenizer(file.Path(), Silent());
     for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) ++tokens;
     tokenizer.Close();
   }
@@ -139,13 +140,12 @@ BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime
 
 void BM_TokenizeAndSplit(benchmark::State& state) {
   const TextFile& file = Text();
-  SilenceMessages();
   std::u16string token, lemma, extra;
   int64_t words = 0;
   for (auto _ : state) {
-    textlib::Tokenizer tokenizer(file.Path());
+    textlib::Tokenizer tokenizer(file.Path(), Silent());
     for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) {
-      textlib::SplitToken(token, lemma, extra);
+      textlib::SplitToken(token, lemma, extra, Silent());
       words += !token.empty();
     }
     tokenizer.Close();
@@ -157,13 +157,12 @@ BENCHMARK(BM_TokenizeAndSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Use
 
 void BM_TokenizeInPieces(benchmark::State& state) {
   const TextFile& file = Text();
-  SilenceMessages();
   std::u16string token;
   int64_t tokens = 0;
   for (auto _ : state) {
     textlib::PieceSettings settings;
     settings.threads = 4;
-    textlib::PieceTokenizer tokenizer(file.Path(), settings);
+    textlib::PieceTokenizer tokenizer(file.Path(), settings, Silent());
     while (tokenizer.NextToken(token)) ++tokens;
     tokenizer.Close();
   }

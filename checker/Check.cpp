@@ -111,7 +111,7 @@ bool Check::BuildWordList(const std::string& textPath, const std::string& wordLi
   try {
     return platform::WithMemoryFor("list the words of the text " + textPath,
                                    [&] { return wordList_.Build(textPath, wordListPath); });
-  } catch (const platform::ProgramHalt&) {
+  } catch (const yo::Halted&) {
     if (!options_.plainText) ShowCorpusReadingHint(wordList_.Tally(), true, options_.plainReadingName);
     throw;
   }

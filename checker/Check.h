@@ -39,7 +39,7 @@ class Check {
   // when the user cancelled the open dialog (nothing is written). Errors escape to the
   // caller: platform::RunError (shown in an error box, the check failed),
   // platform::EndProgramError (a refusal: shown, then the program ends),
-  // platform::ProgramHalt (message already shown; end now).
+  // yo::Halted (the reading stopped, its message already shown; the program ends).
   bool Run(platform::FileDialogs& dialogs);
 
   // Run in two steps, for a run over many texts that reads texts while its shared list is

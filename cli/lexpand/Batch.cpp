@@ -80,8 +80,6 @@ int RunWithPaths(std::vector<std::string> paths, const std::string& encoding) {
       std::fprintf(stderr, "The conversion was not finished.\n");
       status = 1;
     }
-  } catch (const platform::ProgramHalt& halt) {
-    status = halt.ExitCode();
   } catch (const platform::FileSubjectError& error) {
     std::fprintf(stderr, "%s: %s\n", error.Subject().c_str(), error.what());
     status = 1;

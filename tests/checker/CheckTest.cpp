@@ -226,7 +226,7 @@ TEST_F(CheckTest, AHaltOfTheTokenizerEndsTheRunWithoutHits) {
   const std::string text = Write("story.txt", "все «лемма\nеще\n");
   FakeDialogs dialogs(text);
   RecordedMessages messages;
-  EXPECT_THROW(RunCheck(dialogs), platform::ProgramHalt);
+  EXPECT_THROW(RunCheck(dialogs), yo::Halted);
   // The halt's message, then the hint, which names the line.
   ASSERT_EQ(messages.Texts().size(), 2u);
   EXPECT_EQ(messages.Texts()[0], "Error: line break within lemma.  Halting.");
