@@ -140,6 +140,41 @@ TEST(Tokenizer, EveryTokenizerStartsWithBracketsAndSpansClosed) {
   EXPECT_EQ(second.tokens, Lines{"b"});
 }
 
+// A window lets the user stop seeing the messages of one kind: each message of the reading
+// is reported with its kind, the empty kind where its text without digits tells it apart.
+TEST(Tokenizer, MessagesAreReportedWithTheirKinds) {
+  struct KindCase {
+    std::string bytes;
+    Lines kinds;
+  };
+  const KindCase cases[] = {
+      {"<Q>\n", {"reference letter"}},
+      {"<N 1>\n{a\n<N 2>\nb [c\n", {"bracket depth", "bracket depth"}},
+      {std::string("a\0b\n", 4), {""}},
+      {"<N x\n", {""}},
+      {"a \u00AE b\n", {""}},
+      {"x\u00ABy", {""}},
+      {"x^[y", {""}},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    textlib_test::ScratchFolder folder;
+    RecordedMessages messages;
+    textlib::Tokenizer tokenizer(folder.Write("text.txt", c.bytes), messages);
+    std::u16string token;
+    try {
+      for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) {
+      }
+    } catch (const yo::Halted&) {
+    }
+    EXPECT_EQ(messages.Kinds(), c.kinds);
+  }
+  RecordedMessages messages;
+  std::u16string token = u"a\u00ABb", lemma, extra;
+  textlib::SplitToken(token, lemma, extra, messages);
+  EXPECT_EQ(messages.Kinds(), Lines{"illformed token"});
+}
+
 struct SplitCase {
   std::u16string token;
   std::u16string word;
