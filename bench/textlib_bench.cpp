@@ -1,7 +1,8 @@
 // Throughput of the text reading library on a large generated Russian text with
-// punctuation and mark-up: the reader alone, the tokenizer over the reader, and the
-// tokenizer with SplitToken as the word-list builder calls them. Lines are read and decoded
-// in a second thread ahead of the reader, so the rates are of wall time, not of CPU time.
+// punctuation and mark-up: the reader alone, the tokenizer over the reader, the tokenizer
+// with SplitToken as the word-list builder calls them, the same tokens read in pieces on
+// four threads, and the plain reading of the text's bytes. Lines are read and decoded in a
+// second thread ahead of the reader, so the rates are of wall time, not of CPU time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Messages.h"
+#include "platform/Files.h"
+#include "textlib/PieceTokenizer.h"
+#include "textlib/PlainReader.h"
 #include "textlib/TextReader.h"
 #include "textlib/Tokenizer.h"
+#include "yo/Reporter.h"
 
 namespace {
 
@@ -100,15 +104,17 @@ const TextFile& Text() {
 }
 
 // Progress notices would otherwise go to standard error during the timing.
-void SilenceMessages() { platform::SetMessageBackend([](const std::u16string&) {}); }
+yo::SilentReporter& Silent() {
+  static yo::SilentReporter silent;
+  return silent;
+}
 
 void BM_ReadLines(benchmark::State& state) {
   const TextFile& file = Text();
-  SilenceMessages();
   std::u16string line;
   int64_t lines = 0;
   for (auto _ : state) {
-    textlib::TextReader reader(file.Path());
+    textlib::TextReader reader(file.Path(), Silent());
     int32_t bracketDepth = 0;
     while (reader.NextTextLine(line, bracketDepth)) ++lines;
     reader.Close();
@@ -120,11 +126,10 @@ BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTim
 
 void BM_Tokenize(benchmark::State& state) {
   const TextFile& file = Text();
-  SilenceMessages();
   std::u16string token;
   int64_t tokens = 0;
   for (auto _ : state) {
-    textlib::Tokenizer tokenizer(file.Path());
+    textlib::Tokenizer tokenizer(file.Path(), Silent());
     for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) ++tokens;
     tokenizer.Close();
   }
@@ -135,13 +140,12 @@ BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime
 
 void BM_TokenizeAndSplit(benchmark::State& state) {
   const TextFile& file = Text();
-  SilenceMessages();
   std::u16string token, lemma, extra;
   int64_t words = 0;
   for (auto _ : state) {
-    textlib::Tokenizer tokenizer(file.Path());
+    textlib::Tokenizer tokenizer(file.Path(), Silent());
     for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) {
-      textlib::SplitToken(token, lemma, extra);
+      textlib::SplitToken(token, lemma, extra, Silent());
       words += !token.empty();
     }
     tokenizer.Close();
@@ -150,6 +154,37 @@ void BM_TokenizeAndSplit(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
 }
 BENCHMARK(BM_TokenizeAndSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_TokenizeInPieces(benchmark::State& state) {
+  const TextFile& file = Text();
+  std::u16string token;
+  int64_t tokens = 0;
+  for (auto _ : state) {
+    textlib::PieceSettings settings;
+    settings.threads = 4;
+    textlib::PieceTokenizer tokenizer(file.Path(), settings, Silent());
+    while (tokenizer.NextToken(token)) ++tokens;
+    tokenizer.Close();
+  }
+  state.counters["tokens/run"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.Bytes()));
+}
+BENCHMARK(BM_TokenizeInPieces)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The plain reading of the text's bytes, held in memory, on one thread.
+void BM_PlainWords(benchmark::State& state) {
+  const TextFile& file = Text();
+  const std::string bytes = platform::ReadWholeFile(file.Path());
+  int64_t words = 0;
+  for (auto _ : state) {
+    textlib::PlainWordReader reader(bytes, textlib::WordPlace{});
+    textlib::PlainWord word;
+    while (reader.Next(word)) ++words;
+  }
+  state.counters["words/run"] = static_cast<double>(words) / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_PlainWords)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

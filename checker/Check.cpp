@@ -92,7 +92,7 @@ bool Check::BuildWordList(const std::string& textPath, const std::string& wordLi
   try {
     return platform::WithMemoryFor("list the words of the text " + textPath,
                                    [&] { return wordList_.Build(textPath, wordListPath); });
-  } catch (const platform::ProgramHalt&) {
+  } catch (const yo::Halted&) {
     if (!options_.plainText) {
       const std::u16string hint = CorpusReadingHint(wordList_.Tally(), true, options_.plainReadingName);
       if (!hint.empty()) ReporterOf(options_).Message(hint);

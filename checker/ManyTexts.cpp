@@ -84,7 +84,7 @@ bool RunStep(TextCheck& text, Step step) {
   try {
     step();
     return true;
-  } catch (const platform::ProgramHalt&) {
+  } catch (const yo::Halted&) {
     // Its message is among the text's.
   } catch (const std::exception&) {
     text.messages.AddLine(FailureLine(std::current_exception()));

@@ -174,14 +174,16 @@ void ReadPlain(const TextImage& image, OccurrenceCollector& collector) {
 
 void ReadCorpus(const std::string& textPath, const std::string& encoding, const TextImage& image,
                 OccurrenceCollector& collector) {
-  textlib::Tokenizer tokenizer(textPath, encoding);
+  // Through the outlet, which the caller may have muted (the check showed these messages).
+  yo::Reporter& reporter = platform::OutletReporter();
+  textlib::Tokenizer tokenizer(textPath, reporter, encoding);
   std::u16string token, lemma, extra;
   for (;;) {
     tokenizer.NextToken(token);
     if (token.empty()) break;
     const textlib::Tokenizer::Place place = tokenizer.TokenPlace();
     std::replace(token.begin(), token.end(), kDotPlus, u'+');
-    textlib::SplitToken(token, lemma, extra);
+    textlib::SplitToken(token, lemma, extra, reporter);
     collector.AddToken(token, image.OffsetOfUnit(place.line, place.unit));
     platform::ProcessPendingEvents();
   }

@@ -327,6 +327,7 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
                      TempWordFile& out, textlib::TokenizerTally* tally) {
   const bool defaultMask = options.wordMask == kDefaultWordMask;
   yo::Reporter* const progress = options.reporter;
+  yo::Reporter& reporter = progress ? *progress : platform::OutletReporter();
   if (progress) {
     std::error_code ignored;  // the size only scales the progress bar
     progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(textPath, ignored));
@@ -334,7 +335,7 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
   std::u16string token, lemma, extra;
   const auto keepToken = [&] {
     std::replace(token.begin(), token.end(), kDotPlus, u'+');
-    textlib::SplitToken(token, lemma, extra);
+    textlib::SplitToken(token, lemma, extra, reporter);
     // The setting is read afresh at every token: a click during the pass applies from here.
     const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
     KeepWordOrPieces(token, split, out);
@@ -346,10 +347,10 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
     // A large UTF-8 file is tokenized in pieces on other threads, which drop the tokens
     // that can give no word and no message; the rest come here in text order. A window's
     // check, which shows its progress line by line and may be cancelled, reads on one thread.
-    textlib::PieceTokenizer tokenizer(textPath, pieces);
+    textlib::PieceTokenizer tokenizer(textPath, pieces, reporter);
     try {
       while (tokenizer.NextToken(token)) keepToken();
-    } catch (const platform::ProgramHalt&) {
+    } catch (const yo::Halted&) {
       if (tally != nullptr) *tally = tokenizer.Tally();
       throw;
     }
@@ -357,11 +358,11 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
     if (tally != nullptr) *tally = tokenizer.Tally();
     return;
   }
-  textlib::Tokenizer tokenizer(textPath, encoding);
+  textlib::Tokenizer tokenizer(textPath, reporter, encoding);
   for (;;) {
     try {
       tokenizer.NextToken(token);
-    } catch (const platform::ProgramHalt&) {
+    } catch (const yo::Halted&) {
       if (tally != nullptr) *tally = tokenizer.Tally();
       throw;
     }

@@ -35,16 +35,4 @@ auto WithMemoryFor(const std::string& doing, Step&& step) -> decltype(step()) {
   }
 }
 
-// The program must end at once: its message has already been shown.
-// The top level stops the collation service, closes files and exits with exitCode.
-class ProgramHalt : public std::exception {
- public:
-  explicit ProgramHalt(int exitCode = 1) : exitCode_(exitCode) {}
-  int ExitCode() const { return exitCode_; }
-  const char* what() const noexcept override { return "program halted"; }
-
- private:
-  int exitCode_;
-};
-
 }  // namespace platform

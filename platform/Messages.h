@@ -55,8 +55,9 @@ class ScopedMessageSink {
   MessageSink* previous_;
 };
 
-// A reporter (yo/Reporter.h) whose messages go to ShowMessage, for a run that was given no
-// reporter of its own; it follows no progress and never cancels.
+// A reporter whose messages go to ShowMessage with their kind, that follows no progress and
+// never cancels: for a caller of the library given no reporter of its own. It keeps no
+// state, so one serves every caller on every thread.
 yo::Reporter& OutletReporter();
 
 // Lets the window handle its pending events (repaint, clicks). Does nothing until a

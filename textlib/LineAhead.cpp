@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/Utf.h"
 
 namespace textlib {
 namespace {
@@ -24,6 +23,11 @@ LineAhead::LineAhead(std::unique_ptr<platform::ByteLineReader> file) : file_(std
     free_.push_back(batches_.back().get());
   }
   thread_ = std::thread(&LineAhead::ReadAhead, this);
+}
+
+std::unique_ptr<LineAhead> LineAhead::OpenText(const std::string& path, const std::string& encoding) {
+  return std::make_unique<LineAhead>(
+      std::make_unique<platform::ByteLineReader>(path, platform::LineRules::Text, encoding));
 }
 
 LineAhead::~LineAhead() { Stop(); }
@@ -55,7 +59,7 @@ void LineAhead::FillBatch(Batch& batch) {
         batch.last = true;
         return;
       }
-      platform::AppendUtf8AsUtf16(raw_, batch.text);
+      AppendRawLineAsUtf16(raw_, batch.text);
       batch.lines.push_back(
           {batch.text.size(), raw_.size(), std::memchr(raw_.data(), 0, raw_.size()) != nullptr});
     }
@@ -107,7 +111,7 @@ bool LineAhead::Next(std::u16string& line, std::size_t& rawBytes, bool& hasZeroB
       ended_ = true;
       return false;
     }
-    platform::AppendUtf8AsUtf16(raw_, line);
+    AppendRawLineAsUtf16(raw_, line);
     rawBytes = raw_.size();
     hasZeroByte = std::memchr(raw_.data(), 0, raw_.size()) != nullptr;
     return true;

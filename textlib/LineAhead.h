@@ -1,5 +1,6 @@
 #pragma once
-// The raw lines of the text source, split and decoded from UTF-8 ahead of the reader.
+// The raw lines of the text source, split and decoded from UTF-8 ahead of the reader
+// (AppendRawLineAsUtf16).
 // For a plain file a second thread reads and decodes batches of lines while the reader and
 // the tokenizer work on the ones before; it only splits and decodes. Everything the reader
 // does with a line (counting, reference lines, U+0000 warnings, the bracket check) stays
@@ -17,12 +18,16 @@
 #include <vector>
 
 #include "platform/LineReader.h"
+#include "textlib/CorpusLines.h"
 
 namespace textlib {
 
-class LineAhead {
+class LineAhead final : public RawLines {
  public:
   explicit LineAhead(std::unique_ptr<platform::ByteLineReader> file);
+  // The text at path, read by the text line rules (platform::LineRules::Text) in encoding
+  // (empty: UTF-8). Throws platform::IoError when it cannot be opened.
+  static std::unique_ptr<LineAhead> OpenText(const std::string& path, const std::string& encoding);
   ~LineAhead();  // stops the thread; the file is closed without reporting
   LineAhead(const LineAhead&) = delete;
   LineAhead& operator=(const LineAhead&) = delete;
@@ -30,7 +35,7 @@ class LineAhead {
   // The next line, decoded, into line; rawBytes is its length in the file without its
   // ending, hasZeroByte whether those bytes hold a 0x00. False at the end of the file.
   // An error of the file is raised here, after the lines that preceded it.
-  bool Next(std::u16string& line, std::size_t& rawBytes, bool& hasZeroByte);
+  bool Next(std::u16string& line, std::size_t& rawBytes, bool& hasZeroByte) override;
   // Stops the thread and closes the file (an error on closing is raised).
   void Close();
 

@@ -1,24 +1,26 @@
 #pragma once
 // The tokenizer of a large text file in pieces on several threads: it hands out the same
-// tokens, and shows the same messages at the same points between them, as a Tokenizer
+// tokens, and reports the same messages at the same points between them, as a Tokenizer
 // over the same file, in text order, on the caller's thread.
 //
 // The file is cut after line ends into pieces. Each piece is read, decoded and tokenized
-// by a worker thread on the guess that the text before it ends between words, outside any
-// bracket or "©" ... "®" span (as almost every line of a text does); the messages it
-// would show are kept with the tokens. When the pieces are handed out, the guess of each
-// is checked against the state the piece before ended in; a piece whose guess was wrong
-// is tokenized again, on the caller's thread, from the right state. Line numbers and byte
-// offsets in messages are made whole once the pieces before are known.
+// by a worker thread, by the same line rules and mark-up machine as the Tokenizer's, on
+// the guess that the text before it ends between words, outside any bracket or "©" ...
+// "®" span (as almost every line of a text does); the messages it would report are kept
+// with the tokens. When the pieces are handed out, the guess of each is checked against
+// the state the piece before ended in; a piece whose guess was wrong is tokenized again,
+// on the caller's thread, from the right state. Line numbers and byte offsets in messages
+// are made whole once the pieces before are known.
 //
-// Only a plain file is read this way (Suits); the worker threads never show a message.
+// Only a plain file is read this way (Suits); the worker threads never report.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "textlib/Tokenizer.h"
+#include "textlib/TokenizerTally.h"
+#include "yo/Reporter.h"
 
 namespace textlib {
 
@@ -35,15 +37,17 @@ class PieceTokenizer {
   // Whether the file is a plain file of at least two pieces, worth reading this way.
   static bool Suits(const std::string& path, const PieceSettings& settings);
 
-  // Opens the file and starts the workers. Throws platform::IoError when it cannot be opened.
-  PieceTokenizer(const std::string& path, PieceSettings settings);
+  // Opens the file and starts the workers. Throws platform::IoError when it cannot be
+  // opened. The messages go to reporter, on the caller's thread; it must outlive the
+  // tokenizer.
+  PieceTokenizer(const std::string& path, PieceSettings settings, yo::Reporter& reporter);
   ~PieceTokenizer();  // stops the workers; the file is closed without reporting
   PieceTokenizer(const PieceTokenizer&) = delete;
   PieceTokenizer& operator=(const PieceTokenizer&) = delete;
 
   // The next token that settings.keep lets through into token, after the messages that
   // come before it; false, with token empty, once the text is exhausted (and on every later
-  // call). Halts the program where the Tokenizer would, after the same messages; raises
+  // call). Throws yo::Halted where the Tokenizer would, after the same messages; raises
   // an input/output error of the file after the tokens that come before it.
   bool NextToken(std::u16string& token);
 

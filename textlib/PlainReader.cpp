@@ -1,6 +1,7 @@
 #include "textlib/PlainReader.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <array>
 #include <cstring>
@@ -63,40 +64,20 @@ const WordCharTable& WordChars() {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// The code point at p (avail > 0 bytes there) and its length in bytes; kIllFormed with
-// length 1 when p starts no well-formed sequence (overlong, surrogate, above U+10FFFF,
-// cut short).
+// The code point at p (avail > 0 bytes there), decoded by ICU, and its length in bytes;
+// kIllFormed with length 1 when p starts no well-formed sequence (overlong, surrogate,
+// above U+10FFFF, cut short): each byte of an ill-formed sequence counts on its own.
 inline char32_t DecodeAt(const unsigned char* p, std::size_t avail, std::size_t& length) {
-  const unsigned char b0 = p[0];
-  if (b0 < 0x80) {
+  const int32_t bytes = avail < 4 ? static_cast<int32_t>(avail) : 4;  // a sequence is at most 4 bytes
+  int32_t next = 0;
+  UChar32 ch = 0;
+  U8_NEXT(p, next, bytes, ch);
+  if (ch < 0) {
     length = 1;
-    return b0;
-  }
-  length = 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    if (avail >= 2 && IsContinuation(p[1])) {
-      length = 2;
-      return (char32_t{b0 & 0x1Fu} << 6) | (p[1] & 0x3Fu);
-    }
     return kIllFormed;
   }
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (avail < 3 || !IsContinuation(p[1]) || !IsContinuation(p[2])) return kIllFormed;
-    const char32_t ch = (char32_t{b0 & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
-    if (ch < 0x800 || (ch >= 0xD800 && ch <= 0xDFFF)) return kIllFormed;
-    length = 3;
-    return ch;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (avail < 4 || !IsContinuation(p[1]) || !IsContinuation(p[2]) || !IsContinuation(p[3]))
-      return kIllFormed;
-    const char32_t ch = (char32_t{b0 & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) |
-                        (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3Fu);
-    if (ch < 0x10000 || ch > 0x10FFFF) return kIllFormed;
-    length = 4;
-    return ch;
-  }
-  return kIllFormed;
+  length = static_cast<std::size_t>(next);
+  return static_cast<char32_t>(ch);
 }
 
 inline bool IsWordChar(const WordCharTable& chars, char32_t ch) {
@@ -106,7 +87,8 @@ inline bool IsWordChar(const WordCharTable& chars, char32_t ch) {
 
 bool IsLineEndByte(char b) { return b == '\n' || b == '\r'; }
 
-// UTF-16 code units of well-formed or ill-formed UTF-8 bytes, as decoding gives them.
+// UTF-16 code units of UTF-8 bytes: two for a code point above U+FFFF, one for any other
+// and for each ill-formed byte.
 std::size_t Utf16Units(std::string_view bytes) {
   std::size_t units = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

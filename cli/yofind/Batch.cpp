@@ -138,8 +138,8 @@ int CheckTextReporting(const Options& options, const yo::CheckRequest& request, 
     // Refusals (EndProgramError) and input/output errors alike: the message, then status 1.
     messages.Print(error.what());
     return 1;
-  } catch (const platform::ProgramHalt& halt) {
-    return halt.ExitCode();  // its message has been shown
+  } catch (const yo::Halted&) {
+    return 1;  // its message has been shown
   } catch (const std::bad_alloc&) {
     messages.Print("Out of memory.");
     return 1;

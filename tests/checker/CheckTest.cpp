@@ -182,7 +182,7 @@ TEST_F(CheckTest, APipeAsYoFormListIsNotReadAhead) {
 TEST_F(CheckTest, AHaltOfTheTokenizerEndsTheRunWithoutHits) {
   const std::string text = Write("story.txt", "все «лемма\nеще\n");
   RecordedMessages messages;
-  EXPECT_THROW(RunCheck(text), platform::ProgramHalt);
+  EXPECT_THROW(RunCheck(text), yo::Halted);
   // The halt's message, then the hint, which names the line.
   ASSERT_EQ(messages.Texts().size(), 2u);
   EXPECT_EQ(messages.Texts()[0], "Error: line break within lemma.  Halting.");

@@ -276,12 +276,14 @@ TEST_F(CollectTest, ReadsTheSettingAfreshAtEveryToken) {
 // The collect pass written out plainly for every token, with nothing passed over: the
 // words retained and the messages shown on the way.
 std::vector<std::string> WordsOfThePlainPass(const std::string& path, bool split) {
-  textlib::Tokenizer tokenizer(path);
+  // Through the outlet, where the pass's own messages go too.
+  yo::Reporter& reporter = platform::OutletReporter();
+  textlib::Tokenizer tokenizer(path, reporter);
   std::vector<std::string> words;
   std::u16string token, lemma, extra;
   for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) {
     std::replace(token.begin(), token.end(), u'\u2214', u'+');
-    textlib::SplitToken(token, lemma, extra);
+    textlib::SplitToken(token, lemma, extra, reporter);
     std::vector<std::u16string> pieces;
     std::u16string_view rest = token;
     for (std::size_t hyphen; split && (hyphen = rest.find(u'-')) != std::u16string_view::npos;

@@ -1,16 +1,17 @@
 // Arbitrary bytes as a text, read by the one-thread tokenizer and by the piece tokenizer
-// in small pieces: the tokens, the messages, the halt and the tally must be the same. The first byte
-// chooses the piece size and the number of worker threads.
+// in small pieces: the tokens, the messages with their kinds, the halt and the tally must
+// be the same. The first byte chooses the piece size and the number of worker threads.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "platform/Errors.h"
-#include "platform/Messages.h"
 #include "textlib/PieceTokenizer.h"
 #include "textlib/Tokenizer.h"
+#include "yo/Errors.h"
+#include "yo/Reporter.h"
 
 namespace {
 
@@ -26,52 +27,51 @@ bool SameTally(const textlib::TokenizerTally& a, const textlib::TokenizerTally& 
          a.bracketDepth == b.bracketDepth && a.spanOpen == b.spanOpen;
 }
 
-std::vector<std::u16string>* recording = nullptr;
+// Puts each message, with its kind, into the reading's stream.
+class Recorder final : public yo::Reporter {
+ public:
+  explicit Recorder(std::vector<std::u16string>& shown) : shown_(shown) {}
+  void Message(const std::u16string& text, std::string_view kind) override {
+    shown_.push_back(u"message (" + std::u16string(kind.begin(), kind.end()) + u"): " + text);
+  }
 
-void Record(const std::u16string& text) {
-  if (recording != nullptr) recording->push_back(u"message: " + text);
-}
+ private:
+  std::vector<std::u16string>& shown_;
+};
 
 Reading WithTokenizer(const std::string& path) {
   Reading reading;
-  recording = &reading.shown;
-  textlib::Tokenizer tokenizer(path);
+  Recorder recorder(reading.shown);
+  textlib::Tokenizer tokenizer(path, recorder);
   try {
     std::u16string token;
     for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) reading.shown.push_back(token);
     tokenizer.Close();
-  } catch (const platform::ProgramHalt&) {
+  } catch (const yo::Halted&) {
     reading.halted = true;
   }
   reading.tally = tokenizer.Tally();
-  recording = nullptr;
   return reading;
 }
 
 Reading InPieces(const std::string& path, const textlib::PieceSettings& settings) {
   Reading reading;
-  recording = &reading.shown;
-  textlib::PieceTokenizer tokenizer(path, settings);
+  Recorder recorder(reading.shown);
+  textlib::PieceTokenizer tokenizer(path, settings, recorder);
   try {
     std::u16string token;
     while (tokenizer.NextToken(token)) reading.shown.push_back(token);
     tokenizer.Close();
-  } catch (const platform::ProgramHalt&) {
+  } catch (const yo::Halted&) {
     reading.halted = true;
   }
   reading.tally = tokenizer.Tally();
-  recording = nullptr;
   return reading;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    platform::SetMessageBackend(&Record);
-    return true;
-  }();
-  (void)ready;
   if (size < 1) return 0;
   textlib::PieceSettings settings;
   settings.pieceBytes = 1 + (data[0] & 0x3F);

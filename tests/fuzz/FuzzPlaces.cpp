@@ -1,5 +1,5 @@
 // Arbitrary bytes as a text through the second reading of both kinds and the corrected copy,
-// and as a user's hits file. A halt of the tokenizer (ProgramHalt) is an expected end.
+// and as a user's hits file. A halt of the tokenizer (yo::Halted) is an expected end.
 // Checks: every placed occurrence holds its word at its letters, its line and column are
 // those of its first letter, and the copy differs from the text only at changed letters,
 // each an "е"/"Е" turned into "ё"/"Ё".
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.plainText = plain;
     try {
       CheckOccurrences(image, checker::FindOccurrences(textPath, "", options, image, hits, true));
-    } catch (const platform::ProgramHalt&) {
+    } catch (const yo::Halted&) {
     }
   }
   // The same bytes as a user's hits file, and each of its words against its ё form.

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a text through the whole word-list path: the reader, the tokenizer,
 // SplitToken, the collect pass, then the sort and count passes and the word list file. A halt of
-// the tokenizer (ProgramHalt) is an expected end. Checks: every temporary line is 32
+// the tokenizer (yo::Halted) is an expected end. Checks: every temporary line is 32
 // columns wide and holds a word with "е"; the counts add up to the occurrences; the word
 // list is in the order of sensitivity 0.
 #include <atomic>
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t count = 0;
   try {
     count = checker::CollectWords(text, tempFolder, checker::kTempWordFileName, options);
-  } catch (const platform::ProgramHalt&) {
+  } catch (const yo::Halted&) {
     return 0;  // "«" without "»", or "^[": the program would end here
   } catch (const platform::NotUtf8Error&) {
     return 0;  // plainly not UTF-8: refused before a word is read, as the program refuses it

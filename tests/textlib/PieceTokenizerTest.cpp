@@ -14,12 +14,13 @@ using textlib_test::Utf8;
 
 namespace {
 
-// What a whole reading gives: the tokens let through, the messages, and how it ended.
+// What a whole reading gives: the tokens let through, the messages with their kinds, and
+// how it ended.
 struct Reading {
   std::vector<std::string> tokens;
   std::vector<std::string> messages;
+  std::vector<std::string> kinds;
   bool halted = false;
-  int haltStatus = 0;
   textlib::TokenizerTally tally;  // at the end, or at the halt
 };
 
@@ -33,7 +34,7 @@ std::vector<int64_t> Fields(const textlib::TokenizerTally& t) {
 Reading ReadWithTokenizer(const std::string& path, bool (*keep)(std::u16string_view)) {
   Reading reading;
   RecordedMessages messages;
-  textlib::Tokenizer tokenizer(path);
+  textlib::Tokenizer tokenizer(path, messages);
   try {
     std::u16string token;
     for (;;) {
@@ -42,19 +43,19 @@ Reading ReadWithTokenizer(const std::string& path, bool (*keep)(std::u16string_v
       if (keep == nullptr || keep(token)) reading.tokens.push_back(Utf8(token));
     }
     tokenizer.Close();
-  } catch (const platform::ProgramHalt& halt) {
+  } catch (const yo::Halted&) {
     reading.halted = true;
-    reading.haltStatus = halt.ExitCode();
   }
   reading.tally = tokenizer.Tally();
   reading.messages = messages.Texts();
+  reading.kinds = messages.Kinds();
   return reading;
 }
 
 Reading ReadInPieces(const std::string& path, const textlib::PieceSettings& settings) {
   Reading reading;
   RecordedMessages messages;
-  textlib::PieceTokenizer tokenizer(path, settings);
+  textlib::PieceTokenizer tokenizer(path, settings, messages);
   try {
     std::u16string token;
     while (tokenizer.NextToken(token)) reading.tokens.push_back(Utf8(token));
@@ -62,12 +63,12 @@ Reading ReadInPieces(const std::string& path, const textlib::PieceSettings& sett
     // Once exhausted, it stays exhausted.
     EXPECT_FALSE(tokenizer.NextToken(token));
     tokenizer.Close();
-  } catch (const platform::ProgramHalt& halt) {
+  } catch (const yo::Halted&) {
     reading.halted = true;
-    reading.haltStatus = halt.ExitCode();
   }
   reading.tally = tokenizer.Tally();
   reading.messages = messages.Texts();
+  reading.kinds = messages.Kinds();
   return reading;
 }
 
@@ -79,8 +80,8 @@ Reading ExpectSameReading(const std::string& bytes, const textlib::PieceSettings
   const Reading got = ReadInPieces(path, settings);
   EXPECT_EQ(got.tokens, expected.tokens);
   EXPECT_EQ(got.messages, expected.messages);
+  EXPECT_EQ(got.kinds, expected.kinds);
   EXPECT_EQ(got.halted, expected.halted);
-  EXPECT_EQ(got.haltStatus, expected.haltStatus);
   EXPECT_EQ(Fields(got.tally), Fields(expected.tally));
   return expected;
 }
@@ -254,8 +255,9 @@ TEST(PieceTokenizer, SuitsOnlyAPlainFileOfTwoPiecesOrMore) {
 // The text of the error a reading raises when the file cannot be opened.
 template <typename Reading>
 std::string OpeningError(const std::string& path) {
+  RecordedMessages messages;
   try {
-    Reading reading(path);
+    Reading reading(path, messages);
   } catch (const platform::IoError& error) {
     return error.what();
   }
@@ -263,7 +265,7 @@ std::string OpeningError(const std::string& path) {
 }
 
 struct PiecesOf {
-  explicit PiecesOf(const std::string& path) : tokenizer(path, textlib::PieceSettings{}) {}
+  PiecesOf(const std::string& path, yo::Reporter& reporter) : tokenizer(path, textlib::PieceSettings{}, reporter) {}
   textlib::PieceTokenizer tokenizer;
 };
 

@@ -54,7 +54,7 @@ using test_support::PlainBlanked;
 std::vector<std::string> CorpusTokens(const std::string& bytes) {
   textlib_test::ScratchFolder folder;
   textlib_test::RecordedMessages messages;
-  textlib::Tokenizer tokenizer(folder.Write("text.txt", bytes));
+  textlib::Tokenizer tokenizer(folder.Write("text.txt", bytes), messages);
   std::vector<std::string> tokens;
   std::u16string token;
   for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token))

@@ -125,8 +125,9 @@ TEST(TextReader, MessagesOfOneLineComeInReadingOrder) {
 
 TEST(TextReader, LineOffsetCountsBytesPlusTwoPerLine) {
   ScratchFolder folder;
+  RecordedMessages messages;
   // Line ends of every kind; the offset counts each line as if it ended with CR LF.
-  textlib::TextReader reader(folder.Write("t.txt", "\xEF\xBB\xBF" "ab\n\r\nда\rx"));
+  textlib::TextReader reader(folder.Write("t.txt", "\xEF\xBB\xBF" "ab\n\r\nда\rx"), messages);
   int32_t depth = 0;
   EXPECT_EQ(reader.LineOffset(), 3);
   EXPECT_EQ(reader.LineNumber(), 0);
@@ -148,7 +149,7 @@ TEST(TextReader, LineOffsetCountsBytesPlusTwoPerLine) {
 TEST(TextReader, BracketCheckAtNLinesAndAtTheEnd) {
   ScratchFolder folder;
   RecordedMessages messages;
-  textlib::TextReader reader(folder.Write("t.txt", "<N first>\na\n<N second>\nb\n<B x>\nc\n"));
+  textlib::TextReader reader(folder.Write("t.txt", "<N first>\na\n<N second>\nb\n<B x>\nc\n"), messages);
   int32_t depth = 0;
   std::u16string line;
   ASSERT_TRUE(reader.NextTextLine(line, depth));
@@ -173,7 +174,7 @@ TEST(TextReader, BracketCheckAtNLinesAndAtTheEnd) {
 TEST(TextReader, BracketCheckAtTheEndWithoutAnyNLine) {
   ScratchFolder folder;
   RecordedMessages messages;
-  textlib::TextReader reader(folder.Write("t.txt", "a\n"));
+  textlib::TextReader reader(folder.Write("t.txt", "a\n"), messages);
   int32_t depth = 0;
   std::u16string line;
   ASSERT_TRUE(reader.NextTextLine(line, depth));
@@ -185,12 +186,13 @@ TEST(TextReader, BracketCheckAtTheEndWithoutAnyNLine) {
 
 TEST(TextReader, AFileThatCannotBeOpenedLeavesAnotherReaderAlone) {
   ScratchFolder folder;
-  textlib::TextReader reader(folder.Write("t.txt", "<N keep>\nx\n"));
+  RecordedMessages messages;
+  textlib::TextReader reader(folder.Write("t.txt", "<N keep>\nx\n"), messages);
   int32_t depth = 0;
   std::u16string line;
   ASSERT_TRUE(reader.NextTextLine(line, depth));
-  EXPECT_THROW(textlib::TextReader(folder.Path("missing.txt")), platform::IoError);
-  EXPECT_THROW(textlib::TextReader(folder.Path("")), platform::IoError);  // the folder itself
+  EXPECT_THROW(textlib::TextReader(folder.Path("missing.txt"), messages), platform::IoError);
+  EXPECT_THROW(textlib::TextReader(folder.Path(""), messages), platform::IoError);  // the folder itself
   EXPECT_EQ(reader.LineNumber(), 2);
   EXPECT_EQ(Utf8(reader.TextId()), "keep");
   EXPECT_FALSE(reader.NextTextLine(line, depth));  // still the first file
@@ -199,14 +201,15 @@ TEST(TextReader, AFileThatCannotBeOpenedLeavesAnotherReaderAlone) {
 
 TEST(TextReader, NothingCarriesOverToTheNextReader) {
   ScratchFolder folder;
+  RecordedMessages messages;
   int32_t depth = 0;
   std::u16string line;
-  textlib::TextReader one(folder.Write("one.txt", "<N one>\na\nb\n"));
+  textlib::TextReader one(folder.Write("one.txt", "<N one>\na\nb\n"), messages);
   while (one.NextTextLine(line, depth)) {
   }
   one.Close();
   EXPECT_FALSE(one.NextTextLine(line, depth));  // closed
-  textlib::TextReader two(folder.Write("two.txt", "c\n"));
+  textlib::TextReader two(folder.Write("two.txt", "c\n"), messages);
   EXPECT_EQ(two.LineNumber(), 0);
   EXPECT_EQ(two.LineOffset(), 3);
   EXPECT_TRUE(two.TextId().empty());

@@ -100,7 +100,7 @@ struct HaltCase {
   std::string message;
 };
 
-TEST(Tokenizer, HaltingErrorsShowTheirMessageAndHaltWithStatusOne) {
+TEST(Tokenizer, HaltingErrorsReportTheirMessageAndHalt) {
   const HaltCase cases[] = {
       {"caret opening a deletion", "a x^[y\n", {"a"}, "Illegal input #^[#.  Halting."},
       {"caret opening a deletion at depth 0 inside a word", "слово^[\n", {}, "Illegal input #^[#.  Halting."},
@@ -111,7 +111,6 @@ TEST(Tokenizer, HaltingErrorsShowTheirMessageAndHaltWithStatusOne) {
     SCOPED_TRACE(c.name);
     const auto run = Tokenize(c.bytes);
     EXPECT_TRUE(run.halted);
-    EXPECT_EQ(run.haltStatus, 1);
     EXPECT_EQ(run.tokens, c.tokensBefore);
     EXPECT_EQ(run.messages, Lines{c.message});
   }
@@ -125,19 +124,55 @@ TEST(Tokenizer, HaltingErrorsShowTheirMessageAndHaltWithStatusOne) {
 TEST(Tokenizer, EveryTokenizerStartsWithBracketsAndSpansClosed) {
   textlib_test::ScratchFolder folder;
   {
-    textlib::Tokenizer deep(folder.Write("deep.txt", "[[[ a\n"));
     RecordedMessages messages;
+    textlib::Tokenizer deep(folder.Write("deep.txt", "[[[ a\n"), messages);
     std::u16string token;
     deep.NextToken(token);
     EXPECT_EQ(deep.BracketDepth(), -3);
   }
-  textlib::Tokenizer fresh(folder.Write("fresh.txt", "b\n"));
+  RecordedMessages messages;
+  textlib::Tokenizer fresh(folder.Write("fresh.txt", "b\n"), messages);
   EXPECT_EQ(fresh.BracketDepth(), 0);
   // A span left open by one tokenizer does not mark the words of the next.
   const auto first = Tokenize("© a\n");
   EXPECT_EQ(first.tokens, Lines{"~a"});
   const auto second = Tokenize("b\n");
   EXPECT_EQ(second.tokens, Lines{"b"});
+}
+
+// A window lets the user stop seeing the messages of one kind: each message of the reading
+// is reported with its kind, the empty kind where its text without digits tells it apart.
+TEST(Tokenizer, MessagesAreReportedWithTheirKinds) {
+  struct KindCase {
+    std::string bytes;
+    Lines kinds;
+  };
+  const KindCase cases[] = {
+      {"<Q>\n", {"reference letter"}},
+      {"<N 1>\n{a\n<N 2>\nb [c\n", {"bracket depth", "bracket depth"}},
+      {std::string("a\0b\n", 4), {""}},
+      {"<N x\n", {""}},
+      {"a \u00AE b\n", {""}},
+      {"x\u00ABy", {""}},
+      {"x^[y", {""}},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    textlib_test::ScratchFolder folder;
+    RecordedMessages messages;
+    textlib::Tokenizer tokenizer(folder.Write("text.txt", c.bytes), messages);
+    std::u16string token;
+    try {
+      for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) {
+      }
+    } catch (const yo::Halted&) {
+    }
+    EXPECT_EQ(messages.Kinds(), c.kinds);
+  }
+  RecordedMessages messages;
+  std::u16string token = u"a\u00ABb", lemma, extra;
+  textlib::SplitToken(token, lemma, extra, messages);
+  EXPECT_EQ(messages.Kinds(), Lines{"illformed token"});
 }
 
 struct SplitCase {
@@ -176,7 +211,7 @@ TEST(Tokenizer, SplitTokenCases) {
     std::u16string token = c.token;
     std::u16string lemma = u"old lemma";
     std::u16string extra = u"old extra";
-    textlib::SplitToken(token, lemma, extra);
+    textlib::SplitToken(token, lemma, extra, messages);
     EXPECT_EQ(Utf8(token), Utf8(c.word));
     EXPECT_EQ(Utf8(lemma), Utf8(c.lemma));
     EXPECT_EQ(Utf8(extra), Utf8(c.extra));
@@ -186,7 +221,8 @@ TEST(Tokenizer, SplitTokenCases) {
 
 TEST(Tokenizer, SplitTokenOfTheEmptyTokenGivesEmptyParts) {
   std::u16string token, lemma = u"x", extra = u"y";
-  textlib::SplitToken(token, lemma, extra);
+  RecordedMessages messages;
+  textlib::SplitToken(token, lemma, extra, messages);
   EXPECT_TRUE(token.empty());
   EXPECT_TRUE(lemma.empty());
   EXPECT_TRUE(extra.empty());
@@ -200,7 +236,7 @@ TEST(Tokenizer, TokenizedThenSplitLikeTheWordListBuilder) {
   std::vector<std::string> lemmas;
   for (const std::string& t : run.tokens) {
     std::u16string token = platform::Utf8ToUtf16(t), lemma, extra;
-    textlib::SplitToken(token, lemma, extra);
+    textlib::SplitToken(token, lemma, extra, messages);
     words.push_back(Utf8(token));
     lemmas.push_back(Utf8(lemma));
   }
@@ -225,12 +261,12 @@ struct TallyCase {
 textlib::TokenizerTally TallyOf(const std::string& text, bool* halted = nullptr) {
   textlib_test::ScratchFolder folder;
   RecordedMessages messages;
-  textlib::Tokenizer tokenizer(folder.Write("text.txt", text));
+  textlib::Tokenizer tokenizer(folder.Write("text.txt", text), messages);
   std::u16string token;
   try {
     for (tokenizer.NextToken(token); !token.empty(); tokenizer.NextToken(token)) {
     }
-  } catch (const platform::ProgramHalt&) {
+  } catch (const yo::Halted&) {
     if (halted != nullptr) *halted = true;
   }
   tokenizer.Close();
@@ -258,9 +294,13 @@ TEST(Tokenizer, TallyCountsWhatTheMarkUpHidAndWhereWhatIsOpenBegan) {
     EXPECT_EQ(tally.unitsDeleted, c.deleted) << c.text;
     EXPECT_EQ(tally.unitsNonLexical, c.nonLexical) << c.text;
     EXPECT_EQ(tally.bracketDepth, c.depth) << c.text;
-    if (c.depth != 0) EXPECT_EQ(tally.bracketFromLine, c.bracketFromLine) << c.text;
+    if (c.depth != 0) {
+      EXPECT_EQ(tally.bracketFromLine, c.bracketFromLine) << c.text;
+    }
     EXPECT_EQ(tally.spanOpen, c.spanOpen) << c.text;
-    if (c.spanOpen) EXPECT_EQ(tally.spanFromLine, c.spanFromLine) << c.text;
+    if (c.spanOpen) {
+      EXPECT_EQ(tally.spanFromLine, c.spanFromLine) << c.text;
+    }
   }
 }
 

@@ -19,8 +19,8 @@ void ShowError(const char* utf8Message) { ShowErrorBox(platform::Utf8ToUtf16(utf
 RunResult GuardedRun(const std::function<bool()>& run) {
   try {
     return {run() ? RunEnd::Finished : RunEnd::Stopped, 0};
-  } catch (const platform::ProgramHalt& halt) {
-    return {RunEnd::EndProgram, halt.ExitCode()};
+  } catch (const yo::Halted&) {
+    return {RunEnd::EndProgram, 1};
   } catch (const platform::RunCancelled&) {
     return {RunEnd::Stopped, 0};  // the user's own wish: no box
   } catch (const platform::EndProgramError& refusal) {

@@ -17,7 +17,7 @@ struct RunResult {
 };
 
 // Calls run and sorts out its end:
-// - platform::ProgramHalt: its message has been shown; EndProgram with its exit code.
+// - yo::Halted (the reading of the text stopped): its message has been shown; EndProgram, 1.
 // - platform::EndProgramError (a refusal): its message in the error box, then EndProgram, 0.
 // - platform::RunCancelled (the user cancelled the run): no box; Stopped.
 // - any other error: its message in the error box; Stopped.

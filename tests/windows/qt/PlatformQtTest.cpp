@@ -146,10 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   windows::qt::RunEnd::EndProgram, 0,
                   Error(QStringLiteral("File workfile0.txt already exists. Not overwritten."))},
-        GuardCase{"Halt", []() -> bool { throw platform::ProgramHalt(0); },
-                  windows::qt::RunEnd::EndProgram, 0, {}},
-        GuardCase{"HaltWithCode", []() -> bool { throw platform::ProgramHalt(4); },
-                  windows::qt::RunEnd::EndProgram, 4, {}},
+        GuardCase{"Halted", []() -> bool { throw yo::Halted(); }, windows::qt::RunEnd::EndProgram, 1, {}},
         GuardCase{"OtherError", []() -> bool { throw std::runtime_error("out of range"); },
                   windows::qt::RunEnd::Stopped, 0, Error(QStringLiteral("out of range"))}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
