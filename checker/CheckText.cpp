@@ -102,7 +102,7 @@ CheckResult PlaceListedHits(const CheckRequest& request, const std::string& hits
   result.hitLines = checker::ReadHitLines(hitsPath).hitLines;
   const TextFile file(request);
   result.encodingReadIn = platform::EncodingToRead(file.Path(), request.encoding, "text", "--encoding");
-  const checker::PlaceReading reading{file.Path(), result.encodingReadIn, options, false};
+  const checker::PlaceReading reading{file.Path(), result.encodingReadIn, options};
   checker::FillHits(result.hitLines, &reading, result);
   return result;
 }

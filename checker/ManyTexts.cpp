@@ -37,10 +37,9 @@ namespace checker {
 namespace {
 
 // The messages of one text, kept until they are told.
-class GatheredMessages : public platform::MessageSink, public yo::Reporter {
+class GatheredMessages : public yo::Reporter {
  public:
-  void Show(const std::u16string& text) override { AddLine(platform::Utf16ToUtf8(text)); }
-  void Message(const std::u16string& text, std::string_view) override { Show(text); }
+  void Message(const std::u16string& text, std::string_view) override { AddLine(platform::Utf16ToUtf8(text)); }
   using yo::Reporter::Message;
   void AddLine(const std::string& utf8) { lines_.push_back(utf8); }
   std::vector<std::string> Take() { return std::exchange(lines_, {}); }
@@ -80,7 +79,6 @@ std::string FailureLine(const std::exception_ptr& error) {
 // text's own sink; true when it went through.
 template <typename Step>
 bool RunStep(TextCheck& text, Step step) {
-  const platform::ScopedMessageSink route(text.messages);
   try {
     step();
     return true;

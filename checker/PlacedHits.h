@@ -23,13 +23,11 @@ struct PlacedHits {
 };
 
 // How the places of the hits are found: the text at textPath read as options say, in
-// `encoding` (empty for UTF-8); quietly, when a check of the text has shown the reading's
-// messages already.
+// `encoding` (empty for UTF-8), the reading's messages to the options' reporter.
 struct PlaceReading {
   std::string textPath;
   std::string encoding;
   const CheckOptions& options;
-  bool quietly = true;
 };
 
 // Fills the result's hits from these hit lines (each word once, in the order of its first

@@ -28,23 +28,6 @@ constexpr char16_t kSmallYo = u'\u0451';
 constexpr char16_t kCapitalYo = u'\u0401';
 constexpr char16_t kDotPlus = u'\u2214';  // the collect pass reads "∔" as "+"
 
-// Leaves out the messages of a reading whose messages have been shown once already.
-class MutedMessages {
- public:
-  explicit MutedMessages(bool mute) : mute_(mute) {
-    if (mute_) previous_ = platform::SetMessageBackend([](const std::u16string&) {});
-  }
-  ~MutedMessages() {
-    if (mute_) platform::SetMessageBackend(std::move(previous_));
-  }
-  MutedMessages(const MutedMessages&) = delete;
-  MutedMessages& operator=(const MutedMessages&) = delete;
-
- private:
-  bool mute_;
-  platform::MessageBackend previous_;
-};
-
 char16_t LowerUnit(char16_t ch) { return static_cast<char16_t>(u_tolower(ch)); }
 
 // What the match of a word with its ё form disregards: everything but letters and digits
@@ -173,9 +156,7 @@ void ReadPlain(const TextImage& image, OccurrenceCollector& collector) {
 }
 
 void ReadCorpus(const std::string& textPath, const std::string& encoding, const TextImage& image,
-                OccurrenceCollector& collector) {
-  // Through the outlet, which the caller may have muted (the check showed these messages).
-  yo::Reporter& reporter = platform::OutletReporter();
+                OccurrenceCollector& collector, yo::Reporter& reporter) {
   textlib::Tokenizer tokenizer(textPath, reporter, encoding);
   std::u16string token, lemma, extra;
   for (;;) {
@@ -185,7 +166,6 @@ void ReadCorpus(const std::string& textPath, const std::string& encoding, const 
     std::replace(token.begin(), token.end(), kDotPlus, u'+');
     textlib::SplitToken(token, lemma, extra, reporter);
     collector.AddToken(token, image.OffsetOfUnit(place.line, place.unit));
-    platform::ProcessPendingEvents();
   }
   tokenizer.Close();
 }
@@ -232,11 +212,11 @@ std::vector<Occurrence> FindOccurrences(const std::string& textPath, const std::
                                         bool quiet) {
   const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
   OccurrenceCollector collector(image, hits, split);
-  MutedMessages muted(quiet);
+  yo::SilentReporter silent;
   if (options.plainText)
     ReadPlain(image, collector);
   else
-    ReadCorpus(textPath, encoding, image, collector);
+    ReadCorpus(textPath, encoding, image, collector, quiet ? silent : ReporterOf(options));
   return collector.Take();
 }
 
@@ -312,8 +292,7 @@ void FillHits(const std::vector<std::u16string>& hitLines, const PlaceReading* r
   if (reading != nullptr) {
     placed->image = std::make_unique<TextImage>(platform::ReadWholeFile(reading->textPath), reading->encoding);
     placed->occurrences =
-        FindOccurrences(reading->textPath, reading->encoding, reading->options, *placed->image, placed->table,
-                        reading->quietly);
+        FindOccurrences(reading->textPath, reading->encoding, reading->options, *placed->image, placed->table, false);
     result.places.reserve(placed->occurrences.size());
     for (const Occurrence& occurrence : placed->occurrences) {
       yo::Place place;

@@ -53,8 +53,8 @@ struct Occurrence {
 // Every occurrence of a hit word in the text, in text order. The text is read as the check
 // read it: textPath with options (the plain or the corpus reading, split at hyphens or
 // not) in `encoding` (the converter name the check used; empty for UTF-8); image is the
-// same file read whole. quiet: the reading's messages were shown by the check just before
-// and are not shown again.
+// same file read whole. The reading's messages go to the options' reporter, or, quiet,
+// nowhere.
 std::vector<Occurrence> FindOccurrences(const std::string& textPath, const std::string& encoding,
                                         const CheckOptions& options, const TextImage& image, const HitTable& hits,
                                         bool quiet);

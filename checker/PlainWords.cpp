@@ -239,7 +239,7 @@ std::size_t LastCutIn(std::string_view bytes) {
 // Reads and counts the piece [begin, end) in blocks, each block cut where the reader may
 // start afresh, so that memory stays at about one block.
 void CountPiece(const TextBytes& text, uint64_t begin, uint64_t end, std::size_t blockBytes, const Reading& reading,
-                bool callingThread, WordCounts& counts, PieceTally& tally) {
+                WordCounts& counts, PieceTally& tally) {
   std::string buffer;
   uint64_t bufferStart = begin;
   bool atEnd = false;
@@ -260,7 +260,6 @@ void CountPiece(const TextBytes& text, uint64_t begin, uint64_t end, std::size_t
                  textlib::WordPlace{tally.lines + 1, 1, static_cast<int64_t>(bufferStart)}, reading, counts, tally);
     buffer.erase(0, cut);
     bufferStart += cut;
-    if (callingThread) platform::ProcessPendingEvents();
   }
 }
 
@@ -335,7 +334,7 @@ std::vector<CountedWord> CountPlainWords(const std::string& textPath, const Chec
   std::atomic<std::size_t> next{0};
   platform::RunInParallel(workers, [&](unsigned worker) {
     for (std::size_t k = next++; k < count; k = next++)
-      CountPiece(text, cuts[k], cuts[k + 1], std::max<std::size_t>(1, pieces.blockBytes), reading, worker == 0,
+      CountPiece(text, cuts[k], cuts[k + 1], std::max<std::size_t>(1, pieces.blockBytes), reading,
                  counts[worker], tallies[k]);
   });
   text.Close();

@@ -339,7 +339,6 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
     // The setting is read afresh at every token: a click during the pass applies from here.
     const bool split = options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed);
     KeepWordOrPieces(token, split, out);
-    platform::ProcessPendingEvents();
   };
   const textlib::PieceSettings pieces = PieceSettingsFor(defaultMask);
   if ((progress == nullptr || !progress->FollowsProgress()) && (encoding.empty() || platform::IsUtf8Name(encoding)) &&
@@ -371,10 +370,7 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
       progress->CheckCancel();
       progress->SetDone(static_cast<uint64_t>(tokenizer.LineOffset()));
     }
-    if (defaultMask && !MayGiveWordOrMessage(token)) {
-      platform::ProcessPendingEvents();
-      continue;
-    }
+    if (defaultMask && !MayGiveWordOrMessage(token)) continue;
     keepToken();
   }
   tokenizer.Close();

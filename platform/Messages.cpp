@@ -18,15 +18,6 @@ Backends& Installed() {
   static Backends backends;
   return backends;
 }
-// The sink of the run on this thread, if one is installed.
-MessageSink*& ThreadSink() {
-  thread_local MessageSink* sink = nullptr;
-  return sink;
-}
-std::function<void()>& Pump() {
-  static std::function<void()> pump;
-  return pump;
-}
 }  // namespace
 
 void WriteMessageToStderr(const std::u16string& text) {
@@ -39,11 +30,7 @@ void WriteMessageToStderr(const std::u16string& text) {
 void ShowMessage(const std::u16string& text) { ShowMessage(text, std::string_view()); }
 
 void ShowMessage(const std::u16string& text, std::string_view kind) {
-  // A check run beside others gathers its messages itself (ScopedMessageSink); the kind
-  // matters only to a window, which runs one check at a time.
-  if (ThreadSink() != nullptr)
-    ThreadSink()->Show(text);
-  else if (Installed().kinded)
+  if (Installed().kinded)
     Installed().kinded(text, kind);
   else if (Installed().plain)
     Installed().plain(text);
@@ -69,10 +56,6 @@ KindMessageBackend SetKindMessageBackend(KindMessageBackend backend) {
   return previous;
 }
 
-ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : previous_(std::exchange(ThreadSink(), &sink)) {}
-
-ScopedMessageSink::~ScopedMessageSink() { ThreadSink() = previous_; }
-
 yo::Reporter& OutletReporter() {
   // Stateless: every run that uses it shares nothing but the outlet itself.
   class Outlet final : public yo::Reporter {
@@ -81,14 +64,6 @@ yo::Reporter& OutletReporter() {
   };
   static Outlet outlet;
   return outlet;
-}
-
-void ProcessPendingEvents() {
-  if (Pump()) Pump()();
-}
-
-std::function<void()> SetEventPump(std::function<void()> pump) {
-  return std::exchange(Pump(), std::move(pump));
 }
 
 }  // namespace platform

@@ -34,35 +34,9 @@ KindMessageBackend SetKindMessageBackend(KindMessageBackend backend);
 // does, for a batch run to install explicitly.
 void WriteMessageToStderr(const std::u16string& text);
 
-// Where the messages of one run go instead of the backend, for runs made at once (a batch
-// checking several texts side by side gathers each text's messages to print them in order).
-class MessageSink {
- public:
-  virtual ~MessageSink() = default;
-  virtual void Show(const std::u16string& text) = 0;
-};
-
-// While it lives, ShowMessage called on this thread goes to sink; the one it replaced, or
-// the backend, takes over again when it ends. A run installs it on the thread it runs on.
-class ScopedMessageSink {
- public:
-  explicit ScopedMessageSink(MessageSink& sink);
-  ~ScopedMessageSink();
-  ScopedMessageSink(const ScopedMessageSink&) = delete;
-  ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
-
- private:
-  MessageSink* previous_;
-};
-
 // A reporter whose messages go to ShowMessage with their kind, that follows no progress and
 // never cancels: for a caller of the library given no reporter of its own. It keeps no
 // state, so one serves every caller on every thread.
 yo::Reporter& OutletReporter();
-
-// Lets the window handle its pending events (repaint, clicks). Does nothing until a
-// pump is installed, so the stages run unchanged without a window.
-void ProcessPendingEvents();
-std::function<void()> SetEventPump(std::function<void()> pump);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // it is in and how much of that stage's input it has read, and checks the cancel flag at each
 // line or token: one relaxed atomic load, so a run that is watched costs next to nothing more.
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <stdexcept>
 
@@ -18,11 +19,20 @@ using RunStage = yo::Stage;
 // Thrown by RunProgress::CheckCancel once the user has asked the run to stop (yo/Errors.h).
 using RunCancelled = yo::Cancelled;
 
-// A reporter that keeps the progress for a watcher on another thread; its messages go to
-// the installed message outlet (platform/Messages.h).
+// A reporter that keeps the progress for a watcher on another thread; its messages go to the
+// watcher's handler (a window's run panel shows each in a box), or without one to the
+// installed message outlet (platform/Messages.h).
 class RunProgress : public yo::Reporter {
  public:
-  void Message(const std::u16string& text, std::string_view kind) override { ShowMessage(text, kind); }
+  using MessageHandler = std::function<void(const std::u16string& text, std::string_view kind)>;
+  explicit RunProgress(MessageHandler onMessage = {}) : onMessage_(std::move(onMessage)) {}
+
+  void Message(const std::u16string& text, std::string_view kind) override {
+    if (onMessage_)
+      onMessage_(text, kind);
+    else
+      ShowMessage(text, kind);
+  }
   using yo::Reporter::Message;
   bool CancelRequested() const override { return Cancelled(); }
   bool FollowsProgress() const override { return true; }
@@ -53,6 +63,7 @@ class RunProgress : public yo::Reporter {
   std::atomic<uint64_t> done_{0};
   std::atomic<uint64_t> total_{0};
   std::atomic<bool> cancelled_{false};
+  MessageHandler onMessage_;
 };
 
 // For the stages, which take a progress that may be null: the same calls, doing nothing

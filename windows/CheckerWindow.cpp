@@ -34,6 +34,20 @@
 namespace checker {
 namespace {
 
+// The run's progress and cancel, without its messages.
+class QuietProgress final : public yo::Reporter {
+ public:
+  explicit QuietProgress(yo::Reporter& progress) : progress_(progress) {}
+  void Message(const std::u16string&, std::string_view) override {}
+  void BeginStage(yo::Stage stage, uint64_t total) override { progress_.BeginStage(stage, total); }
+  void SetDone(uint64_t done) override { progress_.SetDone(done); }
+  bool CancelRequested() const override { return progress_.CancelRequested(); }
+  bool FollowsProgress() const override { return progress_.FollowsProgress(); }
+
+ private:
+  yo::Reporter& progress_;
+};
+
 const char16_t kDescription[] =
     u"Program to read a Russian text and find wordforms containing the letter \"e\", for which "
     u"kelmora_forms_e has a matching word with \"ё\".   If the text is in xxxx.txt , the output "
@@ -228,7 +242,9 @@ void CheckerWindow::GoButtonClick() {
     }
     if (!checked.hint.empty()) progress.Message(checked.hint);
     try {
-      yo::FindPlaces(request, checked, progress);
+      // The check has shown the reading's messages: the second reading shows none.
+      QuietProgress quiet(progress);
+      yo::FindPlaces(request, checked, quiet);
       results = std::make_unique<yo::Results>(std::move(checked));
     } catch (const yo::Cancelled&) {
       throw;

@@ -116,11 +116,12 @@ void CheckText(const Options& options, const yo::CheckRequest& given, const std:
 }
 
 // The messages of one text checked on its own, shown at once, each prefixed with its path.
-class PrefixedMessages : public platform::MessageSink, public yo::Reporter {
+class PrefixedMessages : public yo::Reporter {
  public:
   explicit PrefixedMessages(const std::string& path) : prefix_(path + ": ") {}
-  void Show(const std::u16string& text) override { PrintLine(stderr, prefix_ + platform::Utf16ToUtf8(text)); }
-  void Message(const std::u16string& text, std::string_view) override { Show(text); }
+  void Message(const std::u16string& text, std::string_view) override {
+    PrintLine(stderr, prefix_ + platform::Utf16ToUtf8(text));
+  }
   void Print(const std::string& utf8) const { PrintLine(stderr, prefix_ + utf8); }
 
  private:
@@ -130,7 +131,6 @@ class PrefixedMessages : public platform::MessageSink, public yo::Reporter {
 // One text's check with its messages prefixed; 0 when it was checked, else its status.
 int CheckTextReporting(const Options& options, const yo::CheckRequest& request, const std::string& text) {
   PrefixedMessages messages(text);
-  const platform::ScopedMessageSink route(messages);
   try {
     CheckText(options, request, text, messages);
     return 0;

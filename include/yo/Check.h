@@ -146,8 +146,9 @@ struct CheckResult {
 CheckResult CheckText(const CheckRequest& request, Reporter& reporter);
 
 // Gives every occurrence of every hit of result, checked with request, its place: the text
-// is read a second time, in the same reading, with its messages left out. Raises yo::Error
-// for every failure to read it, and yo::Cancelled.
+// is read a second time, in the same reading. Its messages, which the check told already,
+// go to reporter again: give a reporter that drops them where they should not be seen twice.
+// Raises yo::Error for every failure to read it, and yo::Cancelled.
 void FindPlaces(const CheckRequest& request, CheckResult& result, Reporter& reporter);
 
 // The hits of the user's hits file at hitsPath (UTF-8, with or without the byte-order mark;

@@ -264,12 +264,27 @@ TEST_F(CollectTest, TakesTheWordPartOfTokensAfterReplacingDotPlus) {
 }
 
 TEST_F(CollectTest, ReadsTheSettingAfreshAtEveryToken) {
-  // A click on the check box during the pass applies from the next token on.
+  // A click on the check box during the pass applies from the next token on: here the box
+  // is cleared as the second token's progress is told, as a window's thread may do.
+  class ClearedAtTheSecondToken : public yo::Reporter {
+   public:
+    explicit ClearedAtTheSecondToken(std::atomic<bool>& split) : split_(split) {}
+    void Message(const std::u16string&, std::string_view) override {}
+    bool FollowsProgress() const override { return true; }
+    void SetDone(uint64_t) override {
+      if (++tokens_ == 2) split_ = false;
+    }
+
+   private:
+    std::atomic<bool>& split_;
+    int tokens_ = 0;
+  };
   split = true;
-  auto previous = platform::SetEventPump([this] { split = false; });
+  ClearedAtTheSecondToken window(split);
+  checker::CheckOptions options = Options();
+  options.reporter = &window;
   const std::string text = "кое-как кое-как\n";
-  checker::CollectWords(Write("text.txt", text), TempFolder(), "TEMPWORK.TMP", Options());
-  platform::SetEventPump(previous);
+  checker::CollectWords(Write("text.txt", text), TempFolder(), "TEMPWORK.TMP", options);
   EXPECT_EQ(CollectedWords(), (std::vector<std::string>{"кое", "кое-как"}));
 }
 

@@ -1,48 +1,12 @@
-// The message outlet: a sink installed for a run takes that thread's messages only.
+// The message outlet of a program: its backends, saved and put back.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "tests/support/RecordedMessages.h"
-
-namespace {
-
-class Collected : public platform::MessageSink {
- public:
-  void Show(const std::u16string& text) override { texts.push_back(platform::Utf16ToUtf8(text)); }
-  std::vector<std::string> texts;
-};
-
-TEST(ScopedMessageSink, TakesTheMessagesOfItsThreadWhileItLives) {
-  const test_support::RecordedMessages backend;
-  Collected outer, inner, other;
-  {
-    const platform::ScopedMessageSink routeOuter(outer);
-    platform::ShowMessage(u"one");
-    {
-      const platform::ScopedMessageSink routeInner(inner);
-      platform::ShowMessage(u"two");
-      std::thread([&other] {
-        // Another thread's messages go to its own sink, or to the backend without one.
-        platform::ShowMessage(u"to the backend");
-        const platform::ScopedMessageSink route(other);
-        platform::ShowMessage(u"three");
-      }).join();
-    }
-    platform::ShowMessage(u"four");
-  }
-  platform::ShowMessage(u"five");
-  EXPECT_EQ(outer.texts, (std::vector<std::string>{"one", "four"}));
-  EXPECT_EQ(inner.texts, std::vector<std::string>{"two"});
-  EXPECT_EQ(other.texts, std::vector<std::string>{"three"});
-  EXPECT_EQ(backend.Texts(), (std::vector<std::string>{"to the backend", "five"}));
-}
-
-}  // namespace
 
 namespace {
 

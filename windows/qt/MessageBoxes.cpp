@@ -4,7 +4,6 @@
 #include <QMessageBox>
 
 #include "platform/Messages.h"
-#include "windows/qt/EventPump.h"
 #include "windows/qt/QtText.h"
 
 namespace windows::qt {
@@ -26,14 +25,8 @@ void ShowMessageBox(const std::u16string& text) { ShowBox(QMessageBox::NoIcon, t
 
 void ShowErrorBox(const std::u16string& message) { ShowBox(QMessageBox::Critical, message); }
 
-void InstallQtBackends() {
-  platform::SetMessageBackend(ShowMessageBox);
-  platform::SetEventPump(QtEventPump());
-}
+void InstallQtBackends() { platform::SetMessageBackend(ShowMessageBox); }
 
-void RemoveQtBackends() {
-  platform::SetMessageBackend(nullptr);
-  platform::SetEventPump(nullptr);
-}
+void RemoveQtBackends() { platform::SetMessageBackend(nullptr); }
 
 }  // namespace windows::qt

@@ -11,9 +11,9 @@ void ShowMessageBox(const std::u16string& text);
 // The same with the error sign, for the message of an error that escaped a run.
 void ShowErrorBox(const std::u16string& message);
 
-// Makes platform::ShowMessage show ShowMessageBox and platform::ProcessPendingEvents run
-// QtEventPump (EventPump.h). RemoveQtBackends puts the defaults back; call it before the
-// application object goes, since the backends need it.
+// Makes platform::ShowMessage, the window's own outlet outside a run, show ShowMessageBox.
+// RemoveQtBackends puts the default back; call it before the application object goes,
+// since the box needs it.
 void InstallQtBackends();
 void RemoveQtBackends();
 

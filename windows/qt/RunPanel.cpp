@@ -144,18 +144,16 @@ RunResult RunPanel::Run(const std::function<bool(platform::RunProgress&)>& work)
   silenced_.clear();
   MessagePane->clear();
   SummaryLabel->clear();
-  progress_ = std::make_unique<platform::RunProgress>();
+  // The run's messages come to this thread; a box shown here keeps the run waiting for it.
+  progress_ = std::make_unique<platform::RunProgress>([this](const std::u16string& text, std::string_view kind) {
+    const std::string kindCopy(kind);
+    OnWindowThread(this, [&] { ShowRunMessage(text, kindCopy); });
+  });
   running_ = true;
   CancelButton->setEnabled(true);
   ShowProgress();
   timer_.start(kProgressIntervalMs);
 
-  // The run's messages come to this thread; a box shown here keeps the run waiting for it.
-  const platform::KindMessageBackend previous =
-      platform::SetKindMessageBackend([this](const std::u16string& text, std::string_view kind) {
-        const std::string kindCopy(kind);
-        OnWindowThread(this, [&] { ShowRunMessage(text, kindCopy); });
-      });
   std::exception_ptr error;
   bool finished = false;
   std::atomic<bool> over{false};
@@ -173,7 +171,6 @@ RunResult RunPanel::Run(const std::function<bool(platform::RunProgress&)>& work)
   // again until the run is over, so that no box of the run is left unanswered.
   while (!over.load()) loop.exec();
   worker.join();
-  platform::SetKindMessageBackend(previous);
 
   timer_.stop();
   const bool cancelled = progress_->Cancelled();

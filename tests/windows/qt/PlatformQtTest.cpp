@@ -18,12 +18,10 @@
 
 #include "platform/Errors.h"
 #include "platform/Messages.h"
-#include "windows/qt/EventPump.h"
 #include "windows/qt/FileDialogs.h"
 #include "windows/qt/FormLook.h"
 #include "windows/qt/MessageBoxes.h"
 #include "windows/qt/RunGuard.h"
-#include "windows/qt/ThrottledPump.h"
 #include "windows/qt/WindowApp.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/qt/ModalDriver.h"
@@ -33,7 +31,6 @@ namespace test_support {
 namespace {
 
 using namespace std::chrono_literals;
-using windows::qt::PumpClock;
 
 TEST(MessageBoxes, ShowMessageShowsAModalBoxWithTheTextAsItIsAndOneOkButton) {
   QMessageBox::StandardButtons buttons;
@@ -64,40 +61,6 @@ TEST(MessageBoxes, ErrorBoxCarriesTheErrorSignAndTheMessage) {
   ASSERT_EQ(driver.seen().size(), 1u);
   EXPECT_EQ(driver.seen()[0].kind, ModalKind::ErrorBox);
   EXPECT_TRUE(driver.seen()[0].asExpected) << driver.report().toStdString();
-}
-
-TEST(EventPump, PumpsOnTheFirstCallThenOnlyOnceTheIntervalHasPassed) {
-  PumpClock::time_point now{};
-  std::vector<int> pumpedAt;
-  const auto pump = windows::qt::ThrottledPump(
-      5ms, [&] { pumpedAt.push_back(static_cast<int>((now - PumpClock::time_point{}) / 1ms)); },
-      [&] { return now; });
-  for (int ms : {0, 1, 4, 5, 6, 9, 10, 11, 30, 34, 35}) {
-    now = PumpClock::time_point{} + std::chrono::milliseconds(ms);
-    pump();
-  }
-  EXPECT_EQ(pumpedAt, (std::vector<int>{0, 5, 10, 30, 35}));
-}
-
-TEST(EventPump, CopiesOfAPumpShareTheTimeOfTheLastRound) {
-  PumpClock::time_point now{};
-  int rounds = 0;
-  const auto pump = windows::qt::ThrottledPump(5ms, [&] { ++rounds; }, [&] { return now; });
-  const auto copy = pump;
-  pump();
-  copy();
-  EXPECT_EQ(rounds, 1);
-}
-
-TEST(EventPump, TheInstalledPumpHandlesPendingEvents) {
-  bool delivered = false;
-  QObject receiver;
-  QMetaObject::invokeMethod(&receiver, [&] { delivered = true; }, Qt::QueuedConnection);
-  // A fresh pump, so that no earlier round of the installed one holds it back.
-  const auto previous = platform::SetEventPump(windows::qt::QtEventPump());
-  platform::ProcessPendingEvents();
-  platform::SetEventPump(previous);
-  EXPECT_TRUE(delivered);
 }
 
 struct GuardCase {
