@@ -22,13 +22,13 @@
 #include "textlib/PlainReader.h"
 #include "checker/WordList.h"
 #include "checker/WordListPasses.h"
+#include "checker/WordRules.h"
 
 namespace checker {
 namespace {
 
 constexpr int64_t kProgressEvery = 100000;  // lines, as the corpus reading tells them
 constexpr char16_t kHyphen = u'-';
-constexpr char16_t kLongWordMark = u'*';
 
 // "е" (U+0435) or "Е" (U+0415) in UTF-8: under the default mask a word without either
 // keeps no piece, so it need not be counted at all.
@@ -126,18 +126,11 @@ void ForEachPiece(std::u16string_view token, bool split, const Keep& keep) {
 
 // The line the temporary word file of the corpus reading has for a kept word.
 std::u16string TempLineOf(std::u16string_view word) {
-  if (word.size() > static_cast<std::size_t>(kWordColumns)) {
-    std::u16string shortened(word.substr(0, kWordColumns - 1));
-    shortened += kLongWordMark;
-    return shortened;
-  }
+  if (word.size() > static_cast<std::size_t>(kWordColumns)) return ShortenedWord(word);
   return textlib::PadRight(word, u' ', kWordColumns);
 }
 
-std::u16string LongWordNotice(std::u16string_view word) {
-  return u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " + platform::U16(std::to_string(kWordColumns)) +
-         u" litir: " + TempLineOf(word);
-}
+std::u16string LongWordNotice(std::u16string_view word) { return LongWordWarning(TempLineOf(word)); }
 
 // A word of more than 32 bytes may keep a piece of more than 32 characters, shortened
 // with a notice for every occurrence.

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unicode/ustring.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,55 +33,8 @@
 namespace checker {
 namespace {
 
-constexpr char16_t kSmallIe = u'\u0435';    // е
-constexpr char16_t kCapitalIe = u'\u0415';  // Е
 constexpr char16_t kHyphen = u'-';
 constexpr char16_t kDotPlus = u'\u2214';    // ∔, written by some corpora for "+"
-constexpr char16_t kLongWordMark = u'*';
-constexpr char16_t kNonLexicalMark = textlib::kNonLexMark;
-
-// U+0415 is the only code point besides U+0435 itself whose full lower case contains
-// U+0435 (the tests check this against ICU over every code point), so under the default
-// mask a word without either letter can be dropped without asking ICU.
-bool HasIe(std::u16string_view word) {
-  for (const char16_t c : word)
-    if (c == kSmallIe || c == kCapitalIe) return true;
-  return false;
-}
-
-// Under the default mask a token retains a word only if it has "е" or "Е" (the word and
-// its pieces are parts of the token, and "∔" becomes "+"), and SplitToken shows its one
-// message only for a token with "«". Most tokens have none of them and are done with here.
-bool MayGiveWordOrMessage(std::u16string_view token) {
-  for (const char16_t c : token)
-    if (c == kSmallIe || c == kCapitalIe || c == textlib::kLemmaOpen) return true;
-  return false;
-}
-
-void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
-  const auto length = static_cast<int32_t>(piece.size());
-  const std::size_t start = out.size();
-  int32_t room = length + 16;  // lower case seldom grows; else ICU says how much it needs
-  for (;;) {
-    out.resize(start + static_cast<std::size_t>(room));
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t need = u_strToLower(out.data() + start, room, piece.data(), length, "", &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR && need > room) {
-      room = need;
-      continue;
-    }
-    if (U_FAILURE(status))
-      throw platform::RunError(std::string("Lower-casing failed: ") + u_errorName(status));
-    out.resize(start + static_cast<std::size_t>(need));
-    return;
-  }
-}
-
-void ShowLongWordWarning(const std::u16string& shortened, yo::Reporter& reporter) {
-  reporter.Message(u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " + platform::U16(std::to_string(kWordColumns)) +
-                       u" litir: " + shortened,
-                   "long word");
-}
 
 // Cuts the word at every "-" when split is set; every piece goes to KeepWord.
 void KeepWordOrPieces(std::u16string_view word, bool split, TempWordFile& out) {
@@ -189,92 +141,6 @@ struct SortEntry {
 };
 
 }  // namespace
-
-std::u16string LowerCase(std::u16string_view text) {
-  // ICU takes int32_t lengths; a huge token is lower-cased in slices that keep every
-  // surrogate pair together.
-  constexpr std::size_t kSlice = std::size_t{1} << 28;
-  std::u16string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    std::size_t take = std::min(text.size(), kSlice);
-    if (take < text.size() && (text[take - 1] & 0xFC00) == 0xD800) --take;
-    AppendLowerCase(text.substr(0, take), out);
-    text.remove_prefix(take);
-  }
-  return out;
-}
-
-bool MaskMatches(std::u16string_view subject, std::u16string_view mask) {
-  if (mask == u"*") return true;
-  if (!subject.empty() && subject.front() == kNonLexicalMark) subject.remove_prefix(1);
-  const std::size_t star = mask.find(u'*');
-  if (star == std::u16string_view::npos) return mask == subject;
-  // The characters before the first "*" must match the subject's first ones exactly.
-  if (subject.substr(0, star) != mask.substr(0, star)) return false;
-  const std::u16string_view rest = mask.substr(star + 1);
-  if (rest.empty() || rest.front() == u'*') {
-    for (std::size_t from = star; from <= subject.size(); ++from)
-      if (MaskMatches(subject.substr(from), rest)) return true;
-    return false;
-  }
-  // The rest of the mask starts with a literal c, so a piece can match only if it starts
-  // with c, or with a "~" (passed over) and then c, which is the piece from that c on.
-  // So it is enough to try the pieces that start at each c.
-  const char16_t c = rest.front();
-  for (std::size_t at = subject.find(c, star); at != std::u16string_view::npos;
-       at = subject.find(c, at + 1))
-    if (MaskMatches(subject.substr(at), rest)) return true;
-  return false;
-}
-
-bool IsRetained(std::u16string_view word, std::u16string_view mask) {
-  // The mask decides which words of the text are listed: the default "*е*" keeps every
-  // word with "е" in its lower-case form, since only such a word can be a ё form written
-  // with "е".
-  // Under the default mask the lower-case form is not needed: "е" and "Е" lower-case to
-  // "е" whatever stands around them, and no other code point gives an "е" (the tests
-  // check both against ICU), so the mask matches exactly when the word has one of them.
-  if (mask == kDefaultWordMask) return HasIe(word);
-  return MaskMatches(LowerCase(word), mask);
-}
-
-TempWordFile::TempWordFile(const std::string& path, std::u16string_view wordMask, yo::Reporter& reporter)
-    : wordMask_(wordMask), reporter_(reporter) {
-  writer_.emplace(path);
-}
-
-TempWordFile::TempWordFile(std::string* lines, std::u16string_view wordMask, yo::Reporter& reporter)
-    : lines_(lines), wordMask_(wordMask), reporter_(reporter) {}
-
-void TempWordFile::WriteLine(std::u16string_view line, std::size_t width) {
-  if (writer_) {
-    writer_->WritePaddedLine(line, width);
-    return;
-  }
-  *lines_ += platform::Utf16ToUtf8(line);
-  if (line.size() < width) lines_->append(width - line.size(), ' ');
-  *lines_ += '\n';
-}
-
-void TempWordFile::KeepWord(std::u16string_view word) {
-  if (word.empty()) return;
-  if (!IsRetained(word, wordMask_)) return;
-  if (word.size() > static_cast<std::size_t>(kWordColumns)) {
-    std::u16string shortened(word.substr(0, kWordColumns - 1));
-    shortened += kLongWordMark;
-    ShowLongWordWarning(shortened, reporter_);
-    WriteLine(shortened, 0);
-  } else {
-    WriteLine(word, kWordColumns);  // PadRight with " " to 32, no copy
-  }
-  ++count_;
-}
-
-int64_t TempWordFile::Close() {
-  if (writer_) writer_->Close();
-  return count_;
-}
 
 namespace {
 void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
@@ -409,10 +275,6 @@ void SortTempFile(const std::string& path) {
   for (const auto& entry : entries)
     for (uint64_t k = 0; k < entry.occurrences; ++k) writer.WriteUtf8Line(*entry.line);
   writer.Close();
-}
-
-std::u16string_view WordOfTempWordLine(std::u16string_view line) {
-  return collation::TrimOperand(line.substr(0, kWordColumns));
 }
 
 std::vector<CountedWord> CountWords(const std::string& path, int64_t count) {

@@ -16,6 +16,7 @@
 #include "checker/CheckOptions.h"
 #include "checker/TempFile.h"
 #include "checker/WordList.h"
+#include "checker/WordRules.h"
 
 namespace checker {
 
@@ -63,16 +64,6 @@ class TempWordFile {
   yo::Reporter& reporter_;
 };
 
-// Whether the word goes into the word list: its lower-case form matches the mask.
-bool IsRetained(std::u16string_view word, std::u16string_view mask);
-
-// Wildcard test of the word mask: "*" in mask stands for any run of characters; a leading
-// "~" of the subject (the tokenizer's mark of a non-lexical word) is passed over.
-bool MaskMatches(std::u16string_view subject, std::u16string_view mask);
-
-// Lower case by ICU's full-text lower-casing (root locale).
-std::u16string LowerCase(std::u16string_view text);
-
 // The sort pass: the temporary word file at path, sorted in place in the order of
 // sensitivity 0.
 void SortTempFile(const std::string& path);
@@ -89,9 +80,6 @@ void WriteWordList(const std::vector<CountedWord>& countedWords, const std::stri
 // decimal right-aligned to 8 columns (its last 8 digits only).
 std::u16string WordListLine(const CountedWord& counted);
 
-// The word of a temporary word file line: its first 32 characters without the trailing
-// characters U+0020 and below.
-std::u16string_view WordOfTempWordLine(std::u16string_view line);
 
 // The sort pass's order of distinct temporary word file lines, for the passes run in memory
 // as well as on the file. Each entry has text (the line) and keyStart/keyLength, its ICU

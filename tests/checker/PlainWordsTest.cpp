@@ -106,7 +106,7 @@ TEST_F(PlainWordsTest, CountsWhatTheCorpusReadingCountsInTheBlankedText) {
   for (int round = 0; round < 60; ++round) {
     const std::string text = RandomText(random);
     for (const bool split : {true, false}) {
-      for (const std::u16string mask : {std::u16string(checker::kDefaultWordMask), std::u16string(u"*л*")}) {
+      for (const std::u16string& mask : {std::u16string(checker::kDefaultWordMask), std::u16string(u"*л*")}) {
         const auto options = Options(split, mask);
         EXPECT_EQ(Plain(text, options, {5, 4, 3}), Corpus(test_support::PlainBlanked(text), options)) << text;
       }
