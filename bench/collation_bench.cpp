@@ -10,7 +10,7 @@ namespace {
 
 const std::vector<std::u16string>& Words() {
   static const std::vector<std::u16string> words = {
-      u"ёлка", u"елка", u"всё", u"все", u"Все", u"её", u"ее", u"кто-то", u"ктото",
+      u"ёлка",           u"елка",           u"всё",        u"все",     u"Все",       u"её", u"ее", u"кто-то", u"ктото",
       u"переосмысление", u"перевёртывание", u"съе'дьтесь", u"истолку", u"развесела'"};
   return words;
 }

@@ -145,7 +145,9 @@ std::size_t CorrectedLetterCount(const CheckResult& result, Restoring restoring,
 
 void WriteNewFile(const std::string& path, const std::string& bytes) { platform::WriteNewFile(path, bytes); }
 
-void WriteFileReplacing(const std::string& path, const std::string& bytes) { platform::WriteFileReplacing(path, bytes); }
+void WriteFileReplacing(const std::string& path, const std::string& bytes) {
+  platform::WriteFileReplacing(path, bytes);
+}
 
 std::u16string HitsHeader(const std::string& headerName) { return checker::HitsHeader(headerName); }
 

@@ -34,8 +34,7 @@ std::u16string CorpusReadingHint(const textlib::TokenizerTally& tally, bool halt
     add(u"A non-lexical span \"\u00A9\" opened on line " + Decimal(tally.spanFromLine) +
         u" is never closed by \"\u00AE\": every word after it is marked \"~\" as non-lexical.");
   const int64_t hidden = tally.unitsDeleted + tally.unitsNonLexical;
-  if (tally.unitsRead > 0 &&
-      static_cast<double>(hidden) >= kLargeHiddenShare * static_cast<double>(tally.unitsRead))
+  if (tally.unitsRead > 0 && static_cast<double>(hidden) >= kLargeHiddenShare * static_cast<double>(tally.unitsRead))
     add(Percent(hidden, tally.unitsRead) + u" of the text read was in deletions or non-lexical spans: " +
         Percent(tally.unitsDeleted, tally.unitsRead) + u" in deletions \"[...]\", " +
         Percent(tally.unitsNonLexical, tally.unitsRead) + u" in non-lexical spans \"\u00A9...\u00AE\".");

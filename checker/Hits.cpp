@@ -31,7 +31,7 @@ namespace checker {
 namespace {
 
 constexpr collation::Sensitivity kLettersOnly = collation::Sensitivity::kLetters;  // "е" equals "ё"
-constexpr collation::Sensitivity kAccents = collation::Sensitivity::kAccents;     // "е" differs from "ё"
+constexpr collation::Sensitivity kAccents = collation::Sensitivity::kAccents;      // "е" differs from "ё"
 
 // Sort keys of the forms of the ё-form list at one sensitivity, all in one buffer. Their
 // byte order has the sign of Compare at that sensitivity, so the walk compares keys, each
@@ -305,6 +305,5 @@ void CheckYoListOpens(const std::string& path) {
   ::close(fd);
   if (folder) platform::ThrowIoError("read", path, EISDIR);
 }
-
 
 }  // namespace checker

@@ -56,7 +56,7 @@ struct TextCheck {
   std::string path;
   GatheredMessages messages;
   bool checked = false;
-  std::unique_ptr<Check> check;  // between its two steps: read, its hits file to write
+  std::unique_ptr<Check> check;           // between its two steps: read, its hits file to write
   std::vector<CountedWord> countedWords;  // kept for the summary only
   // The hits file, written and handed over to be committed with others', and how many of
   // the messages came before it was.
@@ -293,9 +293,7 @@ void WriteSummary(const std::string& summaryPath, std::size_t textCount,
 
 }  // namespace
 
-std::string TextsByCount(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " text" : " texts");
-}
+std::string TextsByCount(std::size_t count) { return std::to_string(count) + (count == 1 ? " text" : " texts"); }
 
 std::vector<CountedWord> MergeCountedWords(const std::vector<std::vector<CountedWord>>& lists) {
   // The word list's order: the sort key at sensitivity 0 of the word as the temporary word

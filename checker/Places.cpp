@@ -56,7 +56,8 @@ void AddHitLine(std::u16string_view line, HitTable& hits) {
   for (const std::u16string_view homographForm : yolist::HomographFormsOf(yoLine)) {
     const std::u16string homograph(homographForm);
     hit.homograph = true;
-    if (!homograph.empty() && std::find(hit.homographs.begin(), hit.homographs.end(), homograph) == hit.homographs.end())
+    if (!homograph.empty() &&
+        std::find(hit.homographs.begin(), hit.homographs.end(), homograph) == hit.homographs.end())
       hit.homographs.push_back(homograph);
   }
 }
@@ -113,7 +114,8 @@ class OccurrenceCollector {
         const auto place = image_.PlaceOf(occurrence.letters.front());
         occurrence.line = place.line;
         occurrence.column = place.column;
-        occurrence.abbreviation = FollowedByAbbreviationDot(occurrence) && IsCommonAbbreviation(LowerCase(occurrence.text));
+        occurrence.abbreviation = FollowedByAbbreviationDot(occurrence) &&
+                                  IsCommonAbbreviation(LowerCase(occurrence.text));
       }
       occurrences_.push_back(std::move(occurrence));
     }
@@ -236,11 +238,12 @@ std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, R
   for (const Occurrence& occurrence : occurrences) {
     if (!IsRestored(occurrence, choice) || !chosen(*occurrence.hit)) continue;
     // The hit word may carry the reading's "~"; the occurrence's text does not.
-    const std::u16string_view yo = std::u16string_view(occurrence.hit->yoWord)
-                                       .substr(occurrence.hit->yoWord.size() - occurrence.text.size());
+    const std::u16string_view yo =
+        std::u16string_view(occurrence.hit->yoWord).substr(occurrence.hit->yoWord.size() - occurrence.text.size());
     if (yo.size() != occurrence.text.size()) continue;
     for (std::size_t k = 0; k < yo.size(); ++k)
-      if (yo[k] != occurrence.text[k] && (yo[k] == kSmallYo || yo[k] == kCapitalYo)) letters.push_back(occurrence.letters[k]);
+      if (yo[k] != occurrence.text[k] && (yo[k] == kSmallYo || yo[k] == kCapitalYo))
+        letters.push_back(occurrence.letters[k]);
   }
   return letters;
 }

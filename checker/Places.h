@@ -43,11 +43,11 @@ std::u16string YoSpelling(std::u16string_view word, std::u16string_view yoForm);
 // One occurrence of a hit word in the text.
 struct Occurrence {
   const HitWord* hit = nullptr;
-  std::u16string text;  // the word as the text has it
-  int64_t line = 0;     // 0: the word has no place (the mark-up built it from pieces
-  int64_t column = 0;   //    the text does not have side by side)
+  std::u16string text;               // the word as the text has it
+  int64_t line = 0;                  // 0: the word has no place (the mark-up built it from pieces
+  int64_t column = 0;                //    the text does not have side by side)
   std::vector<std::size_t> letters;  // offset in the image's UTF-8 of each code unit of text
-  bool abbreviation = false;  // followed by "." and in the list of abbreviations
+  bool abbreviation = false;         // followed by "." and in the list of abbreviations
 };
 
 // Every occurrence of a hit word in the text, in text order. The text is read as the check

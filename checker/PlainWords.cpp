@@ -238,8 +238,7 @@ void CountPiece(const TextBytes& text, uint64_t begin, uint64_t end, std::size_t
   bool atEnd = false;
   while (!atEnd || !buffer.empty()) {
     const uint64_t readAt = bufferStart + buffer.size();
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<uint64_t>(blockBytes, end > readAt ? end - readAt : 0));
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(blockBytes, end > readAt ? end - readAt : 0));
     if (!atEnd) {
       const std::size_t old = buffer.size();
       buffer.resize(old + want);
@@ -303,7 +302,7 @@ std::vector<CountedWord> CountedEntries(const std::unordered_map<std::u16string,
 }  // namespace
 
 std::vector<CountedWord> CountPlainWords(const std::string& textPath, const CheckOptions& options,
-                                            const PlainPieces& pieces) {
+                                         const PlainPieces& pieces) {
   Reading reading;
   reading.wordMask = options.wordMask;
   reading.defaultMask = options.wordMask == kDefaultWordMask;
@@ -312,7 +311,8 @@ std::vector<CountedWord> CountPlainWords(const std::string& textPath, const Chec
   TextBytes text(textPath);
   // A text that is not a file on disk is one piece, read from its start on.
   const uint64_t perPiece = std::max<uint64_t>(1, pieces.bytesPerPiece);
-  const std::size_t count = text.Regular() ? static_cast<std::size_t>(std::max<uint64_t>(1, (text.Size() + perPiece - 1) / perPiece)) : 1;
+  const std::size_t count =
+      text.Regular() ? static_cast<std::size_t>(std::max<uint64_t>(1, (text.Size() + perPiece - 1) / perPiece)) : 1;
   std::vector<uint64_t> cuts(count + 1);
   cuts[count] = text.Size();
   for (std::size_t k = 1; k < count; ++k) {
@@ -327,8 +327,8 @@ std::vector<CountedWord> CountPlainWords(const std::string& textPath, const Chec
   std::atomic<std::size_t> next{0};
   platform::RunInParallel(workers, [&](unsigned worker) {
     for (std::size_t k = next++; k < count; k = next++)
-      CountPiece(text, cuts[k], cuts[k + 1], std::max<std::size_t>(1, pieces.blockBytes), reading,
-                 counts[worker], tallies[k]);
+      CountPiece(text, cuts[k], cuts[k + 1], std::max<std::size_t>(1, pieces.blockBytes), reading, counts[worker],
+                 tallies[k]);
   });
   text.Close();
   ShowNotices(tallies, ReporterOf(options));

@@ -31,6 +31,6 @@ struct PlainPieces {
 // than 32 characters. The hyphen setting is read once, when the reading starts.
 // Raises every input/output error (platform::IoError).
 std::vector<CountedWord> CountPlainWords(const std::string& textPath, const CheckOptions& options,
-                                            const PlainPieces& pieces = {});
+                                         const PlainPieces& pieces = {});
 
 }  // namespace checker

@@ -62,7 +62,7 @@ class TextImage {
  private:
   std::string bytes_;
   std::string utf8_;
-  std::string encoding_;                // empty for UTF-8
+  std::string encoding_;                 // empty for UTF-8
   std::vector<std::size_t> lineStarts_;  // offsets in utf8_
 };
 

@@ -24,8 +24,8 @@ using checker::TextImage;
 
 // How much of a long line a place shows on either side of its word, in code points.
 constexpr std::size_t kContextPoints = 60;
-constexpr char16_t kCut[] = u"\u2026";       // "…" where the line is cut
-constexpr char16_t kLineEnd[] = u"\u21B5";   // "↵" for a line end inside a word
+constexpr char16_t kCut[] = u"\u2026";      // "…" where the line is cut
+constexpr char16_t kLineEnd[] = u"\u21B5";  // "↵" for a line end inside a word
 
 // pos moved back over up to n code points of utf8, not before lower.
 std::size_t BackPoints(const std::string& utf8, std::size_t pos, std::size_t lower, std::size_t n) {

@@ -33,8 +33,7 @@ std::string PrivateFolderIn(const std::string& tempFolder) {
 void EnsurePrivateFolder(const std::string& folder) {
   std::string path = folder;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    platform::ThrowIoError("create", path, errno);
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) platform::ThrowIoError("create", path, errno);
   // Whether just made or found, it must be ours alone: lstat does not follow a link that
   // someone may have planted under the name.
   struct stat st {};

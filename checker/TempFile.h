@@ -38,7 +38,7 @@ std::string ReserveUniqueFile(const std::string& folder, const std::string& pref
 class PrivateFileWriter {
  public:
   explicit PrivateFileWriter(const std::string& path);  // throws IoError
-  ~PrivateFileWriter();  // closes without reporting; the file stays
+  ~PrivateFileWriter();                                 // closes without reporting; the file stays
   PrivateFileWriter(const PrivateFileWriter&) = delete;
   PrivateFileWriter& operator=(const PrivateFileWriter&) = delete;
 
@@ -46,7 +46,7 @@ class PrivateFileWriter {
   void WriteUtf8Line(std::string_view line);  // bytes as given, then CR LF
   // line filled with spaces to width code units (a longer line is written whole), then CR LF.
   void WritePaddedLine(std::u16string_view line, std::size_t width);
-  void Close();                               // flushes and closes; throws IoError
+  void Close();  // flushes and closes; throws IoError
 
  private:
   std::unique_ptr<platform::Utf8LineWriter> writer_;  // null once closed

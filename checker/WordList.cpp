@@ -34,7 +34,7 @@ namespace checker {
 namespace {
 
 constexpr char16_t kHyphen = u'-';
-constexpr char16_t kDotPlus = u'\u2214';    // ∔, written by some corpora for "+"
+constexpr char16_t kDotPlus = u'\u2214';  // ∔, written by some corpora for "+"
 
 // Cuts the word at every "-" when split is set; every piece goes to KeepWord.
 void KeepWordOrPieces(std::u16string_view word, bool split, TempWordFile& out) {
@@ -162,7 +162,7 @@ static std::string EncodingOfText(const std::string& textPath, const CheckOption
 // cores. A text in another encoding is first turned into a private UTF-8 copy, removed
 // however the reading ends.
 static std::vector<CountedWord> CountPlainWordsInItsEncoding(const std::string& textPath, const std::string& tempFolder,
-                                                                const CheckOptions& options, std::string& encoding) {
+                                                             const CheckOptions& options, std::string& encoding) {
   encoding = EncodingOfText(textPath, options);
   if (encoding.empty()) return CountPlainWords(textPath, options);
   EnsurePrivateFolder(tempFolder);
@@ -309,7 +309,7 @@ std::vector<CountedWord> CountWords(const std::string& path, int64_t count) {
 }
 
 std::vector<CountedWord> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
-                                                    textlib::TokenizerTally* tally, std::string* encodingReadIn) {
+                                                 textlib::TokenizerTally* tally, std::string* encodingReadIn) {
   const std::string encoding = EncodingOfText(textPath, options);
   if (encodingReadIn != nullptr) *encodingReadIn = encoding;
   std::string lines;
@@ -337,9 +337,7 @@ std::u16string WordListLine(const CountedWord& counted) {
   return line;
 }
 
-std::u16string_view WordOfWordListLine(std::u16string_view line) {
-  return line.substr(0, line.find(u' '));
-}
+std::u16string_view WordOfWordListLine(std::u16string_view line) { return line.substr(0, line.find(u' ')); }
 
 void WriteWordList(const std::vector<CountedWord>& countedWords, const std::string& wordListPath) {
   RefuseIfExists(wordListPath);

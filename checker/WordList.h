@@ -38,7 +38,7 @@ class WordListBuilder {
 
   // Builds the word list file at wordListPath from the text at textPath, in four passes:
   // the words the mask keeps are collected into a temporary word file of its own (removed
-// however the build ends), one line per
+  // however the build ends), one line per
   // occurrence in text order; that file is sorted; runs of identical words are counted
   // (and the file deleted); the counted words are written. Returns true when the file was
   // written; false when no word was kept (the "Liosta Focal" message has then been shown

@@ -39,8 +39,8 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
 // With tally and encodingReadIn, the tokenizer's tally and the encoding are left there as
 // CollectWords leaves them.
 std::vector<CountedWord> CollectAndCountInMemory(const std::string& textPath, const CheckOptions& options,
-                                                    textlib::TokenizerTally* tally = nullptr,
-                                                    std::string* encodingReadIn = nullptr);
+                                                 textlib::TokenizerTally* tally = nullptr,
+                                                 std::string* encodingReadIn = nullptr);
 
 // The collect pass's output, the temporary word file, while it is written; or the same
 // lines kept in memory, each ending with LF instead of CR LF (a line never holds a CR or LF:
@@ -79,7 +79,6 @@ void WriteWordList(const std::vector<CountedWord>& countedWords, const std::stri
 // The word-list line of a counted word: the word filled to 32 columns, then the count in
 // decimal right-aligned to 8 columns (its last 8 digits only).
 std::u16string WordListLine(const CountedWord& counted);
-
 
 // The sort pass's order of distinct temporary word file lines, for the passes run in memory
 // as well as on the file. Each entry has text (the line) and keyStart/keyLength, its ICU

@@ -30,8 +30,7 @@ void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
       room = need;
       continue;
     }
-    if (U_FAILURE(status))
-      throw platform::RunError(std::string("Lower-casing failed: ") + u_errorName(status));
+    if (U_FAILURE(status)) throw platform::RunError(std::string("Lower-casing failed: ") + u_errorName(status));
     out.resize(start + static_cast<std::size_t>(need));
     return;
   }
@@ -89,8 +88,7 @@ bool MaskMatches(std::u16string_view subject, std::u16string_view mask) {
   // with c, or with a "~" (passed over) and then c, which is the piece from that c on.
   // So it is enough to try the pieces that start at each c.
   const char16_t c = rest.front();
-  for (std::size_t at = subject.find(c, star); at != std::u16string_view::npos;
-       at = subject.find(c, at + 1))
+  for (std::size_t at = subject.find(c, star); at != std::u16string_view::npos; at = subject.find(c, at + 1))
     if (MaskMatches(subject.substr(at), rest)) return true;
   return false;
 }

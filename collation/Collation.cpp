@@ -74,8 +74,8 @@ bool IsValid(Sensitivity s) {
 
 Sensitivity CheckedSensitivity(Sensitivity s, yo::Reporter& reporter) {
   if (!IsValid(s)) {
-    Show(reporter, "Out of range comparison sensitivity " + std::to_string(static_cast<int32_t>(s)) +
-         " being reset to 0");
+    Show(reporter,
+         "Out of range comparison sensitivity " + std::to_string(static_cast<int32_t>(s)) + " being reset to 0");
     return Sensitivity::kFull;
   }
   return s;
@@ -96,8 +96,7 @@ void CreateCollator(UCollator*& slot, int level, yo::Reporter& reporter) {
   if (status == U_USING_DEFAULT_WARNING) Show(reporter, "Warning, U_USING_DEFAULT_WARNING for ");
   if (status == U_USING_FALLBACK_WARNING) Show(reporter, "Warning, U_USING_FALLBACK_ERROR for ");
   ucol_setAttribute(slot, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
-  static const UColAttributeValue kStrengths[] = {UCOL_PRIMARY, UCOL_SECONDARY, UCOL_TERTIARY,
-                                                  UCOL_QUATERNARY};
+  static const UColAttributeValue kStrengths[] = {UCOL_PRIMARY, UCOL_SECONDARY, UCOL_TERTIARY, UCOL_QUATERNARY};
   ucol_setAttribute(slot, UCOL_STRENGTH, kStrengths[level - 1], &status);
   if (status > U_ZERO_ERROR)
     Show(reporter, "Collator attribute setting failed.: " + std::to_string(static_cast<int>(status)));
@@ -111,8 +110,7 @@ void CreateCollator(UCollator*& slot, int level, yo::Reporter& reporter) {
 const UCollator* CollatorFor(Sensitivity s) {
   const UCollator* collator = IsValid(s) ? Collators[LevelFor(s) - 1] : nullptr;
   if (collator == nullptr)
-    throw platform::RunError("No collator for comparison sensitivity " +
-                             std::to_string(static_cast<int32_t>(s)) +
+    throw platform::RunError("No collator for comparison sensitivity " + std::to_string(static_cast<int32_t>(s)) +
                              ": the collation service did not start");
   return collator;
 }
@@ -134,8 +132,8 @@ std::u16string_view OperandForIcu(std::u16string_view trimmed) {
 
 // The collator's sort key of text into small (a buffer on the caller's stack) or, for a
 // long text, into large; returns the key's length including its 0x00 terminator.
-int32_t KeyOf(const UCollator* collator, std::u16string_view text, uint8_t* small, int32_t room,
-              std::string& large, const uint8_t*& key) {
+int32_t KeyOf(const UCollator* collator, std::u16string_view text, uint8_t* small, int32_t room, std::string& large,
+              const uint8_t*& key) {
   const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
   int32_t need = ucol_getSortKey(collator, text.data(), length, small, room);
   key = small;

@@ -22,8 +22,8 @@ enum class Sensitivity : int32_t {
   kAccents = 2,  // also accents: "е" sorts before "ё"
   kLetters = 3,  // base letters only: "е" equals "ё"; case and punctuation are ignored
 };
-inline constexpr Sensitivity kEverySensitivity[] = {Sensitivity::kFull, Sensitivity::kCase,
-                                                    Sensitivity::kAccents, Sensitivity::kLetters};
+inline constexpr Sensitivity kEverySensitivity[] = {Sensitivity::kFull, Sensitivity::kCase, Sensitivity::kAccents,
+                                                    Sensitivity::kLetters};
 
 // Hands ICU the program's heap functions, initialises ICU and builds the collators, once
 // per process, before the first comparison. A collator that cannot be built, and a warning

@@ -31,14 +31,14 @@ inline constexpr char16_t kCaret = u'^';
 inline constexpr char16_t kLemmaOpen = u'\u00AB';   // «
 inline constexpr char16_t kLemmaClose = u'\u00BB';  // »
 // Inside a token, what follows "‰" is an extra part, not the word.
-inline constexpr char16_t kExtraMark = u'\u2030';   // ‰
+inline constexpr char16_t kExtraMark = u'\u2030';  // ‰
 // A token wrapped whole in "ª" ... "º" keeps the wrapping on its word and on its lemma.
-inline constexpr char16_t kWrapOpen = u'\u00AA';    // ª
-inline constexpr char16_t kWrapClose = u'\u00BA';   // º
+inline constexpr char16_t kWrapOpen = u'\u00AA';   // ª
+inline constexpr char16_t kWrapClose = u'\u00BA';  // º
 // A span between "©" and "®" is non-lexical: each word that starts inside it gets
 // kNonLexMark in front (the word mask passes over it). Both marks also separate words.
-inline constexpr char16_t kNonLexOpen = u'\u00A9';  // ©
-inline constexpr char16_t kNonLexClose = u'\u00AE'; // ®
+inline constexpr char16_t kNonLexOpen = u'\u00A9';   // ©
+inline constexpr char16_t kNonLexClose = u'\u00AE';  // ®
 inline constexpr char16_t kNonLexMark = u'~';
 // A line whose first character is "<" is a reference line: "<", a reference letter, then a
 // value up to ">" (see TextReader.h); it describes the text and is never tokenized.
@@ -59,8 +59,7 @@ inline constexpr std::u16string_view kSkipMarkChars = u"@\u2021\u2020";
 // Elsewhere "-" is a plain word character.
 inline constexpr std::u16string_view kHyphenChars = u"-";
 // The punctuation classes, only ever used together: dropped wherever they stand.
-inline constexpr std::u16string_view kOpeningPunctChars =
-    u"(\"\u2018\u201C.\u201A\u201E\u00B9\u00B2\u00B3\\\u2045";
+inline constexpr std::u16string_view kOpeningPunctChars = u"(\"\u2018\u201C.\u201A\u201E\u00B9\u00B2\u00B3\\\u2045";
 inline constexpr std::u16string_view kClosingPunctChars =
     u"):;?!,\"\u2019\u201D.\u2026\u2018\u201C\u00B9\u00B2\u00B3\\\u2046";
 
@@ -114,8 +113,7 @@ inline bool UpdateBracketDepth(char16_t ch, int32_t& depth) {
     case kInsertionClose:
       if (depth > 0) --depth;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -18,10 +18,8 @@ bool IsOtherReferenceLetter(char16_t ch) {
     case u'G':
     case u'L':
     case u'M':
-    case u'U':
-      return true;
-    default:
-      return false;
+    case u'U': return true;
+    default: return false;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-
 namespace textlib {
 namespace {
 // A batch is handed over when it holds this many lines or code units, whichever comes
@@ -60,8 +59,7 @@ void LineAhead::FillBatch(Batch& batch) {
         return;
       }
       AppendRawLineAsUtf16(raw_, batch.text);
-      batch.lines.push_back(
-          {batch.text.size(), raw_.size(), std::memchr(raw_.data(), 0, raw_.size()) != nullptr});
+      batch.lines.push_back({batch.text.size(), raw_.size(), std::memchr(raw_.data(), 0, raw_.size()) != nullptr});
     }
   } catch (...) {
     // The error reaches the reader after the lines read before it, as it would have

@@ -63,8 +63,8 @@ class LineAhead final : public RawLines {
   std::vector<std::unique_ptr<Batch>> batches_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Batch*> free_;    // batches the thread may fill
-  std::deque<Batch*> filled_;   // filled batches, in file order
+  std::vector<Batch*> free_;   // batches the thread may fill
+  std::deque<Batch*> filled_;  // filled batches, in file order
   bool stopping_ = false;
 
   Batch* current_ = nullptr;  // the batch being handed out by Next

@@ -10,8 +10,8 @@ namespace {
 
 // A character without any of these flags is simply appended to the word being read
 // ("-" is a plain word character inside a line).
-constexpr uint8_t kWordStopFlags =
-    kSeparatorFlag | kSkipMarkFlag | kPunctFlag | kBracketFlag | kCaretFlag | kLemmaOpenFlag;
+constexpr uint8_t kWordStopFlags = kSeparatorFlag | kSkipMarkFlag | kPunctFlag | kBracketFlag | kCaretFlag |
+                                   kLemmaOpenFlag;
 
 using Mode = MarkupState::Mode;
 

@@ -56,8 +56,10 @@ bool PieceLines::Next(std::u16string& line, std::size_t& rawBytes, bool& hasZero
   const char* begin = bytes_.data() + at_;
   const std::size_t avail = bytes_.size() - at_;
   std::size_t length = avail;
-  if (const void* lf = std::memchr(begin, '\n', length)) length = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
-  if (const void* cr = std::memchr(begin, '\r', length)) length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+  if (const void* lf = std::memchr(begin, '\n', length))
+    length = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
+  if (const void* cr = std::memchr(begin, '\r', length))
+    length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
   if (length == avail)
     at_ = bytes_.size();
   else if (begin[length] == '\r' && length + 1 < avail && begin[length + 1] == '\n')

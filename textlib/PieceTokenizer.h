@@ -27,7 +27,7 @@ namespace textlib {
 struct PieceSettings {
   // A piece is about this long: it is read whole, and a few of them are in memory at once.
   std::size_t pieceBytes = std::size_t{128} << 10;
-  unsigned threads = 4;                           // worker threads (at least 1)
+  unsigned threads = 4;  // worker threads (at least 1)
   // Which tokens are handed out; the others are dropped by the workers. Null: all.
   bool (*keep)(std::u16string_view token) = nullptr;
 };

@@ -31,10 +31,8 @@ bool EndsWordByCategory(char32_t ch) {
     case U_MATH_SYMBOL:
     case U_CURRENCY_SYMBOL:
     case U_MODIFIER_SYMBOL:
-    case U_OTHER_SYMBOL:
-      return true;
-    default:
-      return false;
+    case U_OTHER_SYMBOL: return true;
+    default: return false;
   }
 }
 
@@ -44,13 +42,12 @@ struct WordCharTable {
   WordCharTable() {
     for (char32_t ch = 0; ch < table.size(); ++ch) table[ch] = !EndsWordByCategory(ch);
     // The corpus mark-up is punctuation here, whatever Unicode says of it.
-    const std::u16string_view markUp[] = {kSeparatorChars, kSkipMarkChars, kOpeningPunctChars,
-                                          kClosingPunctChars};
+    const std::u16string_view markUp[] = {kSeparatorChars, kSkipMarkChars, kOpeningPunctChars, kClosingPunctChars};
     for (const auto chars : markUp)
       for (const char16_t ch : chars) table[ch] = 0;
-    for (const char16_t ch : {kDeletionOpen, kDeletionClose, kInsertionOpen, kInsertionClose, kCaret,
-                              kLemmaOpen, kLemmaClose, kExtraMark, kWrapOpen, kWrapClose, kNonLexOpen,
-                              kNonLexClose, kNonLexMark, kReferenceStart, kReferenceEnd, kCommentStart})
+    for (const char16_t ch :
+         {kDeletionOpen, kDeletionClose, kInsertionOpen, kInsertionClose, kCaret, kLemmaOpen, kLemmaClose, kExtraMark,
+          kWrapOpen, kWrapClose, kNonLexOpen, kNonLexClose, kNonLexMark, kReferenceStart, kReferenceEnd, kCommentStart})
       table[ch] = 0;
     table[u'-'] = 1;
   }

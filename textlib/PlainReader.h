@@ -23,8 +23,8 @@ namespace textlib {
 
 // Where a word starts in its file.
 struct WordPlace {
-  int64_t line = 1;        // from 1; every line counts, the empty ones too
-  int64_t column = 1;      // from 1, in code points of the line (an ill-formed byte counts one)
+  int64_t line = 1;    // from 1; every line counts, the empty ones too
+  int64_t column = 1;  // from 1, in code points of the line (an ill-formed byte counts one)
   // Of its first byte, from the start of the UTF-8 bytes read (a text in another encoding
   // is decoded to UTF-8 first).
   int64_t byteOffset = 0;
@@ -71,8 +71,8 @@ class PlainWordReader {
   std::size_t pos_ = 0;
   std::size_t lineStart_ = 0;  // first byte of the line being read
   int64_t line_ = 1;
-  int64_t column_ = 1;         // of the character at pos_
-  std::string joined_;         // the pieces of a joined word
+  int64_t column_ = 1;  // of the character at pos_
+  std::string joined_;  // the pieces of a joined word
 };
 
 // True when a text may be cut right after the line ending at lineEnd (the index of its LF)

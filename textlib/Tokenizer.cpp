@@ -49,8 +49,7 @@ void SplitToken(std::u16string& token, std::u16string& lemma, std::u16string& ex
   extra.clear();
   if (token.empty()) return;
 
-  const bool wrapped =
-      token.size() >= 2 && token.front() == kWrapOpen && token.back() == kWrapClose;
+  const bool wrapped = token.size() >= 2 && token.front() == kWrapOpen && token.back() == kWrapClose;
   if (wrapped) token = token.substr(1, token.size() - 2);
 
   const std::size_t extraMark = token.find(kExtraMark);

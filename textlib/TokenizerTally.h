@@ -16,8 +16,8 @@ struct TokenizerTally {
   // at whose start none was open (0 before the first line).
   int64_t bracketFromLine = 0;
   int64_t spanFromLine = 0;
-  int32_t bracketDepth = 0;     // as Tokenizer::BracketDepth()
-  bool spanOpen = false;        // inside a "©" ... "®" span
+  int32_t bracketDepth = 0;  // as Tokenizer::BracketDepth()
+  bool spanOpen = false;     // inside a "©" ... "®" span
 };
 
 // Where a character of a text stands: its line in the file (from 1, every line

@@ -58,11 +58,11 @@ const char16_t kDescription[] =
 std::string AskEncoding(const std::string& proposed) {
   if (proposed.empty()) return "UTF-8";
   const std::u16string text = u"The text does not look like UTF-8; it seems to be in " +
-                              platform::Utf8ToUtf16(proposed) + u". Read it as " +
-                              platform::Utf8ToUtf16(proposed) + u"?";
+                              platform::Utf8ToUtf16(proposed) + u". Read it as " + platform::Utf8ToUtf16(proposed) +
+                              u"?";
   // No parent, as the other boxes of a run: the box stays usable when the window has gone.
-  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
-                  windows::qt::ToQString(text), QMessageBox::Yes | QMessageBox::No);
+  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), windows::qt::ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes ? proposed : "UTF-8";
@@ -83,8 +83,7 @@ constexpr int kDesignHeight = 292;
 // How the corpus reading's hint names the plain reading in the window.
 const char16_t kPlainReadingName[] = u"the box \"Plain text, no corpus mark-up\" ticked";
 
-QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top,
-                  int width, int height) {
+QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top, int width, int height) {
   auto* label = new QLabel(QString::fromUtf16(caption), form);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(left, top, width, height);
@@ -160,8 +159,8 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   // Whatever changes the box, also without a click or an activation of the window.
   connect(SplitCheckBox, &QCheckBox::toggled, this, [this](bool checked) { splitAtHyphen_ = checked; });
   connect(YoListButton, &QPushButton::clicked, this, &CheckerWindow::YoListButtonClick);
-  windows::qt::SetUpWindowKeys(*this, *GoButton, [this] { return Running(); },
-                                [this] { QuitButtonClick(); });
+  windows::qt::SetUpWindowKeys(
+      *this, *GoButton, [this] { return Running(); }, [this] { QuitButtonClick(); });
   ShowYoListInUse();
 }
 
@@ -217,8 +216,8 @@ void CheckerWindow::GoButtonClick() {
   splitAtHyphen_ = SplitCheckBox->isChecked();
   windows::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
   const bool plainText = PlainCheckBox->isChecked();  // read when "Go" is clicked
-  std::unique_ptr<yo::Results> results;  // for the results window
-  std::string resultsError;               // why they cannot be shown
+  std::unique_ptr<yo::Results> results;               // for the results window
+  std::string resultsError;                           // why they cannot be shown
   const windows::qt::RunResult result = Panel->Run([&](platform::RunProgress& progress) {
     const auto chosen = AskOpenFile(u"File containing text");
     if (!chosen) return false;  // cancelled: nothing to check, nothing written
@@ -293,9 +292,8 @@ std::optional<std::string> CheckerWindow::AskOpenFile(const std::u16string& titl
 }
 
 int RunWindowApp(int& argc, char** argv) {
-  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv, [] {
-    return std::make_unique<CheckerWindow>();
-  });
+  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv,
+                                          [] { return std::make_unique<CheckerWindow>(); });
 }
 
 }  // namespace checker

@@ -43,7 +43,7 @@ class CheckerWindow : public QWidget {
   QPushButton* GoButton;
   QPushButton* QuitButton;
   QCheckBox* SplitCheckBox;
-  QCheckBox* PlainCheckBox;  // ticked: the text is read as plain text (CheckOptions::plainText)
+  QCheckBox* PlainCheckBox;   // ticked: the text is read as plain text (CheckOptions::plainText)
   QPushButton* YoListButton;  // "ё-form list…": chooses the list, remembered for next time
   QLabel* YoListLabel;        // the list in use
   windows::qt::RunPanel* Panel;
@@ -89,10 +89,10 @@ class CheckerWindow : public QWidget {
 
   // Their Qt object names are the ones the window has always had: "OpenDialog1",
   // "Label1" and "Label2".
-  QFileDialog* textDialog_;       // asks for the text to check
-  QFileDialog* yoListDialog_;     // asks for the ё-form list
-  QLabel* descriptionLabel_;      // what the program does
-  QLabel* splitHintLabel_;        // what the check box does
+  QFileDialog* textDialog_;    // asks for the text to check
+  QFileDialog* yoListDialog_;  // asks for the ё-form list
+  QLabel* descriptionLabel_;   // what the program does
+  QLabel* splitHintLabel_;     // what the check box does
   std::atomic<bool> splitAtHyphen_{false};
   std::optional<std::string> chosenYoList_;  // chosen in this start of the program
   std::function<std::optional<std::string>()> installedYoList_;

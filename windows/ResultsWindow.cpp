@@ -123,7 +123,8 @@ class ResultsRowsModel : public QAbstractTableModel {
 
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (!index.isValid() || index.column() != kWordColumn || role != Qt::CheckStateRole) return false;
-    results_.SetTicked(static_cast<std::size_t>(index.row()), static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked);
+    results_.SetTicked(static_cast<std::size_t>(index.row()),
+                       static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked);
     emit dataChanged(index, index, {Qt::CheckStateRole});
     ticksChanged_();
     return true;
@@ -160,15 +161,16 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner)
   setFont(QApplication::font());
   resize(780, 560);
 
-  hintLabel_ = new QLabel(
-      QStringLiteral("A ticked word gets its “ё” in the corrected copy. A word with a homograph (the same "
-                     "spelling with “е” is a word too) is not ticked at first: tick it where the text means "
-                     "the word with “ё”."),
-      this);
+  hintLabel_ =
+      new QLabel(QStringLiteral("A ticked word gets its “ё” in the corrected copy. A word with a homograph (the same "
+                                "spelling with “е” is a word too) is not ticked at first: tick it where the text means "
+                                "the word with “ё”."),
+                 this);
   hintLabel_->setWordWrap(true);
   hintLabel_->setTextFormat(Qt::PlainText);
 
-  model_ = new ResultsRowsModel(*results_, [this] { UpdateSummary(); }, this);
+  model_ = new ResultsRowsModel(
+      *results_, [this] { UpdateSummary(); }, this);
   RowsView = new RowsTree([this](int row) { ToggleTick(row); },
                           [this](int row) {
                             ShowPlaces(row);
@@ -332,13 +334,15 @@ void ResultsWindow::SaveCorrectedCopy() {
   const QString written =
       AskAndWrite(*copyDialog_, u"Save corrected copy", [this] { return results_->CorrectedCopy(); });
   if (!written.isEmpty())
-    StatusLabel->setText(QStringLiteral("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
+    StatusLabel->setText(
+        QStringLiteral("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
 }
 
 void ResultsWindow::SaveHitsFile() {
   hitsDialog_->selectFile(FromUtf8Path(results_->Checked().baseName + "_ticked_hits.txt"));
   const std::size_t ticked = results_->TickedCount();
-  const QString written = AskAndWrite(*hitsDialog_, u"Save as hits file", [this] { return results_->TickedHitsFile(); });
+  const QString written =
+      AskAndWrite(*hitsDialog_, u"Save as hits file", [this] { return results_->TickedHitsFile(); });
   if (!written.isEmpty())
     StatusLabel->setText(QStringLiteral("Hits file of the %1 ticked words written to %2.").arg(ticked).arg(written));
 }

@@ -39,8 +39,8 @@ struct Options {
   std::optional<std::string> summary;
   std::string encoding;
   std::vector<std::string> texts;
-  bool where = false;                 // print the place of every occurrence of every hit
-  bool restore = false;               // write the corrected copy, certain hits only
+  bool where = false;                      // print the place of every occurrence of every hit
+  bool restore = false;                    // write the corrected copy, certain hits only
   std::optional<std::string> restoreFrom;  // ... or the hits this file lists
 };
 
@@ -60,15 +60,12 @@ int UsageError(const std::string& problem) {
 }
 
 // The window's dialog gives a full path, so BaseName and the header are the same either way.
-std::string AsDialogWouldGive(const std::string& path) {
-  return path.empty() ? path : platform::AbsolutePath(path);
-}
+std::string AsDialogWouldGive(const std::string& path) { return path.empty() ? path : platform::AbsolutePath(path); }
 
 void WriteToStdout(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
     platform::ThrowIoError("write", "standard output", errno);
 }
-
 
 // The places and the corrected copy of one text, from its check's result (or, with
 // --restore-from, from the user's hits file placed in the text).
@@ -193,7 +190,8 @@ int CheckTexts(const Options& options) {
   bool noteInstalledList = false;
   if (options.yoList) {
     yoListPath = *options.yoList;
-  } else if (const yo::DefaultYoListChoice choice = yo::ChooseDefaultYoList(yo::InstalledYoListPath()); choice.installed) {
+  } else if (const yo::DefaultYoListChoice choice = yo::ChooseDefaultYoList(yo::InstalledYoListPath());
+             choice.installed) {
     yoListPath = choice.path;
     noteInstalledList = true;
   }

@@ -95,11 +95,11 @@ struct CheckRequest {
 
 // One occurrence of a hit word in the text.
 struct Place {
-  std::size_t hit = 0;   // the index of its hit in CheckResult::hits
-  std::u16string text;   // the word as the text has it
-  int64_t line = 0;      // from 1; 0: the word has no place (the corpus mark-up built it
-  int64_t column = 0;    //    from pieces the text does not have side by side); column in
-                         //    code points from 1
+  std::size_t hit = 0;        // the index of its hit in CheckResult::hits
+  std::u16string text;        // the word as the text has it
+  int64_t line = 0;           // from 1; 0: the word has no place (the corpus mark-up built it
+  int64_t column = 0;         //    from pieces the text does not have side by side); column in
+                              //    code points from 1
   bool abbreviation = false;  // followed by "." and in the list of abbreviations
 };
 

@@ -15,10 +15,10 @@ namespace yo {
 
 // One hit word.
 struct ResultRow {
-  std::u16string word;     // as the hits file has it
-  int64_t count = 0;       // its count in the hits file
-  std::u16string yoWord;   // the word with its "ё" in the word's case (the ё line's form
-                           // when the two do not line up)
+  std::u16string word;        // as the hits file has it
+  int64_t count = 0;          // its count in the hits file
+  std::u16string yoWord;      // the word with its "ё" in the word's case (the ё line's form
+                              // when the two do not line up)
   std::u16string homographs;  // the near-homographs, ", " between them; "another ё form"
                               // when nothing names one; empty when there is none
   bool homograph = false;
@@ -28,7 +28,7 @@ struct ResultRow {
 
 // One place of a word, as a line of text to show.
 struct PlaceLine {
-  int64_t line = 0;    // 0: the word has no place in the text
+  int64_t line = 0;  // 0: the word has no place in the text
   int64_t column = 0;
   // The line the word stands on (from the line of its first letter to the line of its
   // last one, "↵" for each line end between), without its indent, cut to some characters
@@ -73,8 +73,8 @@ class Results {
  private:
   struct Entry {
     ResultRow shown;
-    std::vector<std::u16string> lines;     // its hit lines
-    std::vector<std::size_t> places;       // indexes into checked_.places
+    std::vector<std::u16string> lines;  // its hit lines
+    std::vector<std::size_t> places;    // indexes into checked_.places
   };
   std::function<bool(const Hit&)> Ticked() const;
 

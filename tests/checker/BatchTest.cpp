@@ -49,8 +49,9 @@ TEST_F(YofindBatch, PrintsVersionAndHelp) {
 }
 
 TEST_F(YofindBatch, RejectsACommandLineItCannotUse) {
-  const std::vector<std::vector<std::string>> lines = {
-      {"--keep-hyphenated"}, {"--bogus", "t.txt"}, {"t.txt", "--yo-list"}};
+  const std::vector<std::vector<std::string>> lines = {{"--keep-hyphenated"},
+                                                       {"--bogus", "t.txt"},
+                                                       {"t.txt", "--yo-list"}};
   for (const auto& args : lines) {
     const RunResult outcome = Yofind(args);
     EXPECT_EQ(outcome.status, 2) << args[0];
@@ -92,8 +93,7 @@ TEST_F(YofindBatch, ChecksEachTextInTurn) {
   EXPECT_EQ(outcome.status, 0) << outcome.stdErr;
   EXPECT_EQ(folder_.Read("one_hits.txt"),
             Utf8File({Header("one"), "", ListLine("все", "1") + ": всё, весь — все, весь"}));
-  EXPECT_EQ(folder_.Read("sub/two_hits.txt"),
-            Utf8File({Header("sub/two"), "", ListLine("ее", "1") + ": её, она"}));
+  EXPECT_EQ(folder_.Read("sub/two_hits.txt"), Utf8File({Header("sub/two"), "", ListLine("ее", "1") + ": её, она"}));
   EXPECT_FALSE(folder_.Exists("workfile0.txt"));
 }
 

@@ -70,8 +70,7 @@ TEST_F(CheckTest, WritesTheHitsNextToTheTextAndRemovesTheWordList) {
   EXPECT_EQ(ReadBytes(Path("my.texts/story_hits.txt")),
             FileOfLines({"Words in " + Path("my.texts/story") + " with near-homographs in “ё”", "",
                          ListLine("все", "1") + ": всё, весь — все, весь",
-                         ListLine("Все", "1") + ": всё, весь — все, весь",
-                         ListLine("ее", "1") + ": её, она"}));
+                         ListLine("Все", "1") + ": всё, весь — все, весь", ListLine("ее", "1") + ": её, она"}));
   EXPECT_TRUE(messages.Texts().empty());
   EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "my.texts", "tmp"}));
   EXPECT_TRUE(Listing(PrivateTemp()).empty());
@@ -125,8 +124,7 @@ TEST_F(CheckTest, AnExistingHitsFileIsRefusedBeforeTheTextIsRead) {
       RunCheck(text);
       FAIL() << "no refusal";
     } catch (const platform::EndProgramError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "File " + Path("story") + "_hits.txt already exists. Not overwritten.");
+      EXPECT_EQ(std::string(error.what()), "File " + Path("story") + "_hits.txt already exists. Not overwritten.");
     }
   }
   EXPECT_TRUE(messages.Texts().empty());
@@ -206,9 +204,15 @@ TEST_F(CheckTest, TwoChecksInOneProcessSeeNothingOfEachOther) {
   constexpr int kLines = 20000;
   const std::string n = std::to_string(kLines);
   const std::vector<Case> cases = {
-      {"split", true, "Все-таки ее ждали.\n", {"всё, весь", "её, она"},
+      {"split",
+       true,
+       "Все-таки ее ждали.\n",
+       {"всё, весь", "её, она"},
        {ListLine("Все", n) + ": всё, весь", ListLine("ее", n) + ": её, она"}},
-      {"whole", false, "<N x>\nвсе-таки [ее] елка\n", {"всё-таки, всё-таки", "ёлка, ёлка"},
+      {"whole",
+       false,
+       "<N x>\nвсе-таки [ее] елка\n",
+       {"всё-таки, всё-таки", "ёлка, ёлка"},
        {ListLine("все-таки", n) + ": всё-таки, всё-таки", ListLine("елка", n) + ": ёлка, ёлка"}},
   };
   std::vector<std::atomic<bool>> splits(cases.size());

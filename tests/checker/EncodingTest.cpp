@@ -52,8 +52,8 @@ std::string LongerDictionary() {
 }
 
 struct Encoding {
-  const char* name;    // as given to --encoding; "" for none
-  std::string bytes;   // the file
+  const char* name;   // as given to --encoding; "" for none
+  std::string bytes;  // the file
 };
 
 std::vector<Encoding> Encodings(const std::string& utf8) {
@@ -61,8 +61,8 @@ std::vector<Encoding> Encodings(const std::string& utf8) {
       {"", utf8},
       {"windows-1251", InEncoding(utf8, "windows-1251")},
       {"koi8-r", InEncoding(utf8, "koi8-r")},
-      {"", InEncoding(utf8, "UTF-16")},                       // big-endian after its mark
-      {"", "\xFF\xFE" + InEncoding(utf8, "UTF-16LE")},        // little-endian after its mark
+      {"", InEncoding(utf8, "UTF-16")},                 // big-endian after its mark
+      {"", "\xFF\xFE" + InEncoding(utf8, "UTF-16LE")},  // little-endian after its mark
       {"UTF-16LE", InEncoding(utf8, "UTF-16LE")},
       {"utf-16be", InEncoding(utf8, "UTF-16BE")},
   };
@@ -174,8 +174,7 @@ TEST_F(OtherEncodings, AFilePlainlyNotUtf8IsRefusedWithItsEncoding) {
     const RunResult dictionary = Lexpand({"other.txt", "forms.txt", "kelmora_forms_e.txt"});
     EXPECT_EQ(dictionary.status, 1) << c.encoding;
     EXPECT_EQ(dictionary.stdErr.rfind("The dictionary other.txt is not UTF-8: ", 0), 0u) << dictionary.stdErr;
-    EXPECT_NE(dictionary.stdErr.find(std::string("read it with --encoding ") + c.proposed + ".\n"),
-              std::string::npos)
+    EXPECT_NE(dictionary.stdErr.find(std::string("read it with --encoding ") + c.proposed + ".\n"), std::string::npos)
         << dictionary.stdErr;
     // The lists made before are untouched.
     EXPECT_EQ(folder_.Read("forms.txt"), forms_);

@@ -42,14 +42,14 @@ class EndToEndTest : public CheckerFolder {
 };
 
 TEST_F(EndToEndTest, ChecksTheSampleTextAgainstAHandMadeYoFormList) {
-  std::filesystem::copy_file(kSource + "/tests/checker/data/kelmora_forms_e.txt",
-                             Path("kelmora_forms_e.txt"));
+  std::filesystem::copy_file(kSource + "/tests/checker/data/kelmora_forms_e.txt", Path("kelmora_forms_e.txt"));
   CheckSampleText("text_hits.expected");
 }
 
 #ifdef LEXPAND_EXE
 TEST_F(EndToEndTest, ChecksTheSampleTextAgainstTheConvertedSampleDictionary) {
-  ASSERT_EQ(Run("'" LEXPAND_EXE "' '" + kSource + "/samples/kelmora.txt' kelmora_forms.txt "
+  ASSERT_EQ(Run("'" LEXPAND_EXE "' '" + kSource +
+                "/samples/kelmora.txt' kelmora_forms.txt "
                 "kelmora_forms_e.txt"),
             0)
       << Log();

@@ -79,23 +79,17 @@ TEST_F(HitsTest, MergesTheWordListWithTheYoFormList) {
        {marked},
        {Hit("ее", "3", marked), Hit("её", "1", marked)}},
       {"only the first equal ё line is examined", {{"её", "1"}}, {eyo, marked}, {}},
-      {"a line without a comma has an empty form", {{"все", "1"}}, {"без запятой", vsyo},
-       {Hit("все", "1", vsyo)}},
+      {"a line without a comma has an empty form", {{"все", "1"}}, {"без запятой", vsyo}, {Hit("все", "1", vsyo)}},
       {"words after every form give no hit",
        {{"все", "1"}, {"ее", "2"}, {"ель", "4"}},
        {vsyo},
        {Hit("все", "1", vsyo)}},
-      {"a word before the next form is passed over",
-       {{"ее", "1"}, {"елка", "2"}},
-       {yolka},
-       {Hit("елка", "2", yolka)}},
+      {"a word before the next form is passed over", {{"ее", "1"}, {"елка", "2"}}, {yolka}, {Hit("елка", "2", yolka)}},
       {"the position moves forward over several lines",
        {{"все", "5"}, {"ее", "1"}, {"елка", "2"}, {"Елка", "1"}},
        {vsyo, eyo, yolka},
-       {Hit("все", "5", vsyo), Hit("ее", "1", eyo), Hit("елка", "2", yolka),
-        Hit("Елка", "1", yolka)}},
-      {"stress marks are disregarded", {{"е'ще", "1"}}, {"ещё, ещё"},
-       {Hit("е'ще", "1", "ещё, ещё")}},
+       {Hit("все", "5", vsyo), Hit("ее", "1", eyo), Hit("елка", "2", yolka), Hit("Елка", "1", yolka)}},
+      {"stress marks are disregarded", {{"е'ще", "1"}}, {"ещё, ещё"}, {Hit("е'ще", "1", "ещё, ещё")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +104,7 @@ TEST_F(HitsTest, MergesTheWordListWithTheYoFormList) {
 
 // The walk written out plainly, with Compare at every comparison.
 std::vector<std::string> HitsOfThePlainWalk(const std::vector<std::string>& words,
-                                        const std::vector<std::string>& yoLines) {
+                                            const std::vector<std::string>& yoLines) {
   std::vector<std::u16string> yo;
   for (const auto& line : yoLines) yo.push_back(platform::Utf8ToUtf16(line));
   std::vector<std::string> hits;
@@ -118,12 +112,14 @@ std::vector<std::string> HitsOfThePlainWalk(const std::vector<std::string>& word
   for (const auto& listLine : words) {
     const std::u16string line = platform::Utf8ToUtf16(listLine);
     const std::u16string_view word = checker::WordOfWordListLine(line);
-    while (position < yo.size() && collation::Compare(word, checker::FormOfYoLine(yo[position]), collation::Sensitivity::kLetters) > 0)
+    while (position < yo.size() &&
+           collation::Compare(word, checker::FormOfYoLine(yo[position]), collation::Sensitivity::kLetters) > 0)
       ++position;
     if (position == yo.size()) continue;
     const std::u16string_view form = checker::FormOfYoLine(yo[position]);
     if (collation::Compare(word, form, collation::Sensitivity::kLetters) != 0) continue;
-    if (checker::HasHomographMark(yo[position]) || collation::Compare(word, form, collation::Sensitivity::kAccents) != 0)
+    if (checker::HasHomographMark(yo[position]) ||
+        collation::Compare(word, form, collation::Sensitivity::kAccents) != 0)
       hits.push_back(listLine + ": " + yoLines[position]);
   }
   return hits;
@@ -132,8 +128,8 @@ std::vector<std::string> HitsOfThePlainWalk(const std::vector<std::string>& word
 TEST_F(HitsTest, AgreesWithThePlainWalkOnRandomListsSortedOrNot) {
   // Enough forms that their keys are made by several threads; words and forms that tie at
   // one sensitivity and not at the other, and lists in and out of order.
-  const std::vector<std::string> letters = {"е", "ё", "Е", "Ё", "а", "б", "в", "г", "д", "ж",
-                                            "з", "и", "к", "л", "'", "-", "\u0308"};
+  const std::vector<std::string> letters = {"е", "ё", "Е", "Ё", "а", "б", "в", "г",     "д",
+                                            "ж", "з", "и", "к", "л", "'", "-", "\u0308"};
   std::mt19937 random(3);
   auto draw = [&](std::size_t maxLength) {
     std::vector<std::string> text;
@@ -159,7 +155,8 @@ TEST_F(HitsTest, AgreesWithThePlainWalkOnRandomListsSortedOrNot) {
     SCOPED_TRACE(sorted);
     if (sorted) {
       auto bySensitivity0 = [](const std::string& a, const std::string& b) {
-        return collation::Compare(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b), collation::Sensitivity::kFull) < 0;
+        return collation::Compare(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b), collation::Sensitivity::kFull) <
+               0;
       };
       std::sort(words.begin(), words.end(), bySensitivity0);
       std::sort(yoLines.begin(), yoLines.end(), bySensitivity0);
@@ -214,7 +211,8 @@ TEST_F(HitsTest, ReadsTheYoFormListFromTheGivenPath) {
 TEST_F(HitsTest, WithoutWordsWritesTheHeaderAndTheEmptyLineOnly) {
   Write("kelmora_forms_e.txt", FileOfLines({"всё, весь"}));
   const checker::YoList list("kelmora_forms_e.txt", checker::YoList::Opening::kTriedAtTheMerge);
-  checker::WriteHitsFile(Path("story_hits.txt"), Path("story"), checker::MergeHits(std::vector<checker::CountedWord>{}, list));
+  checker::WriteHitsFile(Path("story_hits.txt"), Path("story"),
+                         checker::MergeHits(std::vector<checker::CountedWord>{}, list));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({}));
 }
 
@@ -235,13 +233,12 @@ TEST_F(HitsTest, RefusesAnExistingHitsFile) {
     WriteHits(Path("story"));
     FAIL() << "no refusal";
   } catch (const platform::EndProgramError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "File " + Path("story") + "_hits.txt already exists. Not overwritten.");
+    EXPECT_EQ(std::string(error.what()), "File " + Path("story") + "_hits.txt already exists. Not overwritten.");
   }
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), "old hits");
   EXPECT_TRUE(Exists("workfile0.txt"));
-  EXPECT_EQ(Listing(Root()), (std::vector<std::string>{"kelmora_forms_e.txt", "story_hits.txt",
-                                                       "tmp", "workfile0.txt"}));
+  EXPECT_EQ(Listing(Root()),
+            (std::vector<std::string>{"kelmora_forms_e.txt", "story_hits.txt", "tmp", "workfile0.txt"}));
 }
 
 TEST_F(HitsTest, RefusesAFileThatAppearedWhileWriting) {
@@ -254,8 +251,7 @@ TEST_F(HitsTest, RefusesAFileThatAppearedWhileWriting) {
       checker::CommitNewFile(writer, Path("story_hits.txt"));
       FAIL() << "no refusal";
     } catch (const platform::EndProgramError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "File " + Path("story_hits.txt") + " already exists. Not overwritten.");
+      EXPECT_EQ(std::string(error.what()), "File " + Path("story_hits.txt") + " already exists. Not overwritten.");
     }
   }
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), "appeared");
@@ -273,8 +269,7 @@ TEST_F(HitsTest, AMissingInputIsAnInputOutputErrorAndWritesNothing) {
     WriteHits(Path("story"));
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open kelmora_forms_e.txt: No such file or directory");
+    EXPECT_EQ(std::string(error.what()), "Cannot open kelmora_forms_e.txt: No such file or directory");
   }
   EXPECT_FALSE(Exists(Path("story_hits.txt")));
   EXPECT_TRUE(Exists("workfile0.txt"));

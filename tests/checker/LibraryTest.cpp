@@ -38,8 +38,8 @@ class RecordingReporter : public yo::Reporter {
 std::string Seen(const yo::CheckResult& result) {
   std::string seen;
   for (const yo::Hit& hit : result.hits)
-    seen += Utf8(hit.word) + " " + std::to_string(hit.count) + " " + Utf8(hit.yoWord) + (hit.homograph ? " H" : "") +
-            "\n";
+    seen +=
+        Utf8(hit.word) + " " + std::to_string(hit.count) + " " + Utf8(hit.yoWord) + (hit.homograph ? " H" : "") + "\n";
   for (const std::u16string& line : result.hitLines) seen += Utf8(line) + "\n";
   for (const yo::Place& place : result.places) seen += yo::WhereLine("t", result, place) + "\n";
   seen += Utf8(result.hint);
@@ -103,9 +103,9 @@ TEST_F(LibraryTest, TwoChecksOnTwoThreadsEachTellOnlyTheirOwnReporter) {
   const std::string longWord = "е" + std::string(40, 'a');
   for (int k = 0; k < 2000; ++k) longWords += longWord + " еще\n";
   const std::vector<std::string> texts = {longWords, std::string(2000, '\n') + "кот\n"};
-  const std::vector<std::string> expected = {
-      "Rabhadh! Gearradh goirid foirm a b'fhaide ná 32 litir: " + longWord.substr(0, 32) + "*",
-      "Liosta Focal: ní bhfuarthas dadaidh."};
+  const std::vector<std::string> expected = {"Rabhadh! Gearradh goirid foirm a b'fhaide ná 32 litir: " +
+                                                 longWord.substr(0, 32) + "*",
+                                             "Liosta Focal: ní bhfuarthas dadaidh."};
   std::vector<RecordingReporter> reporters(texts.size());
   std::vector<yo::CheckResult> results(texts.size());
   std::vector<std::thread> threads;

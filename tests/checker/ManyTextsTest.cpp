@@ -21,8 +21,8 @@ using test_support::RunResult;
 using test_support::Utf8File;
 using Names = std::vector<std::string>;
 
-const std::string kYoList = Utf8File({"всё, весь — все, весь", "её, она", "ёлка, ёлка — елка, елка", "ёж, ёж",
-                                      "зелёный, зелёный", "пёс, пёс"});
+const std::string kYoList =
+    Utf8File({"всё, весь — все, весь", "её, она", "ёлка, ёлка — елка, елка", "ёж, ёж", "зелёный, зелёный", "пёс, пёс"});
 
 RunResult Yofind(const CaseFolder& folder, const Names& args) {
   return test_support::RunProgram(YOFIND_EXE, args, folder);
@@ -156,15 +156,14 @@ TEST_P(Summary, HasTheHitsOfAllTheTextsAsOneWithTheCountsAddedUp) {
   const RunResult whole = Yofind(folder, {"all.txt"});
   ASSERT_EQ(whole.status, 0) << whole.stdErr;
   const std::string summary = folder.Read("corpus.txt");
-  const std::string header = "\xEF\xBB\xBFWords in " + std::to_string(c.texts.size()) +
-                             " texts with near-homographs in “ё”\r\n\r\n";
+  const std::string header =
+      "\xEF\xBB\xBFWords in " + std::to_string(c.texts.size()) + " texts with near-homographs in “ё”\r\n\r\n";
   EXPECT_EQ(summary.substr(0, header.size()), header);
   const std::string hits = HitLines(folder.Read("all_hits.txt"));
   EXPECT_FALSE(hits.empty());
   EXPECT_EQ(HitLines(summary), hits);
   // Each text still has its own hits file.
-  for (std::size_t i = 0; i < c.texts.size(); ++i)
-    EXPECT_TRUE(folder.Exists("t" + std::to_string(i) + "_hits.txt"));
+  for (std::size_t i = 0; i < c.texts.size(); ++i) EXPECT_TRUE(folder.Exists("t" + std::to_string(i) + "_hits.txt"));
   ExpectNoTemporaryFileLeft(folder);
 }
 
@@ -173,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SummaryCase{"TextsSharingWords", {"все ее все\n", "Все елка все\n", "ее ее пес\n"}},
                     SummaryCase{"TextsSharingNone", {"все\n", "елка еж\n", "зеленый\n"}},
                     SummaryCase{"WithATextWithoutWords", {"все елка\n", "кот\n", "ее Ее еЕ\n"}},
-                    SummaryCase{"ManyTexts", {"все\n", "все\n", "все\n", "все\n", "все\n", "все\n", "все\n",
-                                              "все\n", "все\n", "все\n", "все\n", "все\n", "все\n", "все\n",
+                    SummaryCase{"ManyTexts", {"все\n", "все\n", "все\n", "все\n", "все\n", "все\n",      "все\n",
+                                              "все\n", "все\n", "все\n", "все\n", "все\n", "все\n",      "все\n",
                                               "все\n", "все\n", "все\n", "все\n", "все\n", "ёлка елка\n"}}),
     [](const testing::TestParamInfo<SummaryCase>& info) { return info.param.name; });
 
@@ -230,8 +229,8 @@ TEST(RunsAtOnce, EachGetsWhatItGetsAlone) {
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "е" + std::to_string(k) + "x" + std::to_string(i % 500) + " все\n";
     f.Write("text.txt", text);
-    script += "(cd '" + f.Work() + "' && TMPDIR='" + shared.Root() + "' '" YOFIND_EXE "' text.txt 2>'" +
-              f.Root() + "/err.txt') &\n";
+    script += "(cd '" + f.Work() + "' && TMPDIR='" + shared.Root() + "' '" YOFIND_EXE "' text.txt 2>'" + f.Root() +
+              "/err.txt') &\n";
   }
   script += "wait\n";
   ASSERT_EQ(std::system(script.c_str()), 0);

@@ -21,8 +21,8 @@ namespace {
 
 using checker_test::FileOfLines;
 using checker_test::ListLine;
-using checker_test::Utf8;
 using checker_test::ReadBytes;
+using checker_test::Utf8;
 using checker_test::WriteBytes;
 
 // The hits of the tests: "word:ё line" pairs, as a check would write them.
@@ -85,7 +85,7 @@ class PlacesTest : public checker_test::CheckerFolder {
   }
 
   std::vector<checker::Occurrence> Occurrences(const std::string& text, bool plain, bool split = true,
-                                              const std::string& encoding = {}) {
+                                               const std::string& encoding = {}) {
     WriteBytes(Path("text.txt"), text);
     hits_ = checker::ReadHitsFile(Path("hits.txt"));
     image_.emplace(text, encoding);
@@ -122,18 +122,29 @@ struct PlaceCase {
 TEST_F(PlacesTest, FindsEachHitAtItsLineAndColumnInBothReadings) {
   const std::vector<PlaceCase> cases = {
       {"first and last column", "елка и елка", {{"елка", 1, 1}, {"елка", 1, 8}}, {{"елка", 1, 1}, {"елка", 1, 8}}},
-      {"byte-order mark", "\xEF\xBB\xBF" "елка", {{"елка", 1, 1}}, {{"елка", 1, 1}}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "елка",
+       {{"елка", 1, 1}},
+       {{"елка", 1, 1}}},
       // A tab is a word character of the corpus reading: "x\tелка" is one word there.
       {"after a tab", "x\tелка\tЕлка", {}, {{"елка", 1, 3}, {"Елка", 1, 8}}},
       {"non-ASCII punctuation", "„Елка“ — ЕЩЕ…", {{"Елка", 1, 2}, {"ЕЩЕ", 1, 10}}, {{"Елка", 1, 2}, {"ЕЩЕ", 1, 10}}},
       {"astral characters before", "\U0001F600 \U0001D400 еще", {{"еще", 1, 5}}, {{"еще", 1, 5}}},
-      {"CR LF line ends", "x\r\n\r\nу еще\r\nЕЛКА\r\n", {{"еще", 3, 3}, {"ЕЛКА", 4, 1}}, {{"еще", 3, 3}, {"ЕЛКА", 4, 1}}},
+      {"CR LF line ends",
+       "x\r\n\r\nу еще\r\nЕЛКА\r\n",
+       {{"еще", 3, 3}, {"ЕЛКА", 4, 1}},
+       {{"еще", 3, 3}, {"ЕЛКА", 4, 1}}},
       {"lone CR line ends", "x\rу еще\r\rЕЛКА", {{"еще", 2, 3}, {"ЕЛКА", 4, 1}}, {{"еще", 2, 3}, {"ЕЛКА", 4, 1}}},
-      {"a word split at a hyphen", "по-еще и елка-\nелка", {{"еще", 1, 4}, {"елка", 1, 10}, {"елка", 2, 1}},
+      {"a word split at a hyphen",
+       "по-еще и елка-\nелка",
+       {{"еще", 1, 4}, {"елка", 1, 10}, {"елка", 2, 1}},
        {{"еще", 1, 4}, {"елка", 1, 10}, {"елка", 2, 1}}},
       // Mark-up: a deletion and a reference line are not read by the corpus reading; the
       // plain reading reads every word.
-      {"deletion and reference line", "<N елка>\n[елка] еще", {{"еще", 2, 8}},
+      {"deletion and reference line",
+       "<N елка>\n[елка] еще",
+       {{"еще", 2, 8}},
        {{"елка", 1, 4}, {"елка", 2, 2}, {"еще", 2, 8}}},
       // The corpus reading drops the "." inside "ел.ка": the word has no place.
       {"word built by the mark-up", "ел.ка", {{"елка", 0, 0}}, {}},
@@ -166,15 +177,16 @@ TEST_F(PlacesTest, SpellsTheHitWithYoInItsOwnCase) {
       {u"еще", u"ещё", u"ещё"},
       {u"ЕлКа", u"ёлка", u"ЁлКа"},
       {u"зеле\u0301ная", u"зелёная", u"зелё\u0301ная"},  // a stress mark stays where it is
-      {u"~все", u"всё", u"~всё"},                      // the reading's mark of a non-lexical word
-      {u"елка", u"ёлкам", u""},                         // not the same word
+      {u"~все", u"всё", u"~всё"},                        // the reading's mark of a non-lexical word
+      {u"елка", u"ёлкам", u""},                          // not the same word
       {u"белка", u"ёлка", u""},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8(checker::YoSpelling(c.word, c.form)), Utf8(c.expected)) << Utf8(c.word);
 }
 
 TEST_F(PlacesTest, ReadsTheUsersHitsFileWithItsChoices) {
-  WriteBytes(Path("mine.txt"), HitsFile({{"мед.", "мёд, мёд"}, {"еще", "ещё, ещё — еще, еще"}}) + "a line of its own\r\n");
+  WriteBytes(Path("mine.txt"),
+             HitsFile({{"мед.", "мёд, мёд"}, {"еще", "ещё, ещё — еще, еще"}}) + "a line of its own\r\n");
   const checker::HitTable hits = checker::ReadHitsFile(Path("mine.txt"));
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_TRUE(hits.at(u"мед").withDot);
@@ -205,9 +217,8 @@ TEST_F(PlacesTest, TakesAListedWordForAnAbbreviationOnlyWhereTheSentenceGoesOn) 
     std::string text;
     bool abbreviation;
   } cases[] = {
-      {"мед. образование", true}, {"мед.,", true},        {"мед. 5", true},
-      {"мед. Потом", false},      {"мед.\nпотом", false}, {"мед.", false},
-      {"мед образование", false}, {"мед.. а", false},
+      {"мед. образование", true}, {"мед.,", true}, {"мед. 5", true},           {"мед. Потом", false},
+      {"мед.\nпотом", false},     {"мед.", false}, {"мед образование", false}, {"мед.. а", false},
   };
   for (const bool plain : {false, true})
     for (const auto& c : cases) {
@@ -229,8 +240,11 @@ TEST_F(PlacesTest, TheCopyKeepsTheTextsEncoding) {
   const std::u16string expected = u"Ёлка\r\nи ЁЛКА, ёлка \U0001F600 ёлка.\n";
   const struct {
     std::string read, write;
-  } encodings[] = {{"windows-1251", "windows-1251"}, {"koi8-r", "koi8-r"}, {"UTF-16", "UTF-16"},
-                   {"UTF-16LE", "UTF-16LE"}, {"UTF-16", "UTF-16BE"}};
+  } encodings[] = {{"windows-1251", "windows-1251"},
+                   {"koi8-r", "koi8-r"},
+                   {"UTF-16", "UTF-16"},
+                   {"UTF-16LE", "UTF-16LE"},
+                   {"UTF-16", "UTF-16BE"}};
   for (const auto& e : encodings) {
     const std::string bytes = platform::EncodeText(text, e.write);
     for (const bool plain : {false, true}) {

@@ -45,7 +45,8 @@ class PlainWordsTest : public checker_test::CheckerFolder {
     const std::string path = Write("text.txt", text);
     Counted counted;
     RecordedMessages messages;
-    for (const auto& entry : checker::CountPlainWords(path, options, pieces)) counted.entries.push_back(checker_test::Entry(entry));
+    for (const auto& entry : checker::CountPlainWords(path, options, pieces))
+      counted.entries.push_back(checker_test::Entry(entry));
     counted.messages = messages.Texts();
     return counted;
   }
@@ -76,8 +77,8 @@ class PlainWordsTest : public checker_test::CheckerFolder {
 // lines, a hyphen at the end of a line, long words, ill-formed bytes.
 std::string RandomText(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
-      "еще", "Ёлка", "ель", "a", "-", "-\n", " ", "\n", "\n\n", "\r\n", "\r", ",", "«", "©", "\xFF",
-      "очень-очень-длинноеслововкоторомбольшетридцатидвухбукв"};
+      "еще",  "Ёлка", "ель", "a", "-", "-\n", " ",    "\n",
+      "\n\n", "\r\n", "\r",  ",", "«", "©",   "\xFF", "очень-очень-длинноеслововкоторомбольшетридцатидвухбукв"};
   std::string text;
   const int length = static_cast<int>(random() % 80);
   for (int k = 0; k < length; ++k) text += pieces[random() % pieces.size()];

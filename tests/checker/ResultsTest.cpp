@@ -120,7 +120,10 @@ TEST_F(ResultsTest, HasARowPerHitTickedWhereItHasNoHomograph) {
 
 TEST_F(ResultsTest, ShowsEachLineWhereTheWordStandsWithTheWordMarked) {
   const std::string longLine = std::string(100, 'x') + " елка " + std::string(100, 'y');
-  const auto results = CheckAndShow("\xEF\xBB\xBF" "Елка, елка\r\nи\tёлки, елка\n" + longLine + "\n\t\u00A0 елка\n");
+  const auto results = CheckAndShow(
+      "\xEF\xBB\xBF"
+      "Елка, елка\r\nи\tёлки, елка\n" +
+      longLine + "\n\t\u00A0 елка\n");
   const auto places = results->Places(RowOf(*results, u"елка"), 10);
   ASSERT_EQ(places.size(), 4u);
   const struct {
@@ -180,7 +183,8 @@ TEST_F(ResultsTest, TheCorrectedCopyChangesOnlyTheTickedWords) {
 TEST_F(ResultsTest, TheCopyOfATextInAnotherEncodingStaysInIt) {
   const std::string bytes = platform::EncodeText(u"Елка и елки, еще.\r\n", "windows-1251");
   const auto results = CheckAndShow(bytes, false, true, "windows-1251");
-  ASSERT_EQ(platform::CanonicalEncodingName(results->Checked().encodingReadIn), platform::CanonicalEncodingName("windows-1251"));
+  ASSERT_EQ(platform::CanonicalEncodingName(results->Checked().encodingReadIn),
+            platform::CanonicalEncodingName("windows-1251"));
   EXPECT_EQ(Utf8(results->Places(RowOf(*results, u"елки"), 1).at(0).text), "Елка и елки, еще.");
   EXPECT_EQ(results->CorrectedCopy(), platform::EncodeText(u"Елка и ёлки, ещё.\r\n", "windows-1251"));
 }
@@ -191,9 +195,9 @@ TEST_F(ResultsTest, TheHitsFileOfTheTickedRowsIsTheChecksLinesAndReadsBackTheSam
   results->SetTicked(RowOf(*results, u"мед"), false);
   const std::string header = "Words in " + Path("story") + " with near-homographs in “ё”";
   const std::string ticked = results->TickedHitsFile();
-  EXPECT_EQ(ticked, FileOfLines({header, "", ListLine("Елка", "1") + ": " + kElka,
-                                 ListLine("елки", "1") + ": ёлки, ёлка", ListLine("Еще", "1") + ": ещё, ещё",
-                                 ListLine("Мед", "1") + ": мёд, мёд"}));
+  EXPECT_EQ(ticked,
+            FileOfLines({header, "", ListLine("Елка", "1") + ": " + kElka, ListLine("елки", "1") + ": ёлки, ёлка",
+                         ListLine("Еще", "1") + ": ещё, ещё", ListLine("Мед", "1") + ": мёд, мёд"}));
 
   // The real program, given that file, writes the copy the window writes.
   test_support::CaseFolder folder;
@@ -227,9 +231,9 @@ TEST(HitLines, TheWordAndTheCountOfAHitLine) {
       {ListLine("елка", "12") + ": ёлка, ёлка", "елка", 12},
       {ListLine("мед.", "3") + ": мёд, мёд", "мед", 3},
       {ListLine("~все", "12345678") + ": всё, весь", "~все", 12345678},
-      {"елка: ёлка, ёлка", "", 0},       // no blank after the word: no hit line
+      {"елка: ёлка, ёлка", "", 0},                // no blank after the word: no hit line
       {ListLine("елка", "7") + ": ёлка", "", 0},  // the ё line has no ","
-      {"елка x: ёлка, ёлка", "елка", 0},  // no count
+      {"елка x: ёлка, ёлка", "елка", 0},          // no count
   };
   for (const auto& c : cases) {
     const std::u16string line = platform::Utf8ToUtf16(c.line);
@@ -239,8 +243,9 @@ TEST(HitLines, TheWordAndTheCountOfAHitLine) {
 }
 
 TEST_F(ResultsTest, ReadsTheHeaderAndTheHitLinesOfAHitsFile) {
-  WriteBytes(Path("mine.txt"), FileOfLines({"Words in x with near-homographs in “ё”", "", ListLine("елка", "1") + ": " + kElka,
-                                            "a note of the user's", ListLine("мед.", "2") + ": мёд, мёд"}));
+  WriteBytes(Path("mine.txt"),
+             FileOfLines({"Words in x with near-homographs in “ё”", "", ListLine("елка", "1") + ": " + kElka,
+                          "a note of the user's", ListLine("мед.", "2") + ": мёд, мёд"}));
   const checker::HitsFileLines file = checker::ReadHitLines(Path("mine.txt"));
   EXPECT_EQ(Utf8(file.header), "Words in x with near-homographs in “ё”");
   ASSERT_EQ(file.hitLines.size(), 2u);
@@ -254,7 +259,10 @@ TEST_F(ResultsTest, ReadsTheHeaderAndTheHitLinesOfAHitsFile) {
 }
 
 TEST_F(ResultsTest, TheSpanOfEachLineLeavesItsLineEndOut) {
-  const checker::TextImage image("\xEF\xBB\xBF" "ab\r\n\rcd\nе", "");
+  const checker::TextImage image(
+      "\xEF\xBB\xBF"
+      "ab\r\n\rcd\nе",
+      "");
   const struct {
     int64_t line;
     std::string text;

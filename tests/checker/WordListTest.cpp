@@ -37,35 +37,21 @@ struct MaskCase {
 
 TEST(MaskMatches, FollowsTheWildcardAndTildeRules) {
   const std::vector<MaskCase> cases = {
-      {u"все", u"*е*", true},
-      {u"е", u"*е*", true},
-      {u"всё", u"*е*", false},
-      {u"", u"*е*", false},
-      {u"~все", u"*е*", true},
-      {u"", u"*", true},
-      {u"~", u"*", true},
-      {u"abc", u"abc", true},
-      {u"abc", u"ab", false},
-      {u"~abc", u"abc", true},      // one leading "~" is passed over
-      {u"~~abc", u"abc", false},    // only one
-      {u"~abc", u"~abc", false},    // the mask's own "~" then has nothing to match
-      {u"a~bc", u"abc", false},     // only at the front
-      {u"", u"", true},
-      {u"~", u"", true},
-      {u"abc", u"a*c", true},
-      {u"ac", u"a*c", true},        // "*" matches the empty run
-      {u"ab", u"a*c", false},
-      {u"ab", u"*b", true},
-      {u"abc", u"*b", false},
-      {u"b", u"a*", false},
-      {u"abcbd", u"a*b*d", true},
-      {u"abcbe", u"a*b*d", false},
-      {u"a~b", u"a*b", true},
-      {u"a~b", u"a*~b", false},     // the rule applies again to what follows a "*"
+      {u"все", u"*е*", true},    {u"е", u"*е*", true},       {u"всё", u"*е*", false},
+      {u"", u"*е*", false},      {u"~все", u"*е*", true},    {u"", u"*", true},
+      {u"~", u"*", true},        {u"abc", u"abc", true},     {u"abc", u"ab", false},
+      {u"~abc", u"abc", true},    // one leading "~" is passed over
+      {u"~~abc", u"abc", false},  // only one
+      {u"~abc", u"~abc", false},  // the mask's own "~" then has nothing to match
+      {u"a~bc", u"abc", false},   // only at the front
+      {u"", u"", true},          {u"~", u"", true},          {u"abc", u"a*c", true},
+      {u"ac", u"a*c", true},  // "*" matches the empty run
+      {u"ab", u"a*c", false},    {u"ab", u"*b", true},       {u"abc", u"*b", false},
+      {u"b", u"a*", false},      {u"abcbd", u"a*b*d", true}, {u"abcbe", u"a*b*d", false},
+      {u"a~b", u"a*b", true},    {u"a~b", u"a*~b", false},  // the rule applies again to what follows a "*"
   };
   for (const auto& c : cases)
-    EXPECT_EQ(checker::MaskMatches(c.subject, c.mask), c.expected)
-        << Utf8(c.subject) << " against " << Utf8(c.mask);
+    EXPECT_EQ(checker::MaskMatches(c.subject, c.mask), c.expected) << Utf8(c.subject) << " against " << Utf8(c.mask);
 }
 
 // The wildcard test written out plainly, trying every position after a "*".
@@ -117,9 +103,7 @@ TEST(LowerCase, OnlyCapitalAndSmallIeLowerToSmallIe) {
 TEST(IsRetained, TheShortcutOfTheDefaultMaskAgreesWithIcuInEveryContext) {
   // Under "*е*" retention is decided without lower-casing; that holds only if "е" and "Е"
   // still lower-case to "е" beside any other character, and nothing else gives one.
-  const auto byIcu = [](const std::u16string& word) {
-    return checker::MaskMatches(checker::LowerCase(word), u"*е*");
-  };
+  const auto byIcu = [](const std::u16string& word) { return checker::MaskMatches(checker::LowerCase(word), u"*е*"); };
   for (UChar32 cp = 0; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     UChar unit[2];
@@ -143,7 +127,7 @@ TEST(IsRetained, AnyOtherMaskGoesThroughTheLowerCase) {
 TEST(LowerCase, IsIcusFullTextLowerCasing) {
   EXPECT_EQ(checker::LowerCase(u"ВСЕ Её"), u"все её");
   EXPECT_EQ(checker::LowerCase(u"\u0130"), u"i\u0307");  // full mapping, root locale
-  EXPECT_EQ(checker::LowerCase(u"ΟΔΟΣ"), u"οδος");        // final sigma in context
+  EXPECT_EQ(checker::LowerCase(u"ΟΔΟΣ"), u"οδος");       // final sigma in context
 }
 
 class KeepWordTest : public CheckerFolder {
@@ -178,16 +162,16 @@ TEST_F(KeepWordTest, RetainsWordsWhoseLowerCaseHasIe) {
   const std::string cut = "е" + Utf8(std::u16string(30, u'а')) + "*";
   const std::vector<KeepCase> cases = {
       {u"все", TempLine("все"), {}},
-      {u"Все", TempLine("Все"), {}},         // keeps its own case
-      {u"ВСЕ", TempLine("ВСЕ"), {}},         // "Е" counts
+      {u"Все", TempLine("Все"), {}},  // keeps its own case
+      {u"ВСЕ", TempLine("ВСЕ"), {}},  // "Е" counts
       {u"~все", TempLine("~все"), {}},
-      {u"всё", {}, {}},                      // "ё" alone does not
+      {u"всё", {}, {}},  // "ё" alone does not
       {u"Ёлка", {}, {}},
       {u"кот", {}, {}},
       {u"", {}, {}},
       {u"ёе", TempLine("ёе"), {}},
-      {w32, Utf8(w32), {}},                  // 32 characters: whole, no warning
-      {w33, cut, kLongWordWarning + cut},    // 33: 31 characters and "*"
+      {w32, Utf8(w32), {}},                // 32 characters: whole, no warning
+      {w33, cut, kLongWordWarning + cut},  // 33: 31 characters and "*"
       {w33 + u"ббб", cut, kLongWordWarning + cut},
   };
   for (const auto& c : cases) {
@@ -202,8 +186,7 @@ TEST_F(KeepWordTest, RetainsWordsWhoseLowerCaseHasIe) {
       EXPECT_EQ(count, 0);
       EXPECT_TRUE(lines.empty());
     }
-    EXPECT_EQ(messages.Texts(), c.warning ? std::vector<std::string>{*c.warning}
-                                          : std::vector<std::string>{});
+    EXPECT_EQ(messages.Texts(), c.warning ? std::vector<std::string>{*c.warning} : std::vector<std::string>{});
   }
 }
 
@@ -252,8 +235,7 @@ class CollectTest : public CheckerFolder {
 TEST_F(CollectTest, CutsWordsAtHyphensWhenSplitting) {
   const std::string text = "Кое-что по-моему -то то- где--нибудь По-Моему\n";
   EXPECT_EQ(Collect(text, true), (std::vector<std::string>{"Кое", "моему", "где", "Моему"}));
-  EXPECT_EQ(Collect(text, false),
-            (std::vector<std::string>{"Кое-что", "по-моему", "где--нибудь", "По-Моему"}));
+  EXPECT_EQ(Collect(text, false), (std::vector<std::string>{"Кое-что", "по-моему", "где--нибудь", "По-Моему"}));
 }
 
 TEST_F(CollectTest, TakesTheWordPartOfTokensAfterReplacingDotPlus) {
@@ -319,9 +301,9 @@ std::vector<std::string> WordsOfThePlainPass(const std::string& path, bool split
 TEST_F(CollectTest, AgreesWithThePlainPassForEveryTokenOnRandomText) {
   // Tokens are passed over early when they cannot give a word or a message; random text
   // of every character that matters to the pass must give the same words and messages.
-  const std::vector<std::string> pieces = {
-      "е", "Е", "а", "ё", "Ё", "-", "--", "«", "»", "‰", "ª", "º", "∔", "~", " ", " ", "—",
-      "©", "®", "{", "}", ".", ",", "@", "\t", "x", std::string(33, 'z') + "е"};
+  const std::vector<std::string> pieces = {"е", "Е", "а", "ё", "Ё", "-", "--", "«", "»",
+                                           "‰", "ª", "º", "∔", "~", " ", " ",  "—", "©",
+                                           "®", "{", "}", ".", ",", "@", "\t", "x", std::string(33, 'z') + "е"};
   std::mt19937 random(77);
   std::string text;
   for (int line = 0; line < 3000; ++line) {
@@ -347,8 +329,9 @@ TEST_F(CollectTest, AgreesWithThePlainPassOnALargeTextReadInPieces) {
   // A text of some megabytes is tokenized in pieces on several threads; words running on
   // over line ends, deletions and "©" spans cut at the pieces' bounds must give the words
   // and messages of the plain pass all the same.
-  const std::vector<std::string> pieces = {"е", "Е", "а", "ё", "-", "«", "»", "‰", "∔", " ", " ", "©",
-                                           "®", "{", "}", "[", "]", ".", "@", "x", std::string(33, 'z') + "е"};
+  const std::vector<std::string> pieces = {"е", "Е", "а", "ё", "-", "«", "»",
+                                           "‰", "∔", " ", " ", "©", "®", "{",
+                                           "}", "[", "]", ".", "@", "x", std::string(33, 'z') + "е"};
   const std::vector<std::string> ends = {" »\n", " »x-\n", " »\r\n", " »|c\n", " »\n\n", " »\r"};
   std::mt19937 random(1215);
   std::string text;
@@ -400,9 +383,9 @@ class SortCountTest : public CheckerFolder {
 TEST_F(SortCountTest, SortsInTheOrderOfSensitivityZeroAndCountsRuns) {
   // Words that differ only in case, "ё", a hyphen, a stress mark or a combining diaeresis
   // (equal to "ё" at every sensitivity, but other code units).
-  const std::vector<std::u16string> words = {
-      u"все", u"Все", u"ВСЕ", u"всё", u"все\u0308", u"вес", u"весь", u"е", u"ее", u"её",
-      u"Её", u"кое-где", u"коегде", u"ве'с", u"~все", u"ель", u"Ель", u"е1", u"е&"};
+  const std::vector<std::u16string> words = {u"все",  u"Все", u"ВСЕ", u"всё", u"все\u0308", u"вес",    u"весь",
+                                             u"е",    u"ее",  u"её",  u"Её",  u"кое-где",   u"коегде", u"ве'с",
+                                             u"~все", u"ель", u"Ель", u"е1",  u"е&"};
   std::map<std::u16string, int64_t> expected;
   std::vector<std::u16string> lines;
   std::mt19937 random(20261221);
@@ -500,10 +483,9 @@ TEST_F(BuildWordListTest, WritesTheCountedSortedWordListFile) {
   text += "Все ёлка.\nЕль ель ель\n";
   RecordedMessages messages;
   ASSERT_TRUE(BuildWordList(Write("text.txt", text), "workfile0.txt"));
-  EXPECT_EQ(ReadBytes("workfile0.txt"),
-            kBom + "все" + std::string(29, ' ') + std::string(6, ' ') + "12\r\n" +
-                "Все" + std::string(29, ' ') + std::string(7, ' ') + "1\r\n" +
-                ListLine("ель", "2") + "\r\n" + ListLine("Ель", "1") + "\r\n");
+  EXPECT_EQ(ReadBytes("workfile0.txt"), kBom + "все" + std::string(29, ' ') + std::string(6, ' ') + "12\r\n" + "Все" +
+                                            std::string(29, ' ') + std::string(7, ' ') + "1\r\n" +
+                                            ListLine("ель", "2") + "\r\n" + ListLine("Ель", "1") + "\r\n");
   EXPECT_TRUE(messages.Texts().empty());
   // The temporary word file is gone; nothing else was left in the working folder.
   EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});
@@ -529,8 +511,8 @@ TEST_F(BuildWordListTest, RefusesATemporaryFolderOthersCanReach) {
     BuildWordList(Write("text.txt", "все\n"), "workfile0.txt");
     FAIL() << "no error";
   } catch (const platform::RunError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot use the temporary folder " + PrivateTemp() +
-                                             ": other users have access to it");
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot use the temporary folder " + PrivateTemp() + ": other users have access to it");
   }
   EXPECT_TRUE(Listing(PrivateTemp()).empty());
 }
@@ -539,8 +521,7 @@ TEST_F(BuildWordListTest, RefusesALinkInPlaceOfTheTemporaryFolder) {
   std::filesystem::create_directory(Path("elsewhere"));
   ::chmod(Path("elsewhere").c_str(), 0700);
   std::filesystem::create_directory_symlink(Path("elsewhere"), PrivateTemp());
-  EXPECT_THROW(BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"),
-               platform::RunError);
+  EXPECT_THROW(BuildWordList(Write("text.txt", "все\n"), "workfile0.txt"), platform::RunError);
   EXPECT_TRUE(Listing(Path("elsewhere")).empty());
 }
 

@@ -25,18 +25,10 @@ struct CompareCase {
 
 TEST(Compare, FollowsTheTableOfSensitivities) {
   const std::vector<CompareCase> cases = {
-      {u"ёлка", u"елка", {1, 1, 1, 0}},
-      {u"Ёж", u"ёж", {1, 1, 0, 0}},
-      {u"кто-то", u"ктото", {-1, 0, 0, 0}},
-      {u"дом ", u"дом", {0, 0, 0, 0}},
-      {u"ß", u"ss", {0, 0, 0, 0}},
-      {u"9", u"&", {-1, -1, -1, -1}},
-      {u"&", u"а", {-1, -1, -1, -1}},
-      {u"дом&", u"дом", {1, 1, 1, 1}},
-      {u"все", u"всё", {-1, -1, -1, 0}},
-      {u"все", u"Все", {-1, -1, 0, 0}},
-      {u"а", u"б", {-1, -1, -1, -1}},
-      {u"б", u"а", {1, 1, 1, 1}},
+      {u"ёлка", u"елка", {1, 1, 1, 0}}, {u"Ёж", u"ёж", {1, 1, 0, 0}},    {u"кто-то", u"ктото", {-1, 0, 0, 0}},
+      {u"дом ", u"дом", {0, 0, 0, 0}},  {u"ß", u"ss", {0, 0, 0, 0}},     {u"9", u"&", {-1, -1, -1, -1}},
+      {u"&", u"а", {-1, -1, -1, -1}},   {u"дом&", u"дом", {1, 1, 1, 1}}, {u"все", u"всё", {-1, -1, -1, 0}},
+      {u"все", u"Все", {-1, -1, 0, 0}}, {u"а", u"б", {-1, -1, -1, -1}},  {u"б", u"а", {1, 1, 1, 1}},
       {u"", u"", {0, 0, 0, 0}},
   };
   for (const auto& c : cases)
@@ -57,7 +49,8 @@ TEST(Compare, IgnoresTrailingSpacesAndControlsButNotOtherBlanks) {
 TEST(Compare, ReadsEachOperandUpToItsFirstZero) {
   // ICU sees each operand up to its terminating zero, so what follows an inner U+0000
   // takes no part once the texts differ.
-  EXPECT_EQ(collation::Compare(std::u16string(u"ab\0x", 4), std::u16string(u"ab\0y", 4), collation::Sensitivity::kFull), 0);
+  EXPECT_EQ(collation::Compare(std::u16string(u"ab\0x", 4), std::u16string(u"ab\0y", 4), collation::Sensitivity::kFull),
+            0);
 }
 
 TEST(Compare, OutOfRangeSensitivityIsReportedAndTakenAsZero) {
@@ -65,10 +58,9 @@ TEST(Compare, OutOfRangeSensitivityIsReportedAndTakenAsZero) {
   EXPECT_EQ(collation::Compare(u"кто-то", u"ктото", static_cast<collation::Sensitivity>(4)), -1);
   EXPECT_EQ(collation::Compare(u"кто-то", u"ктото", static_cast<collation::Sensitivity>(-1)), -1);
   EXPECT_EQ(collation::Compare(u"а", u"а", static_cast<collation::Sensitivity>(7)), 0);
-  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
-                                  "Out of range comparison sensitivity 4 being reset to 0",
-                                  "Out of range comparison sensitivity -1 being reset to 0",
-                                  "Out of range comparison sensitivity 7 being reset to 0"}));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Out of range comparison sensitivity 4 being reset to 0",
+                                                        "Out of range comparison sensitivity -1 being reset to 0",
+                                                        "Out of range comparison sensitivity 7 being reset to 0"}));
 }
 
 // Keeps the messages given to it, as UTF-8.
@@ -171,9 +163,11 @@ TEST(HeapFunctions, FollowTheAllocatorContract) {
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 TEST(KeyBuilder, KeyOrderAgreesWithSortCompareAtEverySensitivity) {
-  const std::vector<std::u16string> alphabet = {u"е", u"ё", u"Е", u"Ё", u"ж", u"-", u" ", u"'",
-                                                u"&", u"9", u"ss", u"ß", u"\u00AD", u"\u00A0",
-                                                u"\t", std::u16string(1, u'\0'), u"a"};
+  const std::vector<std::u16string> alphabet = {u"е",      u"ё",      u"Е",  u"Ё",
+                                                u"ж",      u"-",      u" ",  u"'",
+                                                u"&",      u"9",      u"ss", u"ß",
+                                                u"\u00AD", u"\u00A0", u"\t", std::u16string(1, u'\0'),
+                                                u"a"};
   std::mt19937 random(12345);
   auto word = [&] {
     std::u16string w;

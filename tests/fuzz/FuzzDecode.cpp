@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // The first byte picks the encoding, the second the cut.
-  static const char* const kEncodings[] = {"windows-1251", "koi8-r", "UTF-16", "UTF-16LE", "UTF-16BE",
-                                           "Shift_JIS",    "GB18030", "IBM866", "UTF-32",  "ISO-2022-JP"};
+  static const char* const kEncodings[] = {"windows-1251", "koi8-r",  "UTF-16", "UTF-16LE", "UTF-16BE",
+                                           "Shift_JIS",    "GB18030", "IBM866", "UTF-32",   "ISO-2022-JP"};
   const char* encoding = kEncodings[data[0] % (sizeof kEncodings / sizeof *kEncodings)];
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::size_t cut = bytes.empty() ? 0 : data[1] % (bytes.size() + 1);

@@ -72,11 +72,14 @@ void Recount(const std::u16string& line, std::size_t& lines, std::size_t& messag
     } else if (form == u"-") {
     } else if (form[0] != u'-') {
       ++lines;
-    } else if (EndsWith(lemma, u"ехаться") && !EndsWith(lemma, u"толочь") &&
-               !EndsWith(lemma, u"толочься") && lemma != u"искренний") {
+    } else if (EndsWith(lemma, u"ехаться") && !EndsWith(lemma, u"толочь") && !EndsWith(lemma, u"толочься") &&
+               lemma != u"искренний") {
       ++lines;
       const std::u16string next = j + 1 < forms.size() ? forms[++j] : std::u16string();
-      if (next == u"-ся") ++lines; else ++messages;
+      if (next == u"-ся")
+        ++lines;
+      else
+        ++messages;
     } else {
       ++lines;
     }

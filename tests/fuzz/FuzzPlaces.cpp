@@ -44,8 +44,8 @@ void CheckOccurrences(const checker::TextImage& image, const std::vector<checker
       if (copy[at] == bytes[at]) continue;
       // "е" D0 B5 becomes D1 91 (both bytes change); "Е" D0 95 becomes D0 81 (the second).
       const bool small = bytes.compare(at, 2, "\xD0\xB5") == 0 && copy.compare(at, 2, "\xD1\x91") == 0;
-      const bool capital =
-          at > 0 && bytes.compare(at - 1, 2, "\xD0\x95") == 0 && copy.compare(at - 1, 2, "\xD0\x81") == 0;
+      const bool capital = at > 0 && bytes.compare(at - 1, 2, "\xD0\x95") == 0 &&
+                           copy.compare(at - 1, 2, "\xD0\x81") == 0;
       if (!small && !capital) std::abort();
       if (small) at += 1;
     }

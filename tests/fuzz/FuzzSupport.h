@@ -44,8 +44,7 @@ inline void SilenceMessages() {
 // UTF-16 text straight from the input bytes, two at a time.
 inline std::u16string Utf16FromBytes(const uint8_t* data, size_t size) {
   std::u16string text(size / 2, u'\0');
-  for (size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
   return text;
 }
 

@@ -22,9 +22,7 @@
 namespace {
 
 // As the text comes back from a UTF-8 file: an unpaired surrogate has become U+FFFD.
-std::u16string AsSaved(std::u16string_view text) {
-  return platform::Utf8ToUtf16(platform::Utf16ToUtf8(text));
-}
+std::u16string AsSaved(std::u16string_view text) { return platform::Utf8ToUtf16(platform::Utf16ToUtf8(text)); }
 
 bool IsMatch(std::u16string_view word, const std::u16string& yoLine) {
   const std::u16string_view form = checker::FormOfYoLine(yoLine);

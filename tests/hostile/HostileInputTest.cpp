@@ -19,9 +19,9 @@
 namespace hostile {
 
 using test_support::CaseFolder;
+using test_support::ReadBytes;
 using test_support::RunProgram;
 using test_support::RunResult;
-using test_support::ReadBytes;
 using test_support::Utf8File;
 using test_support::WriteBytes;
 namespace {
@@ -186,15 +186,15 @@ std::string BinaryBytes() {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   // ---- lexpand: bad dictionaries
-  cases.push_back({"LexpandInvalidUtf8", Program::Lexpand, Dictionary("\xFF\xFE#\xC3(,ёж\n"), 0,
-                   kSortNotices, [](const CaseFolder& f) {
+  cases.push_back({"LexpandInvalidUtf8", Program::Lexpand, Dictionary("\xFF\xFE#\xC3(,ёж\n"), 0, kSortNotices,
+                   [](const CaseFolder& f) {
                      // Each invalid sequence reads as U+FFFD, which sorts after the letters.
                      EXPECT_EQ(f.Read("forms.txt"), Utf8File({"ёж, \uFFFD\uFFFD", "\uFFFD(, \uFFFD\uFFFD"}));
                      EXPECT_EQ(f.Read("yo.txt"), Utf8File({"ёж, \uFFFD\uFFFD"}));
                    }});
   // Its byte-order mark makes a UTF-16 dictionary read as UTF-16.
-  cases.push_back({"LexpandUtf16Dictionary", Program::Lexpand, Dictionary(Utf16Le(kGoodDictionary)), 0,
-                   kSortNotices, ExpectGoodConversion});
+  cases.push_back({"LexpandUtf16Dictionary", Program::Lexpand, Dictionary(Utf16Le(kGoodDictionary)), 0, kSortNotices,
+                   ExpectGoodConversion});
   // A binary file is plainly not UTF-8: refused before anything is written.
   cases.push_back({"LexpandBinaryFile", Program::Lexpand, Dictionary(BinaryBytes()), 1, "",
                    [](const CaseFolder& f) {
@@ -202,22 +202,24 @@ std::vector<Case> Cases() {
                      EXPECT_EQ(f.Read("forms.txt"), kOldForms);
                      EXPECT_EQ(f.Read("yo.txt"), kOldYo);
                    },
-                   0, [](const std::string& err) {
+                   0,
+                   [](const std::string& err) {
                      EXPECT_EQ(err.rfind("The dictionary dict.txt is not UTF-8: its first ", 0), 0u) << err;
                      EXPECT_NE(err.find(" invalid UTF-8 sequences. "), std::string::npos) << err;
                    }});
-  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
-           {"LexpandEmptyFile", ""}, {"LexpandOnlyLineEnds", "\r\n\n\r\r\n\n\n"}}) {
-    cases.push_back({name, Program::Lexpand, Dictionary(bytes), 0, "About to sort 0\nSorting done\n",
-                     [](const CaseFolder& f) {
-                       EXPECT_EQ(f.Read("workfile1.txt"), kBom);
-                       EXPECT_EQ(f.Read("workfile2.txt"), kBom);
-                       EXPECT_EQ(f.Read("forms.txt"), kBom);
-                       EXPECT_EQ(f.Read("yo.txt"), kBom);
-                     }});
+  for (const auto& [name, bytes] :
+       std::vector<std::pair<std::string, std::string>>{{"LexpandEmptyFile", ""},
+                                                        {"LexpandOnlyLineEnds", "\r\n\n\r\r\n\n\n"}}) {
+    cases.push_back(
+        {name, Program::Lexpand, Dictionary(bytes), 0, "About to sort 0\nSorting done\n", [](const CaseFolder& f) {
+           EXPECT_EQ(f.Read("workfile1.txt"), kBom);
+           EXPECT_EQ(f.Read("workfile2.txt"), kBom);
+           EXPECT_EQ(f.Read("forms.txt"), kBom);
+           EXPECT_EQ(f.Read("yo.txt"), kBom);
+         }});
   }
-  cases.push_back({"LexpandNulBytes", Program::Lexpand, Dictionary(std::string("ёж#\0ёж,еж\0\n", 17)), 0,
-                   kSortNotices, [](const CaseFolder& f) {
+  cases.push_back({"LexpandNulBytes", Program::Lexpand, Dictionary(std::string("ёж#\0ёж,еж\0\n", 17)), 0, kSortNotices,
+                   [](const CaseFolder& f) {
                      // U+0000 is trimmed from forms like a blank; in a comparison it ends the word.
                      EXPECT_EQ(f.Read("forms.txt"), Utf8File({"ёж, ёж", "еж, ёж"}));
                      EXPECT_EQ(f.Read("yo.txt"), Utf8File({"ёж, ёж — еж, ёж"}));
@@ -231,14 +233,16 @@ std::vector<Case> Cases() {
   const auto bigForm = [] { return Repeat("а", 25'000'000); };  // one line of 50 MB
   cases.push_back({"LexpandLineOf50MB", Program::Lexpand,
                    [bigForm](const CaseFolder& f) { return Dictionary("л#" + bigForm() + "\nёж#ёж\n")(f); }, 0,
-                   kSortNotices, [bigForm](const CaseFolder& f) {
+                   kSortNotices,
+                   [bigForm](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("forms.txt"), Utf8File({bigForm() + ", л", "ёж, ёж"}));
                      EXPECT_EQ(f.Read("yo.txt"), Utf8File({"ёж, ёж"}));
                    }});
   const auto millionYo = [] { return Repeat("ё", 1'000'000); };
   cases.push_back({"LexpandFormOfAMillionCharacters", Program::Lexpand,
                    [millionYo](const CaseFolder& f) { return Dictionary("ёж#" + millionYo() + ",еж\n")(f); }, 0,
-                   kSortNotices, [millionYo](const CaseFolder& f) {
+                   kSortNotices,
+                   [millionYo](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("forms.txt"), Utf8File({millionYo() + ", ёж", "еж, ёж"}));
                      EXPECT_EQ(f.Read("yo.txt"), Utf8File({millionYo() + ", ёж"}));
                    }});
@@ -272,7 +276,8 @@ std::vector<Case> Cases() {
                      Dictionary("")(f);
                      return std::vector<std::string>{"missing.txt", "forms.txt", "yo.txt"};
                    },
-                   1, "missing.txt: File does not exist.\n", [](const CaseFolder& f) {
+                   1, "missing.txt: File does not exist.\n",
+                   [](const CaseFolder& f) {
                      ExpectOutputsUntouched(f);
                      EXPECT_FALSE(f.Exists("workfile1.txt"));
                      EXPECT_EQ(f.Names(), (std::vector<std::string>{"dict.txt", "forms.txt", "yo.txt"}));
@@ -283,7 +288,8 @@ std::vector<Case> Cases() {
                      std::filesystem::create_directory(f.Path("folder"));
                      return std::vector<std::string>{"folder", "forms.txt", "yo.txt"};
                    },
-                   1, "Cannot read folder: Is a directory\n", [](const CaseFolder& f) {
+                   1, "Cannot read folder: Is a directory\n",
+                   [](const CaseFolder& f) {
                      ExpectOutputsUntouched(f);
                      EXPECT_FALSE(f.Exists("workfile1.txt"));
                    }});
@@ -365,7 +371,8 @@ std::vector<Case> Cases() {
                      std::filesystem::create_symlink(f.Root() + "/precious2", f.Path("workfile2.txt"));
                      return Dictionary(kGoodDictionary)(f);
                    },
-                   0, kSortNotices, [](const CaseFolder& f) {
+                   0, kSortNotices,
+                   [](const CaseFolder& f) {
                      EXPECT_EQ(ReadBytes(f.Root() + "/precious1"), "one");
                      EXPECT_EQ(ReadBytes(f.Root() + "/precious2"), "two");
                      EXPECT_FALSE(std::filesystem::is_symlink(f.Path("workfile1.txt")));
@@ -379,7 +386,8 @@ std::vector<Case> Cases() {
                      std::filesystem::create_symlink("dict.txt", f.Path("workfile1.txt"));
                      return Dictionary(kGoodDictionary)(f);
                    },
-                   0, kSortNotices, [](const CaseFolder& f) {
+                   0, kSortNotices,
+                   [](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("dict.txt"), kGoodDictionary);
                      ExpectGoodConversion(f);
                    }});
@@ -391,16 +399,24 @@ std::vector<Case> Cases() {
     std::string message;
   };
   for (const DictionaryClash& clash : std::vector<DictionaryClash>{
-           {"LexpandDictionaryIsEveryOutput", {"dict.txt", "dict.txt", "dict.txt"}, nullptr,
+           {"LexpandDictionaryIsEveryOutput",
+            {"dict.txt", "dict.txt", "dict.txt"},
+            nullptr,
             "dict.txt: The dictionary is the same file as the forms list dict.txt. Choose another name for the "
             "forms list.\n"},
-           {"LexpandDictionaryIsTheYoList", {"dict.txt", "forms.txt", "dict.txt"}, nullptr,
+           {"LexpandDictionaryIsTheYoList",
+            {"dict.txt", "forms.txt", "dict.txt"},
+            nullptr,
             "dict.txt: The dictionary is the same file as the ё-form list dict.txt. Choose another name for the "
             "ё-form list.\n"},
-           {"LexpandFormsListIsALinkToTheDictionary", {"dict.txt", "link.txt", "yo.txt"}, "link.txt",
+           {"LexpandFormsListIsALinkToTheDictionary",
+            {"dict.txt", "link.txt", "yo.txt"},
+            "link.txt",
             "dict.txt: The dictionary is the same file as the forms list link.txt. Choose another name for the "
             "forms list.\n"},
-           {"LexpandDictionaryIsAWorkFile", {"workfile2.txt", "forms.txt", "yo.txt"}, "workfile2.txt",
+           {"LexpandDictionaryIsAWorkFile",
+            {"workfile2.txt", "forms.txt", "yo.txt"},
+            "workfile2.txt",
             "workfile2.txt: The dictionary is the work file workfile2.txt, which the conversion makes anew. Move "
             "or rename the dictionary.\n"},
        }) {
@@ -416,7 +432,8 @@ std::vector<Case> Cases() {
                        }
                        return clash.args;
                      },
-                     1, clash.message, [](const CaseFolder& f) {
+                     1, clash.message,
+                     [](const CaseFolder& f) {
                        EXPECT_EQ(f.Read("dict.txt"), kGoodDictionary);
                        ExpectOutputsUntouched(f);
                        EXPECT_FALSE(f.Exists("workfile1.txt"));
@@ -444,14 +461,15 @@ std::vector<Case> Cases() {
   // Output names of 250 bytes fit the folder, though their temporary names would not.
   {
     const std::string longForms = Repeat("ф", 123) + ".txt";  // 250 bytes
-    const std::string longYo = Repeat("y", 251) + ".txt";      // 255 bytes
+    const std::string longYo = Repeat("y", 251) + ".txt";     // 255 bytes
     cases.push_back({"LexpandOutputNamesNearTheLimit", Program::Lexpand,
                      [=](const CaseFolder& f) {
                        f.Write("dict.txt", kGoodDictionary);
                        f.Write(longYo, kOldYo);
                        return std::vector<std::string>{"dict.txt", longForms, longYo};
                      },
-                     0, kSortNotices, [=](const CaseFolder& f) {
+                     0, kSortNotices,
+                     [=](const CaseFolder& f) {
                        EXPECT_EQ(f.Read(longForms), Utf8File({"еж, ёж", "ёж, ёж"}));
                        EXPECT_EQ(f.Read(longYo), Utf8File({"ёж, ёж — еж, ёж"}));
                      }});
@@ -464,7 +482,8 @@ std::vector<Case> Cases() {
                      std::filesystem::permissions(f.Path("yo.txt"), std::filesystem::perms(0640));
                      return args;
                    },
-                   0, kSortNotices, [](const CaseFolder& f) {
+                   0, kSortNotices,
+                   [](const CaseFolder& f) {
                      ExpectGoodConversion(f);
                      EXPECT_EQ(PermissionsOf(f.Path("forms.txt")), 0600u);
                      EXPECT_EQ(PermissionsOf(f.Path("yo.txt")), 0640u);
@@ -475,10 +494,7 @@ std::vector<Case> Cases() {
     const auto bigLine = [] { return "л#" + Repeat("а", 30'000'000) + "\nёж#ёж\n"; };  // 60 MB
     cases.push_back({"LexpandShortOfMemory", Program::Lexpand,
                      [bigLine](const CaseFolder& f) { return Dictionary(bigLine())(f); }, 1, "",
-                     [](const CaseFolder& f) {
-                       ExpectOutputsUntouched(f);
-                     },
-                     0,
+                     [](const CaseFolder& f) { ExpectOutputsUntouched(f); }, 0,
                      [](const std::string& err) {
                        const std::string last = err.substr(err.rfind('\n', err.size() - 2) + 1);
                        EXPECT_EQ(last.rfind("Not enough memory to ", 0), 0u) << err;
@@ -487,8 +503,8 @@ std::vector<Case> Cases() {
                      },
                      250'000'000});
   }
-  cases.push_back({"LexpandGoodRunForComparison", Program::Lexpand, Dictionary(kGoodDictionary), 0,
-                   kSortNotices, ExpectGoodConversion});
+  cases.push_back({"LexpandGoodRunForComparison", Program::Lexpand, Dictionary(kGoodDictionary), 0, kSortNotices,
+                   ExpectGoodConversion});
 
   // ---- yofind: bad texts
   const auto hitsOfVseYolka = [](const CaseFolder& f) {
@@ -515,7 +531,8 @@ std::vector<Case> Cases() {
                      EXPECT_FALSE(f.Exists("text_hits.txt"));
                      EXPECT_FALSE(f.Exists("workfile0.txt"));
                    },
-                   0, [](const std::string& err) {
+                   0,
+                   [](const std::string& err) {
                      EXPECT_EQ(err.find(kNulWarning), std::string::npos) << err;
                      EXPECT_NE(err.find("/text.txt is not UTF-8: its first "), std::string::npos) << err;
                    }});
@@ -524,22 +541,28 @@ std::vector<Case> Cases() {
   cases.push_back({"YofindNulBytes", Program::Yofind, Text(std::string("все\0елка\n", 16)), 0, AboutText(kNulWarning),
                    hitsOfVseYolka});
   // 0x1A is an ordinary character in a text: it joins the two words into one.
-  cases.push_back({"YofindByte1A", Program::Yofind, Text("все\x1A" "елка\n"), 0, "", noHits});
+  cases.push_back({"YofindByte1A", Program::Yofind,
+                   Text("все\x1A"
+                        "елка\n"),
+                   0, "", noHits});
   {
     const long times = 3'200'000;  // "все елка " is 16 bytes: one line of 51 MB
-    cases.push_back({"YofindLineOf50MB", Program::Yofind, [times](const CaseFolder& f) { return Text(Repeat("все елка ", times))(f); }, 0, "",
+    cases.push_back({"YofindLineOf50MB", Program::Yofind,
+                     [times](const CaseFolder& f) { return Text(Repeat("все елка ", times))(f); }, 0, "",
                      [times](const CaseFolder& f) {
                        EXPECT_EQ(f.Read("text_hits.txt"),
                                  HitsFile(f, {Hit("все", times, kYoLineVse), Hit("елка", times, kYoLineYolka)}));
                      }});
   }
-  cases.push_back({"YofindWordOfAMillionCharacters", Program::Yofind, [](const CaseFolder& f) { return Text(Repeat("е", 1'000'000) + "\n")(f); }, 0,
+  cases.push_back({"YofindWordOfAMillionCharacters", Program::Yofind,
+                   [](const CaseFolder& f) { return Text(Repeat("е", 1'000'000) + "\n")(f); }, 0,
                    AboutText("Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: " + Repeat("е", 31) + "*\n"),
                    noHits});
   // One character over the word column's 32: cut to 31 and a "*".
-  cases.push_back({"YofindWordOfThirtyThreeCharacters", Program::Yofind, Text("е" + std::string(32, 'a') + "\n"), 0,
-                   AboutText("Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: е" + std::string(30, 'a') + "*\n"),
-                   noHits});
+  cases.push_back(
+      {"YofindWordOfThirtyThreeCharacters", Program::Yofind, Text("е" + std::string(32, 'a') + "\n"), 0,
+       AboutText("Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 32 litir: е" + std::string(30, 'a') + "*\n"),
+       noHits});
   cases.push_back({"YofindOnlySeparatorsAndPunctuation", Program::Yofind,
                    Text("... ,,, !!! — «» () ¬ @ † ‡ +\n\"\"\n   \n"), 0, AboutText(kNoWords), noHits});
   cases.push_back({"YofindNoWordWithE", Program::Yofind, Text("кот\n"), 0, AboutText(kNoWords), noHits});
@@ -555,10 +578,11 @@ std::vector<Case> Cases() {
                      200'000'000});
   }
   // A lemma still open at the end of its line ends the program by design.
-  cases.push_back({"YofindLemmaOpenAtLineEndHalts", Program::Yofind, Text("все «лемма\n"), 1,
-                   AboutText("Error: line break within lemma.  Halting.\nHint: The check stopped on line 1 of the text. If "
-                             "this is a plain text without corpus mark-up, read it with --plain.\n"),
-                   ExpectNothingOfYofind});
+  cases.push_back(
+      {"YofindLemmaOpenAtLineEndHalts", Program::Yofind, Text("все «лемма\n"), 1,
+       AboutText("Error: line break within lemma.  Halting.\nHint: The check stopped on line 1 of the text. If "
+                 "this is a plain text without corpus mark-up, read it with --plain.\n"),
+       ExpectNothingOfYofind});
   // ---- yofind: files, disks and refusals
   cases.push_back({"YofindMissingInput", Program::Yofind,
                    [](const CaseFolder& f) {
@@ -580,31 +604,32 @@ std::vector<Case> Cases() {
                      f.Write("text.txt", "кот");
                      return std::vector<std::string>{"text.txt"};
                    },
-                   1, "Cannot open kelmora_forms_e.txt: No such file or directory\n", [](const CaseFolder& f) {
-                     EXPECT_EQ(f.Names(), std::vector<std::string>{"text.txt"});
-                   }});
+                   1, "Cannot open kelmora_forms_e.txt: No such file or directory\n",
+                   [](const CaseFolder& f) { EXPECT_EQ(f.Names(), std::vector<std::string>{"text.txt"}); }});
   cases.push_back({"YofindMissingYoListGivenByOption", Program::Yofind,
                    [](const CaseFolder& f) {
                      f.Write("text.txt", "ее\n");
                      return std::vector<std::string>{"--yo-list", "absent.txt", "text.txt"};
                    },
-                   1, "Cannot open absent.txt: No such file or directory\n", [](const CaseFolder& f) {
-                     EXPECT_EQ(f.Names(), std::vector<std::string>{"text.txt"});
-                   }});
-  cases.push_back({"YofindTemporaryFolderMissing", Program::Yofind,
-                   [](const CaseFolder& f) {
-                     std::filesystem::remove(f.Tmp());
-                     return Text("все")(f);
-                   },
-                   1, AboutText("Cannot create {tmp}/yofind-" + std::to_string(::geteuid()) + ": No such file or directory\n"),
-                   ExpectNothingOfYofind});
+                   1, "Cannot open absent.txt: No such file or directory\n",
+                   [](const CaseFolder& f) { EXPECT_EQ(f.Names(), std::vector<std::string>{"text.txt"}); }});
+  cases.push_back(
+      {"YofindTemporaryFolderMissing", Program::Yofind,
+       [](const CaseFolder& f) {
+         std::filesystem::remove(f.Tmp());
+         return Text("все")(f);
+       },
+       1, AboutText("Cannot create {tmp}/yofind-" + std::to_string(::geteuid()) + ": No such file or directory\n"),
+       ExpectNothingOfYofind});
   // The temporary word file has a name of the run's own, and goes when the run fails.
   cases.push_back({"YofindDiskFullWhileCollecting", Program::Yofind, Text(Repeat("все ", 300)), 1, "",
                    [](const CaseFolder& f) {
                      ExpectNothingOfYofind(f);
-                     EXPECT_EQ(test_support::ListNames(f.Tmp() + "/yofind-" + std::to_string(::geteuid())), std::vector<std::string>{});
+                     EXPECT_EQ(test_support::ListNames(f.Tmp() + "/yofind-" + std::to_string(::geteuid())),
+                               std::vector<std::string>{});
                    },
-                   4096, [](const std::string& err) {
+                   4096,
+                   [](const std::string& err) {
                      const std::string start = "text.txt: Cannot write ";
                      EXPECT_EQ(err.rfind(start, 0), 0u) << err;
                      const std::string name = err.substr(start.size(), err.find(':', start.size()) - start.size());
@@ -631,7 +656,8 @@ std::vector<Case> Cases() {
                      f.Write("TEMPWORK.TMP", "old");
                      return Text("все")(f);
                    },
-                   1, AboutText("File TEMPWORK.TMP already exists. Not overwritten.\n"), [](const CaseFolder& f) {
+                   1, AboutText("File TEMPWORK.TMP already exists. Not overwritten.\n"),
+                   [](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("TEMPWORK.TMP"), "old");
                      ExpectNothingOfYofind(f);
                    }});
@@ -641,7 +667,8 @@ std::vector<Case> Cases() {
                      f.Write("workfile0.txt", "old");
                      return Text("все")(f);
                    },
-                   1, AboutText("File workfile0.txt already exists. Not overwritten.\n"), [](const CaseFolder& f) {
+                   1, AboutText("File workfile0.txt already exists. Not overwritten.\n"),
+                   [](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("workfile0.txt"), "old");
                      EXPECT_FALSE(f.Exists("text_hits.txt"));
                    }});
@@ -651,28 +678,29 @@ std::vector<Case> Cases() {
                      f.Write("text_hits.txt", "old");
                      return Text("кот")(f);
                    },
-                   1, AboutText("File {work}/text_hits.txt already exists. Not overwritten.\n"), [](const CaseFolder& f) {
+                   1, AboutText("File {work}/text_hits.txt already exists. Not overwritten.\n"),
+                   [](const CaseFolder& f) {
                      EXPECT_EQ(f.Read("text_hits.txt"), "old");
                      EXPECT_FALSE(f.Exists("workfile0.txt"));
                    }});
   // Every text is checked even when one fails; the status tells that one did.
-  cases.push_back({"YofindARefusedTextDoesNotStopTheNext", Program::Yofind,
-                   [](const CaseFolder& f) {
-                     Text("все")(f);
-                     f.Write("two.txt", "ее\n");
-                     f.Write("text_hits.txt", "old");
-                     return std::vector<std::string>{"missing.txt", "text.txt", "two.txt"};
-                   },
-                   1,
-                   "missing.txt: File does not exist.\n" +
-                       AboutText("File {work}/text_hits.txt already exists. Not overwritten.\n"),
-                   [](const CaseFolder& f) {
-                     EXPECT_EQ(f.Read("text_hits.txt"), "old");
-                     EXPECT_EQ(f.Read("two_hits.txt"),
-                               Utf8File({"Words in " + f.Work() + "/two with near-homographs in “ё”", ""}));
-                     EXPECT_EQ(f.Names(), (std::vector<std::string>{"kelmora_forms_e.txt", "text.txt", "text_hits.txt",
-                                                                    "two.txt", "two_hits.txt"}));
-                   }});
+  cases.push_back(
+      {"YofindARefusedTextDoesNotStopTheNext", Program::Yofind,
+       [](const CaseFolder& f) {
+         Text("все")(f);
+         f.Write("two.txt", "ее\n");
+         f.Write("text_hits.txt", "old");
+         return std::vector<std::string>{"missing.txt", "text.txt", "two.txt"};
+       },
+       1,
+       "missing.txt: File does not exist.\n" +
+           AboutText("File {work}/text_hits.txt already exists. Not overwritten.\n"),
+       [](const CaseFolder& f) {
+         EXPECT_EQ(f.Read("text_hits.txt"), "old");
+         EXPECT_EQ(f.Read("two_hits.txt"), Utf8File({"Words in " + f.Work() + "/two with near-homographs in “ё”", ""}));
+         EXPECT_EQ(f.Names(), (std::vector<std::string>{"kelmora_forms_e.txt", "text.txt", "text_hits.txt", "two.txt",
+                                                        "two_hits.txt"}));
+       }});
   // ".." is left to the system: through a link it leads where the link's target is.
   cases.push_back({"YofindDotDotAfterALinkIsNotRewritten", Program::Yofind,
                    [](const CaseFolder& f) {
@@ -682,7 +710,8 @@ std::vector<Case> Cases() {
                      std::filesystem::create_directory_symlink(f.Path("far/inner"), f.Path("link"));
                      return std::vector<std::string>{"link/../text.txt"};
                    },
-                   0, "", [](const CaseFolder& f) {
+                   0, "",
+                   [](const CaseFolder& f) {
                      EXPECT_FALSE(f.Exists("text_hits.txt"));
                      EXPECT_EQ(f.Read("far/text_hits.txt"),
                                Utf8File({"Words in " + f.Work() + "/link/../text with near-homographs in “ё”", "",
@@ -752,7 +781,9 @@ TEST_P(InterruptedConversion, RemovesItsTemporaryFilesAndEndsByTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedConversion, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGINT ? "SIGINT" : info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                           return std::string(info.param == SIGINT    ? "SIGINT"
+                                              : info.param == SIGTERM ? "SIGTERM"
+                                                                      : "SIGHUP");
                          });
 
 // Several conversions started at once. In one folder each either finishes with the lists
@@ -790,8 +821,8 @@ TEST_F(ConversionsAtOnce, InOneFolderEachFinishesAloneOrIsRefused) {
   std::vector<pid_t> pids;
   for (int k = 0; k < kRuns; ++k) {
     const std::string n = std::to_string(k);
-    pids.push_back(test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms" + n + ".txt", "yo" + n + ".txt"},
-                                              f, "run" + n));
+    pids.push_back(
+        test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms" + n + ".txt", "yo" + n + ".txt"}, f, "run" + n));
   }
   int finished = 0;
   for (int k = 0; k < kRuns; ++k) {
@@ -804,8 +835,9 @@ TEST_F(ConversionsAtOnce, InOneFolderEachFinishesAloneOrIsRefused) {
       EXPECT_EQ(f.Read("yo" + n + ".txt"), alone.yo) << "run " << k;
     } else {
       EXPECT_EQ(run.status, 1) << "run " << k;
-      EXPECT_EQ(run.stdErr, f.Work() + ": Another conversion is running in this folder and writing its work files "
-                                       "there. Try again when it has finished.\n");
+      EXPECT_EQ(run.stdErr, f.Work() +
+                                ": Another conversion is running in this folder and writing its work files "
+                                "there. Try again when it has finished.\n");
       EXPECT_FALSE(f.Exists("forms" + n + ".txt"));
       EXPECT_FALSE(f.Exists("yo" + n + ".txt"));
     }
@@ -823,7 +855,8 @@ TEST_F(ConversionsAtOnce, InFoldersOfTheirOwnEachEqualsARunAlone) {
   for (int k = 0; k < kRuns; ++k) {
     folders.push_back(std::make_unique<CaseFolder>());
     folders.back()->Write("dict.txt", dictionary);
-    pids.push_back(test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms.txt", "yo.txt"}, *folders.back(), "run"));
+    pids.push_back(
+        test_support::StartProgram(LEXPAND_EXE, {"dict.txt", "forms.txt", "yo.txt"}, *folders.back(), "run"));
   }
   for (int k = 0; k < kRuns; ++k) {
     const RunResult run = test_support::WaitForProgram(pids[k], *folders[k], "run");
@@ -840,13 +873,15 @@ TEST_F(ConversionsAtOnce, InFoldersOfTheirOwnEachEqualsARunAlone) {
 TEST(NoDisplay, TheWindowProgramsExplainInsteadOfAborting) {
   for (const std::string program : {LEXPAND_EXE, YOFIND_EXE}) {
     const CaseFolder folder;
-    const RunResult run = RunProgram(
-        "/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", program}, folder);
+    const RunResult run = RunProgram("/usr/bin/env",
+                                     {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", program},
+                                     folder);
     const std::string name = program.substr(program.rfind('/') + 1);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.stdErr, name + ": there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
-                                 "QT_QPA_PLATFORM are not set). To run without a window, see " +
+    EXPECT_EQ(run.stdErr, name +
+                              ": there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
+                              "QT_QPA_PLATFORM are not set). To run without a window, see " +
                               name + " --help.\n");
   }
 }

@@ -33,12 +33,11 @@ class InstalledTree : public ::testing::Test {
 };
 
 TEST_F(InstalledTree, HoldsEveryFileInItsPlace) {
-  for (const char* file :
-       {"bin/lexpand", "bin/yofind", "share/man/man1/lexpand.1", "share/man/man1/yofind.1",
-        "share/applications/lexpand.desktop", "share/applications/yofind.desktop",
-        "share/icons/hicolor/scalable/apps/lexpand.svg", "share/icons/hicolor/scalable/apps/yofind.svg",
-        "share/icons/hicolor/48x48/apps/lexpand.png", "share/icons/hicolor/48x48/apps/yofind.png",
-        "share/yofind/kelmora_forms_e.txt"})
+  for (const char* file : {"bin/lexpand", "bin/yofind", "share/man/man1/lexpand.1", "share/man/man1/yofind.1",
+                           "share/applications/lexpand.desktop", "share/applications/yofind.desktop",
+                           "share/icons/hicolor/scalable/apps/lexpand.svg",
+                           "share/icons/hicolor/scalable/apps/yofind.svg", "share/icons/hicolor/48x48/apps/lexpand.png",
+                           "share/icons/hicolor/48x48/apps/yofind.png", "share/yofind/kelmora_forms_e.txt"})
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix_ + "/" + file)) << file;
   // A PNG of 48×48: the size is in its header.
   const std::string png = ReadBytes(prefix_ + "/share/icons/hicolor/48x48/apps/yofind.png");

@@ -89,8 +89,8 @@ RunResult WaitForProgram(pid_t pid, const CaseFolder& folder, const std::string&
   return result;
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const CaseFolder& folder, rlim_t fileSizeLimit, rlim_t memoryLimit) {
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const CaseFolder& folder,
+                     rlim_t fileSizeLimit, rlim_t memoryLimit) {
   return WaitForProgram(StartProgram(program, args, folder, "run", fileSizeLimit, memoryLimit), folder, "run");
 }
 

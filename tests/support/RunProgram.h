@@ -39,18 +39,18 @@ class CaseFolder {
 };
 
 struct RunResult {
-  int status = -1;      // the exit status; -1 if the program did not exit normally
-  int signal = 0;       // the signal that ended it, if one did
-  std::string stdOut;   // as bytes
-  std::string stdErr;   // as UTF-8 bytes
+  int status = -1;     // the exit status; -1 if the program did not exit normally
+  int signal = 0;      // the signal that ended it, if one did
+  std::string stdOut;  // as bytes
+  std::string stdErr;  // as UTF-8 bytes
 };
 
 // Runs program with args in folder.Work(), TMPDIR set to folder.Tmp(), standard input from
 // /dev/null. fileSizeLimit > 0 caps every file the program writes at that many bytes, as a
 // full disk would: a write beyond it fails with EFBIG. memoryLimit > 0 caps the program's
 // address space at that many bytes, as a machine short of memory would.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const CaseFolder& folder, rlim_t fileSizeLimit = 0, rlim_t memoryLimit = 0);
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const CaseFolder& folder,
+                     rlim_t fileSizeLimit = 0, rlim_t memoryLimit = 0);
 
 // The same in two halves, for runs that go on side by side or are signalled meanwhile:
 // StartProgram returns the process id of the run, whose standard output and error go to

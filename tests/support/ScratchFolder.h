@@ -54,9 +54,7 @@ class InScratchFolder : public ::testing::Test {
   void TearDown() override { folder_.reset(); }
   std::string Root() const { return folder_->Root(); }
   std::string Path(const std::string& name) const { return folder_->Path(name); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    return folder_->Write(name, bytes);
-  }
+  std::string Write(const std::string& name, const std::string& bytes) const { return folder_->Write(name, bytes); }
   std::string Read(const std::string& name) const { return folder_->Read(name); }
   bool Exists(const std::string& name) const { return folder_->Exists(name); }
   std::vector<std::string> Names() const { return folder_->Names(); }

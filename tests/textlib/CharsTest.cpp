@@ -49,11 +49,10 @@ struct DepthCase {
 
 TEST(Chars, UpdateBracketDepthFollowsTheBracketTable) {
   const DepthCase cases[] = {
-      {u'[', 0, true, -1},  {u'[', -1, true, -2}, {u'[', 1, true, 1},   {u']', -2, true, -1},
-      {u']', -1, true, 0},  {u']', 0, true, 0},   {u']', 2, true, 2},   {u'{', 0, true, 1},
-      {u'{', 1, true, 2},   {u'{', -1, true, -1}, {u'}', 2, true, 1},   {u'}', 1, true, 0},
-      {u'}', 0, true, 0},   {u'}', -3, true, -3}, {u'a', 5, false, 5},  {u'(', -1, false, -1},
-      {u'^', 0, false, 0},  {u'\u00AB', 0, false, 0},
+      {u'[', 0, true, -1},   {u'[', -1, true, -2}, {u'[', 1, true, 1},       {u']', -2, true, -1}, {u']', -1, true, 0},
+      {u']', 0, true, 0},    {u']', 2, true, 2},   {u'{', 0, true, 1},       {u'{', 1, true, 2},   {u'{', -1, true, -1},
+      {u'}', 2, true, 1},    {u'}', 1, true, 0},   {u'}', 0, true, 0},       {u'}', -3, true, -3}, {u'a', 5, false, 5},
+      {u'(', -1, false, -1}, {u'^', 0, false, 0},  {u'\u00AB', 0, false, 0},
   };
   for (const DepthCase& c : cases) {
     SCOPED_TRACE(Utf8(std::u16string(1, c.ch)) + " at depth " + std::to_string(c.before));
@@ -89,8 +88,8 @@ struct NonLexCase {
 
 TEST(Chars, TestnonlexPairsCopyrightAndRegistered) {
   const NonLexCase cases[] = {
-      {u'\u00A9', false, true, true},  {u'\u00A9', true, false, true}, {u'\u00AE', true, true, false},
-      {u'\u00AE', false, false, false}, {u'a', true, true, true},      {u' ', false, true, false},
+      {u'\u00A9', false, true, true},   {u'\u00A9', true, false, true}, {u'\u00AE', true, true, false},
+      {u'\u00AE', false, false, false}, {u'a', true, true, true},       {u' ', false, true, false},
   };
   for (const NonLexCase& c : cases) {
     SCOPED_TRACE(Utf8(std::u16string(1, c.ch)) + (c.openBefore ? " open" : " closed"));

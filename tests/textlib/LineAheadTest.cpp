@@ -56,8 +56,8 @@ std::vector<ReadLine> LinesAhead(const std::string& path) {
 // bytes, invalid UTF-8, a line far longer than a batch, and a last line without ending.
 std::string VariedText() {
   std::mt19937 random(42);
-  const std::vector<std::string> pieces = {"слово ", "word ", "", "\xD0", "\xFF\xFE", std::string(1, '\0'),
-                                           "ёлка ", "\xE2\x82", "<N 5>", "{[x]} ", "при-"};
+  const std::vector<std::string> pieces = {"слово ", "word ",    "",      "\xD0",   "\xFF\xFE", std::string(1, '\0'),
+                                           "ёлка ",  "\xE2\x82", "<N 5>", "{[x]} ", "при-"};
   const std::vector<std::string> endings = {"\n", "\r\n", "\r", "\n\n", "\r\r\n"};
   std::string text = "\xEF\xBB\xBF";
   for (int line = 0; line < 20000; ++line) {

@@ -26,8 +26,8 @@ struct Reading {
 
 // The tally's fields in one list, to compare them all at once.
 std::vector<int64_t> Fields(const textlib::TokenizerTally& t) {
-  return {t.unitsRead, t.unitsDeleted, t.unitsNonLexical, t.line, t.bracketFromLine,
-          t.spanFromLine, t.bracketDepth, t.spanOpen ? 1 : 0};
+  return {t.unitsRead,       t.unitsDeleted, t.unitsNonLexical, t.line,
+          t.bracketFromLine, t.spanFromLine, t.bracketDepth,    t.spanOpen ? 1 : 0};
 }
 
 // The one-thread reading: Tokenizer, with the tokens that keep rejects dropped afterwards.
@@ -97,15 +97,54 @@ bool KeepWithA(std::u16string_view token) {
 // and a caret code that opens a deletion halt the reading, so they are made rare.
 std::string RandomText(std::mt19937& random, int lines, bool mayHalt) {
   static const char* const kBits[] = {
-      "a",  "b",  "ab", "ва", " ",  "  ", "-",  "[",  "]",  "{",  "}",  "^x", "^{", "^]",
-      "©",  "®",  "|",  "@",  "(",  ".",  "\t", "«a»", "ª", "º", "‰", "\xFF", "\xD0", "ё",
-      "—",  "+",  "}}", "a-", "\xF0\x9F\x98\x80",
+      "a",
+      "b",
+      "ab",
+      "ва",
+      " ",
+      "  ",
+      "-",
+      "[",
+      "]",
+      "{",
+      "}",
+      "^x",
+      "^{",
+      "^]",
+      "©",
+      "®",
+      "|",
+      "@",
+      "(",
+      ".",
+      "\t",
+      "«a»",
+      "ª",
+      "º",
+      "‰",
+      "\xFF",
+      "\xD0",
+      "ё",
+      "—",
+      "+",
+      "}}",
+      "a-",
+      "\xF0\x9F\x98\x80",
       // Ill-formed UTF-8: overlong, surrogates, cut short, past U+10FFFF, stray trail bytes.
-      "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xE2\x82", "\xF4\x90\x80\x80", "\x80\xBF", "\xEF\xBF\xBF",
-      "\xE0\xA0\x80", "\xC2\x80", "\xF0\x9F",
+      "\xC0\xAF",
+      "\xE0\x80\xAF",
+      "\xED\xA0\x80",
+      "\xE2\x82",
+      "\xF4\x90\x80\x80",
+      "\x80\xBF",
+      "\xEF\xBF\xBF",
+      "\xE0\xA0\x80",
+      "\xC2\x80",
+      "\xF0\x9F",
   };
   static const char* const kEnds[] = {"\n", "\n", "\n", "\r\n", "\r", "-\n", "a-}\n", "|c\n", "\n\n"};
-  static const char* const kReferences[] = {"<N t1>", "<N  t2", "<B b>", "<Q>", "<M>", "<", "<N>", "<\xF0\x9F\x98\x80>"};
+  static const char* const kReferences[] = {"<N t1>", "<N  t2", "<B b>", "<Q>",
+                                            "<M>",    "<",      "<N>",   "<\xF0\x9F\x98\x80>"};
   std::string text;
   if (random() % 8 == 0) text += "\xEF\xBB\xBF";
   for (int line = 0; line < lines; ++line) {
@@ -115,10 +154,14 @@ std::string RandomText(std::mt19937& random, int lines, bool mayHalt) {
       const int bits = static_cast<int>(random() % 12);
       for (int k = 0; k < bits; ++k) {
         const unsigned pick = random() % 200;
-        if (pick == 0) text += std::string(1, '\0');
-        else if (pick == 1 && mayHalt) text += "«a";
-        else if (pick == 2 && mayHalt) text += "^[";
-        else text += kBits[pick % std::size(kBits)];
+        if (pick == 0)
+          text += std::string(1, '\0');
+        else if (pick == 1 && mayHalt)
+          text += "«a";
+        else if (pick == 2 && mayHalt)
+          text += "^[";
+        else
+          text += kBits[pick % std::size(kBits)];
       }
     }
     text += kEnds[random() % std::size(kEnds)];
@@ -145,22 +188,22 @@ TEST(PieceTokenizer, GivesTheTokenizersTokensAndMessagesOnRandomTexts) {
 // line is a piece of its own, so every line end is a boundary.
 TEST(PieceTokenizer, CarriesEveryKindOfStateAcrossPieces) {
   const char* const cases[] = {
-      "a [b\nc] d\n",                  // a deletion between words across pieces
-      "ab[c\nd]e f\n",                 // a deletion inside a word across pieces
-      "a © b\nc ® d\n",                // a non-lexical span across pieces
-      "сло-\nво\n",                    // a hyphenated word across pieces
-      "аб|comment\nвг\n",              // a comment: the word runs on
-      "a (|x\nb\n",                    // punctuation read as a word start, then a line break
-      "{a\nb} c\n",                    // an insertion across pieces
-      "a [b\n<N 2>\nc d\n",            // a reference line resets the depth in the next piece
-      "<N 1>\na [b\n\n<N 2>\n[c] d\n", // reported with the identifier of the piece before
-      "<N 7>\nx\ny {z\n",              // reported at the end with an identifier from before
-      "x\n<Q>\n® y\n",                 // messages at piece starts, with line and offset
-      "a «b\nc»\n",                    // a halt at a piece start
-      "x\ny ^[z\n",                    // a halt by a caret code
-      "ab-\n\n\ncd\n",                 // a word running on over empty lines
-      "a-\n",                          // a word running into the end of the file
-      "a [b\n",                        // a deletion open at the end of the file
+      "a [b\nc] d\n",                   // a deletion between words across pieces
+      "ab[c\nd]e f\n",                  // a deletion inside a word across pieces
+      "a © b\nc ® d\n",                 // a non-lexical span across pieces
+      "сло-\nво\n",                     // a hyphenated word across pieces
+      "аб|comment\nвг\n",               // a comment: the word runs on
+      "a (|x\nb\n",                     // punctuation read as a word start, then a line break
+      "{a\nb} c\n",                     // an insertion across pieces
+      "a [b\n<N 2>\nc d\n",             // a reference line resets the depth in the next piece
+      "<N 1>\na [b\n\n<N 2>\n[c] d\n",  // reported with the identifier of the piece before
+      "<N 7>\nx\ny {z\n",               // reported at the end with an identifier from before
+      "x\n<Q>\n® y\n",                  // messages at piece starts, with line and offset
+      "a «b\nc»\n",                     // a halt at a piece start
+      "x\ny ^[z\n",                     // a halt by a caret code
+      "ab-\n\n\ncd\n",                  // a word running on over empty lines
+      "a-\n",                           // a word running into the end of the file
+      "a [b\n",                         // a deletion open at the end of the file
   };
   for (const char* text : cases) {
     const std::string bytes(text);

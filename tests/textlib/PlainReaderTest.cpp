@@ -34,8 +34,7 @@ std::vector<Placed> ReadPiece(std::string_view bytes, WordPlace start, int64_t* 
   std::vector<Placed> words;
   PlainWord word;
   while (reader.Next(word))
-    words.push_back({std::string(word.text), word.place.line, word.place.column, word.place.byteOffset,
-                     word.lastLine});
+    words.push_back({std::string(word.text), word.place.line, word.place.column, word.place.byteOffset, word.lastLine});
   EXPECT_FALSE(reader.Next(word));
   if (lines != nullptr) *lines = reader.LinesRead();
   return words;
@@ -68,8 +67,8 @@ TEST(PlainReaderTest, PlacesEveryWordByLineColumnAndByte) {
   // its first piece; "ё" is two bytes but one column.
   const std::string text = "«Ещё»,\tдо-мой\r\n\r\nон ска-\nзал: ёж\rX";
   const std::vector<Placed> expected = {
-      {"Ещё", 1, 2, 2, 1},   {"до-мой", 1, 8, 12, 1}, {"он", 3, 1, 27, 3},
-      {"ска-зал", 3, 4, 32, 4}, {"ёж", 4, 6, 48, 4},  {"X", 5, 1, 53, 5},
+      {"Ещё", 1, 2, 2, 1},      {"до-мой", 1, 8, 12, 1}, {"он", 3, 1, 27, 3},
+      {"ска-зал", 3, 4, 32, 4}, {"ёж", 4, 6, 48, 4},     {"X", 5, 1, 53, 5},
   };
   int64_t lines = 0;
   EXPECT_EQ(ReadPiece(text, WordPlace{}, &lines), expected);
@@ -116,17 +115,19 @@ TEST(PlainReaderTest, JoinsAtALineEndHyphenAsTheCorpusReadingDoes) {
   };
   const std::vector<Case> cases = {
       {"до-\nмой", {"до-мой"}},
-      {"до-\n\n\r\nмой", {"до-мой"}},            // empty lines are passed over
-      {"до-\n мой", {"до-", "мой"}},             // the next line starts with a space
+      {"до-\n\n\r\nмой", {"до-мой"}},  // empty lines are passed over
+      {"до-\n мой", {"до-", "мой"}},   // the next line starts with a space
       {"до-\n,мой", {"до-", "мой"}},
-      {"до- \nмой", {"до-", "мой"}},             // the hyphen is not the line's last character
-      {"a-\nb", {"a-", "b"}},                    // a line of two code units does not join
+      {"до- \nмой", {"до-", "мой"}},  // the hyphen is not the line's last character
+      {"a-\nb", {"a-", "b"}},         // a line of two code units does not join
       {"x a-\nb", {"x", "a-b"}},
       {"\xF0\x9D\x90\x80-\nb", {"\xF0\x9D\x90\x80-b"}},  // one code point, two code units
-      {"x ,-\nb", {"x", "-", "b"}},              // "-" after no word character
+      {"x ,-\nb", {"x", "-", "b"}},                      // "-" after no word character
       {"раз-\nдва-\nтри", {"раз-два-три"}},
       {"конец-", {"конец-"}},
-      {"\xEF\xBB\xBF" "ab-\ncd", {"ab-cd"}},
+      {"\xEF\xBB\xBF"
+       "ab-\ncd",
+       {"ab-cd"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextsOf(ReadWhole(c.text)), c.words) << c.text;
@@ -137,9 +138,39 @@ TEST(PlainReaderTest, JoinsAtALineEndHyphenAsTheCorpusReadingDoes) {
 // The plain reading of a text gives the tokens the corpus reading gives on the same text
 // with every word-ending character blanked, on random texts of characters of every kind.
 TEST(PlainReaderTest, GivesTheCorpusTokensOfTheBlankedText) {
-  const std::vector<std::string> pieces = {
-      "е", "Ё", "a", "1", "-", " ", "\t", "\u00A0", "\n", "\r\n", "\r", ",", "«", "»", "[", "]", "{", "}",
-      "©", "®", "^", "|", "<", ">", "@", "ª", "º", "‰", "~", "\u00AD", "\xF0\x9F\x98\x80", "\xFF", "\u2014"};
+  const std::vector<std::string> pieces = {"е",
+                                           "Ё",
+                                           "a",
+                                           "1",
+                                           "-",
+                                           " ",
+                                           "\t",
+                                           "\u00A0",
+                                           "\n",
+                                           "\r\n",
+                                           "\r",
+                                           ",",
+                                           "«",
+                                           "»",
+                                           "[",
+                                           "]",
+                                           "{",
+                                           "}",
+                                           "©",
+                                           "®",
+                                           "^",
+                                           "|",
+                                           "<",
+                                           ">",
+                                           "@",
+                                           "ª",
+                                           "º",
+                                           "‰",
+                                           "~",
+                                           "\u00AD",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xFF",
+                                           "\u2014"};
   std::mt19937 random(11);
   for (int round = 0; round < 300; ++round) {
     std::string text;

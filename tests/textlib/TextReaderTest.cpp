@@ -39,7 +39,12 @@ TEST(TextReader, ReaderCases) {
       {"plain lines, LF", "один\nдва\n", {"один ", "два "}, {}, ""},
       {"CR LF and lone CR end lines", "a\r\nb\rc\n", {"a ", "b ", "c "}, {}, ""},
       {"last line without ending", "a\nb", {"a ", "b "}, {}, ""},
-      {"byte-order mark skipped", "\xEF\xBB\xBF" "a\nb", {"a ", "b "}, {}, ""},
+      {"byte-order mark skipped",
+       "\xEF\xBB\xBF"
+       "a\nb",
+       {"a ", "b "},
+       {},
+       ""},
       {"empty lines passed over", "\n\na\n\r\n\nb\n", {"a ", "b "}, {}, ""},
       {"empty file", "", {}, {}, ""},
       {"only a byte-order mark", "\xEF\xBB\xBF", {}, {}, ""},
@@ -66,7 +71,13 @@ TEST(TextReader, ReaderCases) {
       {"closing braces ignored by the join test", "abc-}}\nx\n", {"abc-}}", "x "}, {}, ""},
       {"comment cut, runs on", "abc|def\nx\n", {"abc", "x "}, {}, ""},
       {"comment line passed over", "|note\nx\n", {"x "}, {}, ""},
-      {"invalid UTF-8 gives U+FFFD silently", "a\xFF" "b\n", {"a\xEF\xBF\xBD" "b "}, {}, ""},
+      {"invalid UTF-8 gives U+FFFD silently",
+       "a\xFF"
+       "b\n",
+       {"a\xEF\xBF\xBD"
+        "b "},
+       {},
+       ""},
   };
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,10 +95,10 @@ struct FinishCase {
 
 TEST(TextReader, TheLineEndSpaceIsAppendedUnlessAWordRunsOn) {
   const FinishCase cases[] = {
-      {u"при-", u"при-"},     {u"слово", u"слово "}, {u"а -", u"а - "},   {u"-", u"- "},
-      {u"a-", u"a- "},        {u"ab-", u"ab-"},      {u"abc-}}", u"abc-}}"}, {u"}}-", u"}}-"},
-      {u"a }-", u"a }- "},    {u"a}}-", u"a}}-"},    {u"-}", u"-} "},     {u"}}}", u"}}} "},
-      {u"abc|def", u"abc"},   {u"|note", u""},       {u"a-|", u"a-"},     {u"x–", u"x– "},
+      {u"при-", u"при-"},   {u"слово", u"слово "}, {u"а -", u"а - "},      {u"-", u"- "},
+      {u"a-", u"a- "},      {u"ab-", u"ab-"},      {u"abc-}}", u"abc-}}"}, {u"}}-", u"}}-"},
+      {u"a }-", u"a }- "},  {u"a}}-", u"a}}-"},    {u"-}", u"-} "},        {u"}}}", u"}}} "},
+      {u"abc|def", u"abc"}, {u"|note", u""},       {u"a-|", u"a-"},        {u"x–", u"x– "},
   };
   for (const FinishCase& c : cases) {
     SCOPED_TRACE(Utf8(c.line));
@@ -127,7 +138,10 @@ TEST(TextReader, LineOffsetCountsBytesPlusTwoPerLine) {
   ScratchFolder folder;
   RecordedMessages messages;
   // Line ends of every kind; the offset counts each line as if it ended with CR LF.
-  textlib::TextReader reader(folder.Write("t.txt", "\xEF\xBB\xBF" "ab\n\r\nда\rx"), messages);
+  textlib::TextReader reader(folder.Write("t.txt",
+                                          "\xEF\xBB\xBF"
+                                          "ab\n\r\nда\rx"),
+                             messages);
   int32_t depth = 0;
   EXPECT_EQ(reader.LineOffset(), 3);
   EXPECT_EQ(reader.LineNumber(), 0);

@@ -75,20 +75,18 @@ TEST_F(YofindWindow, HasTheComponentsOfItsDesignWithBothButtonsEnabled) {
   EXPECT_EQ(form.YoListLabel->text(), QStringLiteral("ё-form list: ") + Path("kelmora_forms_e.txt"));
 
   ExpectLabelGeometry(*description, QRect(78, 40, 393, 39));
-  EXPECT_EQ(description->text(),
-            QStringLiteral("Program to read a Russian text and find wordforms containing the "
-                           "letter \"e\", for which kelmora_forms_e has a matching word with "
-                           "\"ё\".   If the text is in xxxx.txt , the output will be in "
-                           "xxxx_hits.txt ."));
+  EXPECT_EQ(description->text(), QStringLiteral("Program to read a Russian text and find wordforms containing the "
+                                                "letter \"e\", for which kelmora_forms_e has a matching word with "
+                                                "\"ё\".   If the text is in xxxx.txt , the output will be in "
+                                                "xxxx_hits.txt ."));
   ExpectCheckBoxGeometry(*form.SplitCheckBox, QRect(200, 85, 129, 20));
   EXPECT_EQ(form.SplitCheckBox->text(), QStringLiteral("  Split word at hyphen"));
   EXPECT_TRUE(form.SplitCheckBox->isChecked());
   ExpectLabelGeometry(*splitHint, QRect(80, 111, 391, 39));
-  EXPECT_EQ(splitHint->text(),
-            QStringLiteral("If this box is checked, a word containing a hyphen will be treated "
-                           "as separate words.  Recommended to leave checked, unless the text "
-                           "already has such words split (either by a space or by a plus sign, "
-                           "eg. по-+моему, что+-нибудь)."));
+  EXPECT_EQ(splitHint->text(), QStringLiteral("If this box is checked, a word containing a hyphen will be treated "
+                                              "as separate words.  Recommended to leave checked, unless the text "
+                                              "already has such words split (either by a space or by a plus sign, "
+                                              "eg. по-+моему, что+-нибудь)."));
 
   EXPECT_EQ(NextTabStop(form.GoButton), form.QuitButton);
   EXPECT_EQ(NextTabStop(form.QuitButton), form.SplitCheckBox);
@@ -149,9 +147,9 @@ TEST_F(YofindWindow, WithoutAListInTheFolderTheDefaultOneIsUsedAndNamedAtTheEnd)
   const auto defaultList = yo::InstalledYoListPath();
   if (!defaultList) GTEST_SKIP() << "the build has no default ё-form list";
   ASSERT_TRUE(QFile::remove(Path("kelmora_forms_e.txt")));
-  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
-                      Message(QStringLiteral("Finished with the default ё-form list ") +
-                              QString::fromStdString(*defaultList))});
+  ModalDriver driver(
+      {FileDialog(kOpenTextTitle, Path("story.txt")),
+       Message(QStringLiteral("Finished with the default ё-form list ") + QString::fromStdString(*defaultList))});
   ClickGo();
   ExpectAllAsExpected(driver);
   ExpectFinished(form);
@@ -161,8 +159,8 @@ TEST_F(YofindWindow, WithoutAListInTheFolderTheDefaultOneIsUsedAndNamedAtTheEnd)
 
 TEST_F(YofindWindow, AnExistingHitsFileIsRefusedAndThenTheProgramEnds) {
   WriteBytes(HitsPath(), "old hits");
-  const QString refusal = QStringLiteral("File %1_hits.txt already exists. Not overwritten.")
-                              .arg(QString::fromStdString(BaseName()));
+  const QString refusal =
+      QStringLiteral("File %1_hits.txt already exists. Not overwritten.").arg(QString::fromStdString(BaseName()));
   ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Error(refusal)});
   EXPECT_EQ(RunMessageLoop([&] { ClickGo(); }), 0) << "the window did not end the program";
   ExpectAllAsExpected(driver);
@@ -218,20 +216,18 @@ TEST_F(YofindWindow, ACancelledDialogEndsTheRunAsAFailedOne) {
   ClickGo();
   ExpectAllAsExpected(driver);
   ExpectStopped(form);
-  EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
-            (QStringList{"kelmora_forms_e.txt", "story.txt"}));
+  EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files), (QStringList{"kelmora_forms_e.txt", "story.txt"}));
 }
 
 // The story in windows-1251, with enough prose for the charset detector; the prose has no
 // word of the ё-form list, so the hits are those of the story alone.
 std::string StoryInWindows1251() {
   return test_support::InEncoding(
-      kText + "Рано утром мы вышли из дома и пошли через поле к реке, где стояла старая мельница.\n",
-      "windows-1251");
+      kText + "Рано утром мы вышли из дома и пошли через поле к реке, где стояла старая мельница.\n", "windows-1251");
 }
 
-const QString kEncodingQuestion = QStringLiteral(
-    "The text does not look like UTF-8; it seems to be in windows-1251. Read it as windows-1251?");
+const QString kEncodingQuestion =
+    QStringLiteral("The text does not look like UTF-8; it seems to be in windows-1251. Read it as windows-1251?");
 
 TEST_F(YofindWindow, ATextPlainlyNotUtf8IsReadInTheEncodingOfferedWhenTheAnswerIsYes) {
   WriteBytes(Path("story.txt"), StoryInWindows1251());
@@ -257,8 +253,7 @@ TEST_F(YofindWindow, ATextPlainlyNotUtf8IsReadAsUtf8WhenTheAnswerIsNo) {
 }
 
 TEST_F(YofindWindow, AMissingTextEndsTheRunWithItsError) {
-  ModalDriver driver({FileDialog(kOpenTextTitle, Path("other.txt")),
-                      Error(QStringLiteral("File does not exist."))});
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("other.txt")), Error(QStringLiteral("File does not exist."))});
   ClickGo();
   ExpectAllAsExpected(driver);
   ExpectStopped(form);
@@ -296,8 +291,7 @@ TEST_P(YofindCancel, CancelWritesNothingAndLeavesNoWorkOrTemporaryFile) {
   const std::string word = platform::Utf16ToUtf8(longWord);
   WriteBytes(Path("story.txt"), GetParam().longWordLast ? kText + word + "\n" : word + " " + kText);
   bool cancelEnabled = false;
-  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
-                      Before(Message(LongWordWarning(longWord)), [&] {
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Before(Message(LongWordWarning(longWord)), [&] {
                         cancelEnabled = form.Panel->CancelButton->isEnabled();
                         form.Panel->CancelButton->click();
                       })});
@@ -341,8 +335,9 @@ TEST_P(YofindCloseDuringRun, AsksWhetherToCancel) {
   ExpectAllAsExpected(driver);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, YofindCloseDuringRun, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Yes" : "No"); });
+INSTANTIATE_TEST_SUITE_P(Answers, YofindCloseDuringRun, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "Yes" : "No");
+});
 
 // Many messages of one kind: a tick in the first box keeps the others from showing, and the
 // pane counts them all.
@@ -354,8 +349,8 @@ TEST_F(YofindWindow, DoNotShowAgainSilencesTheKindAndThePaneCountsEveryMessage) 
     text += platform::Utf16ToUtf8(lastWord) + " ";
   }
   WriteBytes(Path("story.txt"), text + kText);
-  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
-                      MessageTicked(LongWordWarning(std::u16string(33, u'е')))});
+  ModalDriver driver(
+      {FileDialog(kOpenTextTitle, Path("story.txt")), MessageTicked(LongWordWarning(std::u16string(33, u'е')))});
   ClickGo();
   ExpectAllAsExpected(driver);
   ExpectFinished(form);
@@ -464,10 +459,10 @@ class YofindYoList : public YofindWindow {
 
 TEST_F(YofindYoList, WithoutAnyListGoSaysHowToMakeOneAndNothingIsStuck) {
   EXPECT_EQ(form.YoListInUse(), std::nullopt);
-  ModalDriver driver({Error(QStringLiteral(
-      "No ё-form list was found: there is no kelmora_forms_e.txt in the current folder, and no list has "
-      "been chosen. Choose one with \"ё-form list…\", or make one with lexpand from a dictionary of "
-      "lemmas and forms (lexpand writes kelmora_forms_e.txt)."))});
+  ModalDriver driver({Error(
+      QStringLiteral("No ё-form list was found: there is no kelmora_forms_e.txt in the current folder, and no list has "
+                     "been chosen. Choose one with \"ё-form list…\", or make one with lexpand from a dictionary of "
+                     "lemmas and forms (lexpand writes kelmora_forms_e.txt)."))});
   ClickGo();
   ExpectAllAsExpected(driver);
   EXPECT_EQ(form.YoListLabel->text(), QStringLiteral("ё-form list: none found")) << "Go looks afresh";

@@ -47,11 +47,10 @@ TEST_F(LexpandWindow, HasTheControlsOfItsDesignInReadyState) {
   ASSERT_NE(outputDialog, nullptr);
 
   ExpectLabelGeometry(*description, QRect(64, 40, 441, 41));
-  EXPECT_EQ(description->text(),
-            QStringLiteral("Program to read Kelmora's \"lemmas and forms\" file, kelmora.txt; "
-                           "and to output (1) a file of forms and lemmas, kelmora_forms.txt; "
-                           "and (2) as for (1) except containing only forms with the letter ё, "
-                           "kelmora_forms_e.txt."));
+  EXPECT_EQ(description->text(), QStringLiteral("Program to read Kelmora's \"lemmas and forms\" file, kelmora.txt; "
+                                                "and to output (1) a file of forms and lemmas, kelmora_forms.txt; "
+                                                "and (2) as for (1) except containing only forms with the letter ё, "
+                                                "kelmora_forms_e.txt."));
 
   EXPECT_EQ(form.GoButton->geometry(), QRect(248, 104, 75, 25));
   EXPECT_EQ(form.GoButton->text(), QStringLiteral("&Go"));
@@ -73,10 +72,8 @@ TEST_F(LexpandWindow, HasTheControlsOfItsDesignInReadyState) {
 }
 
 TEST_F(LexpandWindow, AFullRunWritesBothListsAndEndsFinished) {
-  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
-                      Message(QStringLiteral("About to sort 3")),
-                      Message(QStringLiteral("Sorting done")),
-                      FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")),
+  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")), Message(QStringLiteral("About to sort 3")),
+                      Message(QStringLiteral("Sorting done")), FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")),
                       FileDialog(kSaveYoTitle, Path("kelmora_forms_e.txt"))});
   ClickGo();
   ExpectAllAsExpected(driver);
@@ -99,8 +96,8 @@ TEST_F(LexpandWindow, AFullRunWritesBothListsAndEndsFinished) {
   EXPECT_TRUE(summary.contains(Path("kelmora_forms.txt") + QStringLiteral(" — ") + sizeOf("kelmora_forms.txt") +
                                QStringLiteral(" bytes, 3 forms")))
       << summary.toStdString();
-  EXPECT_TRUE(summary.contains(Path("kelmora_forms_e.txt") + QStringLiteral(" — ") +
-                               sizeOf("kelmora_forms_e.txt") + QStringLiteral(" bytes, 2 ё forms")))
+  EXPECT_TRUE(summary.contains(Path("kelmora_forms_e.txt") + QStringLiteral(" — ") + sizeOf("kelmora_forms_e.txt") +
+                               QStringLiteral(" bytes, 2 ё forms")))
       << summary.toStdString();
 
   // "Go" is gone for good: a click on it shows nothing and changes nothing.
@@ -114,10 +111,8 @@ TEST_F(LexpandWindow, AFullRunWritesBothListsAndEndsFinished) {
 }
 
 TEST_F(LexpandWindow, TheSameNameForBothOutputsEndsWithTheYoFormList) {
-  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
-                      Message(QStringLiteral("About to sort 3")),
-                      Message(QStringLiteral("Sorting done")),
-                      FileDialog(kSaveFormsTitle, Path("out.txt")),
+  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")), Message(QStringLiteral("About to sort 3")),
+                      Message(QStringLiteral("Sorting done")), FileDialog(kSaveFormsTitle, Path("out.txt")),
                       FileDialog(kSaveYoTitle, Path("out.txt")), ReplaceQuestion()});
   ClickGo();
   ExpectAllAsExpected(driver);
@@ -126,8 +121,8 @@ TEST_F(LexpandWindow, TheSameNameForBothOutputsEndsWithTheYoFormList) {
 }
 
 TEST_F(LexpandWindow, AMissingDictionaryStopsTheRunBeforeAnyFileIsWritten) {
-  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("nothing.txt")),
-                      Error(QStringLiteral("File does not exist."))});
+  ModalDriver driver(
+      {FileDialog(kOpenDictionaryTitle, Path("nothing.txt")), Error(QStringLiteral("File does not exist."))});
   ClickGo();
   ExpectAllAsExpected(driver);
   ExpectStopped(form);
@@ -141,9 +136,8 @@ TEST_P(LexpandCancel, ACancelledDialogStopsTheRunAndWritesOverNothingUnchosen) {
   const int cancelled = GetParam();
   WriteBytes(Path("forms.txt"), "old forms");
   WriteBytes(Path("yo.txt"), "old yo");
-  std::deque<Step> steps{FileDialog(kOpenDictionaryTitle,
-                                    cancelled == 0 ? std::nullopt
-                                                   : std::optional<QString>(Path("kelmora.txt")))};
+  std::deque<Step> steps{
+      FileDialog(kOpenDictionaryTitle, cancelled == 0 ? std::nullopt : std::optional<QString>(Path("kelmora.txt")))};
   if (cancelled >= 1) {
     steps.push_back(Message(QStringLiteral("About to sort 3")));
     steps.push_back(Message(QStringLiteral("Sorting done")));
@@ -166,12 +160,9 @@ TEST_P(LexpandCancel, ACancelledDialogStopsTheRunAndWritesOverNothingUnchosen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, LexpandCancel, testing::Values(0, 1, 2),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == 0   ? "Open"
-                                              : info.param == 1 ? "SaveForms"
-                                                                : "SaveYoForms");
-                         });
+INSTANTIATE_TEST_SUITE_P(Dialogs, LexpandCancel, testing::Values(0, 1, 2), [](const testing::TestParamInfo<int>& info) {
+  return std::string(info.param == 0 ? "Open" : info.param == 1 ? "SaveForms" : "SaveYoForms");
+});
 
 // Where the user clicks Cancel: at a box or dialog that comes up in the stage named, which
 // holds the run until it is answered; the run ends at its next line.
@@ -212,12 +203,12 @@ TEST_P(LexpandCancelButton, CancelWritesNothingMoreAndRemovesTheWorkFiles) {
   EXPECT_EQ(ReadBytes(Path("yo.txt")), "old yo");
   if (at < 4) {
     EXPECT_EQ(ReadBytes(Path("forms.txt")), "old forms");
-    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
-              (QStringList{"forms.txt", "kelmora.txt", "yo.txt"}))
+    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files), (QStringList{"forms.txt", "kelmora.txt", "yo.txt"}))
         << "no work file and no temporary file is left";
   } else {
     // The forms list was finished before the cancel, and so were the work files.
-    EXPECT_EQ(ReadBytes(Path("forms.txt")), Utf8File({"бак, бак", "бака, бак", "елка, елка", "ёлка, ёлка", "ёлки, ёлка"}));
+    EXPECT_EQ(ReadBytes(Path("forms.txt")),
+              Utf8File({"бак, бак", "бака, бак", "елка, елка", "ёлка, ёлка", "ёлки, ёлка"}));
     EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
               (QStringList{"forms.txt", "kelmora.txt", "workfile1.txt", "workfile2.txt", "yo.txt"}));
   }
@@ -247,12 +238,12 @@ TEST_F(LexpandWindow, DoNotShowAgainSilencesOneKindAndThePaneCountsAll) {
     QTest::mouseClick(box->checkBox(), Qt::LeftButton);
     closedByTheTick = !box->isVisible();
   };
-  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
-                      Before(Message(QStringLiteral("Lemma бак has consecutive commas — is something missing between them?")),
-                             tickWithTheMouse),
-                      Message(QStringLiteral("About to sort 9")), Message(QStringLiteral("Sorting done")),
-                      FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")),
-                      FileDialog(kSaveYoTitle, Path("kelmora_forms_e.txt"))});
+  ModalDriver driver(
+      {FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+       Before(Message(QStringLiteral("Lemma бак has consecutive commas — is something missing between them?")),
+              tickWithTheMouse),
+       Message(QStringLiteral("About to sort 9")), Message(QStringLiteral("Sorting done")),
+       FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")), FileDialog(kSaveYoTitle, Path("kelmora_forms_e.txt"))});
   ClickGo();
   ExpectAllAsExpected(driver);
   EXPECT_TRUE(closedByTheTick);

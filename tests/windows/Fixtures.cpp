@@ -18,8 +18,7 @@ std::string ExpectedHits(const std::string& baseName) {
   const std::string yoLine2 = *(kYoList.begin() + 1);
   // Sorted at the finest sensitivity: lower case before upper case, then the letters.
   return Utf8File({"Words in " + baseName + " with near-homographs in “ё”", "",
-                   WordListLine(u"елка", 1) + ": " + yoLine1,
-                   WordListLine(u"Елка", 1) + ": " + yoLine1,
+                   WordListLine(u"елка", 1) + ": " + yoLine1, WordListLine(u"Елка", 1) + ": " + yoLine1,
                    WordListLine(u"елки", 1) + ": " + yoLine2});
 }
 

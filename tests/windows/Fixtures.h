@@ -12,16 +12,13 @@ namespace windows_test {
 // joins to ёлка.
 inline const std::string kDictionary = "ёлка#ёлка,ёлки\nелка#елка\n";
 // The forms list: sorted by form, е before ё, then the letters.
-inline const std::initializer_list<std::string> kFormsList = {"елка, елка", "ёлка, ёлка",
-                                                              "ёлки, ёлка"};
+inline const std::initializer_list<std::string> kFormsList = {"елка, елка", "ёлка, ёлка", "ёлки, ёлка"};
 // The ё-form list: ёлка with its homograph елка; ёлки has none.
-inline const std::initializer_list<std::string> kYoList = {"ёлка, ёлка — елка, елка",
-                                                           "ёлки, ёлка"};
+inline const std::initializer_list<std::string> kYoList = {"ёлка, ёлка — елка, елка", "ёлки, ёлка"};
 
 inline const QString kOpenDictionaryTitle = QStringLiteral("File containing lemma & forms data");
 inline const QString kSaveFormsTitle = QStringLiteral("File to save form & lemmas data");
-inline const QString kSaveYoTitle =
-    QStringLiteral("File to save form & lemmas data for words containing “ё”");
+inline const QString kSaveYoTitle = QStringLiteral("File to save form & lemmas data for words containing “ё”");
 inline const QString kOpenTextTitle = QStringLiteral("File containing text");
 
 // A text with three words that have "е" and a ё form, and one written with "ё" already.

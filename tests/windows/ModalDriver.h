@@ -4,14 +4,13 @@
 
 namespace windows_test {
 
+using test_support::Before;
 using test_support::Error;
 using test_support::FileDialog;
 using test_support::KindOf;
 using test_support::kKeepFilledIn;
-using test_support::Before;
 using test_support::Message;
 using test_support::MessageTicked;
-using test_support::Question;
 using test_support::ModalDriver;
 using test_support::ModalKind;
 using test_support::Question;

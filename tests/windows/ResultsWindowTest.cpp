@@ -50,7 +50,9 @@ class ResultsWindowTest : public testing::Test {
     QTest::mouseClick(form.GoButton, Qt::LeftButton);
     ExpectAllAsExpected(driver);
     auto* results = Found();
-    if (results != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(results));
+    if (results != nullptr) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(results));
+    }
     return results;
   }
 
@@ -195,10 +197,9 @@ TEST_F(ResultsWindowTest, SaveCorrectedCopyWritesTheTickedWordsRestoredAndReplac
   }
   EXPECT_EQ(ReadBytes(Path("story_yo.txt")), "Ёлка и елка, ёлки и ёлки.\n");
   EXPECT_EQ(ReadBytes(Path("story.txt")), kText);
-  EXPECT_EQ(QDir(folder.dir).entryList(QDir::Files), (QStringList{QStringLiteral("kelmora_forms_e.txt"),
-                                                                   QStringLiteral("story.txt"),
-                                                                   QStringLiteral("story_hits.txt"),
-                                                                   QStringLiteral("story_yo.txt")}));
+  EXPECT_EQ(QDir(folder.dir).entryList(QDir::Files),
+            (QStringList{QStringLiteral("kelmora_forms_e.txt"), QStringLiteral("story.txt"),
+                         QStringLiteral("story_hits.txt"), QStringLiteral("story_yo.txt")}));
 }
 
 TEST_F(ResultsWindowTest, SaveAsHitsFileWritesTheTickedRowsInTheHitsFormat) {
@@ -213,10 +214,9 @@ TEST_F(ResultsWindowTest, SaveAsHitsFileWritesTheTickedRowsInTheHitsFormat) {
     EXPECT_EQ(driver.seen()[0].filledIn, QStringLiteral("story_ticked_hits.txt"));
   }
   const std::string baseName = Path("story").toStdString();
-  EXPECT_EQ(ReadBytes(Path("mine.txt")),
-            Utf8File({"Words in " + baseName + " with near-homographs in “ё”", "",
-                      WordListLine(u"Елка", 1) + ": " + *kYoList.begin(),
-                      WordListLine(u"елки", 1) + ": " + *(kYoList.begin() + 1)}));
+  EXPECT_EQ(ReadBytes(Path("mine.txt")), Utf8File({"Words in " + baseName + " with near-homographs in “ё”", "",
+                                                   WordListLine(u"Елка", 1) + ": " + *kYoList.begin(),
+                                                   WordListLine(u"елки", 1) + ": " + *(kYoList.begin() + 1)}));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), ExpectedHits(baseName)) << "the check's own file stays";
 }
 

@@ -45,8 +45,8 @@ ChildResult RunChildProcess(const char* which, const WorkFolder& folder) {
 
 // The marks that AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer print.
 bool HasSanitizerReport(const QString& output) {
-  for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                           "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer"})
+  for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                           "runtime error:", "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer"})
     if (output.contains(QString::fromLatin1(mark))) return true;
   return false;
 }

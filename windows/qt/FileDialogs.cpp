@@ -21,8 +21,7 @@ QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
   return dialog;
 }
 
-std::optional<std::string> AskFileName(QFileDialog& dialog, const std::u16string& title,
-                                       const QString& proposedName) {
+std::optional<std::string> AskFileName(QFileDialog& dialog, const std::u16string& title, const QString& proposedName) {
   dialog.setWindowTitle(ToQString(title));
   const QString confirmed = dialog.property(kConfirmedName).toString();
   if (!proposedName.isEmpty())

@@ -28,8 +28,7 @@ void FitToText(QCheckBox& checkBox) {
   if (needed > checkBox.width()) checkBox.resize(needed, checkBox.height());
 }
 
-QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption, int left,
-                        int top) {
+QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption, int left, int top) {
   auto* button = new QPushButton(caption, form);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(left, top, 75, 25);

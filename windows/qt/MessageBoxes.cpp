@@ -12,8 +12,7 @@ namespace {
 void ShowBox(QMessageBox::Icon icon, const std::u16string& text) {
   // No parent: the box is application modal and stays usable even when the main window has
   // been closed while a run goes on.
-  QMessageBox box(icon, QGuiApplication::applicationDisplayName(), ToQString(text),
-                  QMessageBox::Ok);
+  QMessageBox box(icon, QGuiApplication::applicationDisplayName(), ToQString(text), QMessageBox::Ok);
   // Texts come from data files: "<" or "&" must show as they are, never as mark-up.
   box.setTextFormat(Qt::PlainText);
   box.exec();

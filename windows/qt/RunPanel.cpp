@@ -120,8 +120,7 @@ void RunPanel::ShowRunMessage(const std::u16string& text, std::string_view given
   if (Silenced(kind)) return;
   // No parent: application modal, as every box of the programs; usable even when the main
   // window is hidden.
-  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), ToQString(text),
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), ToQString(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   auto* doNotShow = new QCheckBox(QString::fromUtf16(kDoNotShowAgain), &box);
   box.setCheckBox(doNotShow);
@@ -186,8 +185,7 @@ RunResult RunPanel::Run(const std::function<bool(platform::RunProgress&)>& work)
     StageLabel->setText(QStringLiteral("Done."));
   } else {
     ProgressBar->setValue(0);
-    StageLabel->setText(cancelled ? QStringLiteral("Cancelled: nothing was written.")
-                                  : QStringLiteral("Stopped."));
+    StageLabel->setText(cancelled ? QStringLiteral("Cancelled: nothing was written.") : QStringLiteral("Stopped."));
   }
   progress_.reset();
   return result;

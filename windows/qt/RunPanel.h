@@ -25,7 +25,6 @@
 #include "platform/RunProgress.h"
 #include "windows/qt/RunGuard.h"
 
-
 namespace windows::qt {
 
 // The kind of a message shown without one: its text with the digits taken out, so that

@@ -73,8 +73,7 @@ bool HasDisplay() {
 }
 }  // namespace
 
-int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
-                        const WindowMaker& makeWindow) {
+int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv, const WindowMaker& makeWindow) {
   if (!HasDisplay()) {
     const char* program = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') : nullptr;
     program = program ? program + 1 : (argc > 0 && argv[0] ? argv[0] : "program");

@@ -21,8 +21,7 @@ using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
 // the loop ends with an error. Returns the status the loop ended with (QCoreApplication::exit),
 // or 2 without running anything when there is no display to show the window on (the
 // message says so on standard error).
-int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
-                        const WindowMaker& makeWindow);
+int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv, const WindowMaker& makeWindow);
 
 // What RunMainWindowWithin sets on the application (and a test's own application the same):
 // the program ends when its window asks for it

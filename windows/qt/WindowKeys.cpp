@@ -30,10 +30,9 @@ void CloseOrCancelRun(QWidget* window, QCloseEvent* event, RunPanel& panel, bool
   }
   event->ignore();  // the window stays until the run has stopped
   if (quitAfterRun) return;
-  const auto answer = QMessageBox::question(
-      window, QGuiApplication::applicationDisplayName(),
-      QStringLiteral("A run is still working. Cancel it and quit?"), QMessageBox::Yes | QMessageBox::No,
-      QMessageBox::No);
+  const auto answer = QMessageBox::question(window, QGuiApplication::applicationDisplayName(),
+                                            QStringLiteral("A run is still working. Cancel it and quit?"),
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
   quitAfterRun = true;
   panel.Cancel();

@@ -23,8 +23,7 @@ QString KindName(ModalKind kind) {
 }
 
 bool IsReplaceQuestion(QMessageBox* box) {
-  return box->text().contains(QStringLiteral("already exists")) &&
-         box->button(QMessageBox::Yes) != nullptr;
+  return box->text().contains(QStringLiteral("already exists")) && box->button(QMessageBox::Yes) != nullptr;
 }
 
 // Presses a button from the event loop, not from inside the timer: what the press starts
@@ -88,16 +87,15 @@ void ModalDriver::answer(QWidget* modal) {
   Seen seen{kind, modal->windowTitle(), QString(), QString(), false, QString()};
   if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.text = box->text();
   auto* dialog = qobject_cast<QFileDialog*>(modal);
-  QLineEdit* nameEdit =
-      dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+  QLineEdit* nameEdit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
   if (nameEdit) seen.filledIn = nameEdit->text();
 
   const bool haveStep = !steps_.empty();
   const Step step = haveStep ? steps_.front() : Step{ModalKind::Unexpected, QString()};
   if (haveStep) steps_.pop_front();
-  seen.asExpected = haveStep && step.kind == kind &&
-                    (kind == ModalKind::ReplaceQuestion ||
-                     (kind == ModalKind::FileDialog ? seen.title : seen.text) == step.text);
+  seen.asExpected =
+      haveStep && step.kind == kind &&
+      (kind == ModalKind::ReplaceQuestion || (kind == ModalKind::FileDialog ? seen.title : seen.text) == step.text);
   if (haveStep) seen.expected = KindName(step.kind) + QStringLiteral(" \"") + step.text + QLatin1Char('"');
   seen_.push_back(seen);
   if (seen.asExpected && step.before) {
@@ -118,8 +116,7 @@ void ModalDriver::answer(QWidget* modal) {
 
 void ModalDriver::respond(QWidget* modal, ModalKind kind, const Step& step, bool asExpected) {
   auto* dialog = qobject_cast<QFileDialog*>(modal);
-  QLineEdit* nameEdit =
-      dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+  QLineEdit* nameEdit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
   if (dialog) {
     if (!asExpected || !step.fileName || nameEdit == nullptr) {
       QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
@@ -157,13 +154,12 @@ QString ModalDriver::report() const {
   QString text;
   for (const Seen& s : seen_) {
     text += QStringLiteral("%1 %2: \"%3\"%4%5\n")
-                .arg(s.asExpected ? QStringLiteral("  ok ") : QStringLiteral("  BAD"),
-                     KindName(s.kind), s.text.isEmpty() ? s.title : s.text,
+                .arg(s.asExpected ? QStringLiteral("  ok ") : QStringLiteral("  BAD"), KindName(s.kind),
+                     s.text.isEmpty() ? s.title : s.text,
                      s.filledIn.isEmpty() ? QString() : QStringLiteral(" (filled in: %1)").arg(s.filledIn),
                      s.asExpected ? QString() : QStringLiteral(", expected: ") + s.expected);
   }
-  for (const Step& s : steps_)
-    text += QStringLiteral("  missing %1: \"%2\"\n").arg(KindName(s.kind), s.text);
+  for (const Step& s : steps_) text += QStringLiteral("  missing %1: \"%2\"\n").arg(KindName(s.kind), s.text);
   return text;
 }
 

@@ -92,32 +92,27 @@ TEST_P(RunGuardTest, SortsOutHowTheRunEndedAndShowsWhatTheUserMustSee) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, RunGuardTest,
-    testing::Values(
-        GuardCase{"Finished", [] { return true; }, windows::qt::RunEnd::Finished, 0, {}},
-        GuardCase{"Cancelled", [] { return false; }, windows::qt::RunEnd::Stopped, 0, {}},
-        GuardCase{"RunError",
-                  []() -> bool { throw platform::RunError("File does not exist."); },
-                  windows::qt::RunEnd::Stopped, 0, Error(QStringLiteral("File does not exist."))},
-        GuardCase{"IoError",
-                  []() -> bool { throw platform::IoError("Cannot open x: No such file or directory"); },
-                  windows::qt::RunEnd::Stopped, 0,
-                  Error(QStringLiteral("Cannot open x: No such file or directory"))},
-        GuardCase{"Refusal",
-                  []() -> bool {
-                    throw platform::EndProgramError(
-                        "File workfile0.txt already exists. Not overwritten.");
-                  },
-                  windows::qt::RunEnd::EndProgram, 0,
-                  Error(QStringLiteral("File workfile0.txt already exists. Not overwritten."))},
-        GuardCase{"Halted", []() -> bool { throw yo::Halted(); }, windows::qt::RunEnd::EndProgram, 1, {}},
-        GuardCase{"OtherError", []() -> bool { throw std::runtime_error("out of range"); },
-                  windows::qt::RunEnd::Stopped, 0, Error(QStringLiteral("out of range"))}),
+    testing::Values(GuardCase{"Finished", [] { return true; }, windows::qt::RunEnd::Finished, 0, {}},
+                    GuardCase{"Cancelled", [] { return false; }, windows::qt::RunEnd::Stopped, 0, {}},
+                    GuardCase{"RunError", []() -> bool { throw platform::RunError("File does not exist."); },
+                              windows::qt::RunEnd::Stopped, 0, Error(QStringLiteral("File does not exist."))},
+                    GuardCase{"IoError",
+                              []() -> bool { throw platform::IoError("Cannot open x: No such file or directory"); },
+                              windows::qt::RunEnd::Stopped, 0,
+                              Error(QStringLiteral("Cannot open x: No such file or directory"))},
+                    GuardCase{"Refusal",
+                              []() -> bool {
+                                throw platform::EndProgramError("File workfile0.txt already exists. Not overwritten.");
+                              },
+                              windows::qt::RunEnd::EndProgram, 0,
+                              Error(QStringLiteral("File workfile0.txt already exists. Not overwritten."))},
+                    GuardCase{"Halted", []() -> bool { throw yo::Halted(); }, windows::qt::RunEnd::EndProgram, 1, {}},
+                    GuardCase{"OtherError", []() -> bool { throw std::runtime_error("out of range"); },
+                              windows::qt::RunEnd::Stopped, 0, Error(QStringLiteral("out of range"))}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
 TEST(RunGuard, EndingTheProgramEndsTheMessageLoopWithTheExitCode) {
-  const int status = RunMessageLoop([] {
-    windows::qt::EndProgramIfAsked({windows::qt::RunEnd::EndProgram, 7});
-  });
+  const int status = RunMessageLoop([] { windows::qt::EndProgramIfAsked({windows::qt::RunEnd::EndProgram, 7}); });
   EXPECT_EQ(status, 7);
 }
 
