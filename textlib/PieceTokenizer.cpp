@@ -169,7 +169,7 @@ struct PieceTokenizer::Run {
   TokenizerTally tally;  // of the pieces handed out
   bool ended = false;
 
-  std::size_t Window() const { return 2 * std::max(1u, settings.threads); }
+  std::size_t Window() const { return std::size_t{2} * std::max(1u, settings.threads); }
 
   // What piece k gives from the start state; a failure on the way (an input/output
   // error) is kept in the result, after the events before it.

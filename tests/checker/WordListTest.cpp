@@ -464,7 +464,7 @@ TEST_F(BuildWordListTest, InMemoryGivesTheWordsAndMessagesOfTheFilePasses) {
     RecordedMessages fromFiles;
     checker::WordListBuilder onDisk(Splitting());
     const bool built = onDisk.Build(path, "workfile0.txt");
-    const std::vector<std::string> fileMessages = fromFiles.Texts();
+    const std::vector<std::string>& fileMessages = fromFiles.Texts();  // fromFiles records no more
     RecordedMessages fromMemory;
     checker::CheckOptions options = Splitting();
     options.wordsInMemory = true;

@@ -36,7 +36,7 @@ std::vector<ReadLine> ReferenceLines(const std::string& path) {
   std::vector<ReadLine> lines;
   std::string raw;
   while (reader.ReadLine(raw))
-    lines.push_back({platform::Utf8ToUtf16(raw), raw.size(), std::memchr(raw.data(), 0, raw.size()) != nullptr});
+    lines.push_back({platform::Utf8ToUtf16(raw), raw.size(), raw.find('\0') != std::string::npos});
   return lines;
 }
 
