@@ -48,6 +48,10 @@ struct CheckOptions {
   // the bare names are used, as the program has always done.
   std::string workFolder;
 
+  // How messages name the text when the file read is a copy of it (a text held in memory);
+  // empty: the file's path.
+  std::string textName;
+
   // The encoding of the text, any name ICU knows ("windows-1251", "koi8-r", "UTF-16").
   // Empty: UTF-8 as always, except that a text with a UTF-16 byte-order mark is read as
   // UTF-16, and a text that is plainly not UTF-8 is refused (platform::NotUtf8Error) unless

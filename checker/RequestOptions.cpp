@@ -14,6 +14,7 @@ CheckOptions OptionsOf(const yo::CheckRequest& request, const std::atomic<bool>&
   // A text held in memory is the caller's, not the current folder's: its check keeps its
   // words in memory and looks for no file where the program stands.
   if (request.text) {
+    options.textName = request.textPath;
     options.workFolder = PrivateFolderIn(SystemTempFolder());
     options.wordsInMemory = true;
   }

@@ -151,10 +151,11 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
 // its mark, and for a text plainly not UTF-8 the answer of askEncoding or the refusal.
 static std::string EncodingOfText(const std::string& textPath, const CheckOptions& options) {
   try {
-    return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding");
+    return platform::EncodingToRead(textPath, options.encoding, "text", "--encoding", options.textName);
   } catch (const platform::NotUtf8Error& error) {
     if (!options.askEncoding) throw;
-    return platform::EncodingToRead(textPath, options.askEncoding(error.Proposed()), "text", "--encoding");
+    return platform::EncodingToRead(textPath, options.askEncoding(error.Proposed()), "text", "--encoding",
+                                    options.textName);
   }
 }
 

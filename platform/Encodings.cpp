@@ -174,7 +174,7 @@ EncodingGuess GuessEncoding(std::string_view head, bool atEnd) {
 }
 
 std::string EncodingToRead(const std::string& path, const std::string& asked, const std::string& what,
-                           const std::string& option) {
+                           const std::string& option, const std::string& name) {
   if (!asked.empty()) return IsUtf8Name(asked) ? std::string() : CanonicalEncodingName(asked);
   // Looked at by its name first: opening a named pipe would wait for its writer. A file
   // that cannot be opened is left to the reader, which reports it as it always has.
@@ -204,7 +204,7 @@ std::string EncodingToRead(const std::string& path, const std::string& asked, co
   const EncodingGuess guess = GuessEncoding(head, atEnd);
   if (guess.utf16Mark) return guess.encoding;
   if (!guess.plainlyNotUtf8) return {};
-  std::string message = "The " + what + " " + path + " is not UTF-8: ";
+  std::string message = "The " + what + " " + (name.empty() ? path : name) + " is not UTF-8: ";
   if (guess.utf16WithoutMark) {
     message += Decimal(guess.zeroBytes) + " of its first " + Decimal(guess.sampleBytes) +
                " bytes are zero bytes, as in UTF-16 without a byte-order mark. It looks like " + guess.encoding +

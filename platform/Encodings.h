@@ -83,12 +83,13 @@ EncodingGuess GuessEncoding(std::string_view head, bool atEnd);
 // the name of the converter to read it through, or empty for UTF-8 as it stands. Asked
 // for an encoding, the file is read in it (UTF-8 names: as it stands), unexamined. Not
 // asked, a file with a UTF-16 mark is read as UTF-16, and a file plainly not UTF-8 is
-// refused with NotUtf8Error, whose message calls it "the <what> <path>" and names option.
+// refused with NotUtf8Error, whose message calls it "the <what> <path>" (or <name>, when
+// the file is a copy known by another name) and names option.
 // Only a regular file is examined (a pipe's bytes can be read only once): any other, and
 // one that cannot be opened (its reader then reports it), is read as UTF-8. Throws
 // UnknownEncodingError, and IoError when the file cannot be read.
 std::string EncodingToRead(const std::string& path, const std::string& asked, const std::string& what,
-                           const std::string& option);
+                           const std::string& option, const std::string& name = {});
 
 // Turns the bytes of an encoding into UTF-8, piece by piece: a character split between two
 // pieces is put together. Bytes that are not valid in the encoding, and characters it maps

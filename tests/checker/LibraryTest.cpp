@@ -130,6 +130,22 @@ TEST_F(LibraryTest, TwoChecksOnTwoThreadsEachTellOnlyTheirOwnReporter) {
   EXPECT_TRUE(results[1].hits.empty());
 }
 
+TEST_F(LibraryTest, ATextInMemoryIsNamedInMessagesByItsNameNotByItsCopy) {
+  yo::CheckRequest request = Request(yo::Reading::kPlain);
+  request.textPath = "-";
+  // Windows-1251 bytes: plainly not UTF-8.
+  std::string text;
+  for (int k = 0; k < 10; ++k) text += "\xe5\xf9\xe5 \xf0\xe0\xe7 ";
+  request.text = text;
+  try {
+    yo::CheckText(request, platform::OutletReporter());
+    FAIL() << "no refusal";
+  } catch (const yo::Error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("The text - is not UTF-8: ", 0), 0u) << error.what();
+  }
+  EXPECT_TRUE(Listing(PrivateTemp()).empty());
+}
+
 TEST_F(LibraryTest, EachHitHasItsCountAndItsHitsFileLine) {
   yo::CheckRequest request = Request(yo::Reading::kPlain);
   request.textPath = Path("t.txt");
