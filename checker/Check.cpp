@@ -9,6 +9,8 @@
 #include "checker/Hits.h"
 #include "checker/HitsFile.h"
 #include "checker/Refusals.h"
+#include "checker/TempFile.h"
+#include "checker/WordRules.h"
 
 namespace checker {
 
@@ -30,6 +32,7 @@ Check::~Check() {
 void Check::ReadText(const std::string& textPath, const std::string* namedAs) {
   if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
   textPath_ = namedAs != nullptr ? *namedAs : textPath;
+  readPath_ = textPath;
   baseName_ = BaseNameOf(textPath_);
   // Refused at once rather than after reading the whole text, in the order the work would
   // meet them.
@@ -79,6 +82,26 @@ void Check::WriteHitsFile() {
     platform::DeleteFileIgnoringErrors(hitsName);
     throw platform::RunCancelled();
   }
+}
+
+std::vector<std::u16string> Check::MisplacedYoHitLines() const {
+  CheckOptions options = options_;
+  options.wordMask = kYoWordMask;
+  options.wordsInMemory = true;
+  options.workFolder = PrivateFolderIn(SystemTempFolder());  // refused there already: the current folder
+  // Read as the check read it, without asking again.
+  options.encoding = EncodingReadIn().empty() ? std::string("UTF-8") : EncodingReadIn();
+  options.askEncoding = nullptr;
+  yo::SilentReporter silent;  // the check has told the reading's messages
+  options.reporter = &silent;
+  WordListBuilder withYo(options);
+  if (!withYo.Build(readPath_, std::string())) return {};
+  // A word with "е" is among the check's own hits already.
+  std::vector<CountedWord> withoutIe;
+  for (const CountedWord& word : withYo.CountedWords())
+    if (!IsRetained(word.word, kDefaultWordMask)) withoutIe.push_back(word);
+  if (withoutIe.empty()) return {};
+  return MergeHits(withoutIe, sharedYoList_ != nullptr ? *sharedYoList_ : *ownYoList_);
 }
 
 std::u16string Check::Hint() const {

@@ -68,6 +68,12 @@ class Check {
   // none, and after a plain reading. It belongs after the hits file.
   std::u16string Hint() const;
 
+  // Once merged: the hit lines of the words the text writes with "ё" and without "е" that
+  // a ё form matches but that are not written like it (a "ё" in the wrong place: Бёрёза for
+  // берёза), found by reading the text again for its words with "ё", its messages left out.
+  // They are no part of the hits file.
+  std::vector<std::u16string> MisplacedYoHitLines() const;
+
  private:
   bool BuildWordList(const std::string& textPath, const std::string& wordListPath);
 
@@ -76,6 +82,7 @@ class Check {
   std::unique_ptr<YoList> ownYoList_;  // when no list is shared
   std::string baseName_;
   std::string textPath_;
+  std::string readPath_;  // the file read: textPath_'s own, or a copy of the text
   // Between the steps: the word list file's path, whether the text gave words and whether
   // their file is written (and not yet removed).
   std::string wordListPath_;

@@ -19,6 +19,8 @@ namespace checker {
 
 // The word mask that keeps the words with "е" (U+0435) in their lower-case form.
 inline constexpr char16_t kDefaultWordMask[] = u"*\u0435*";
+// The one that keeps the words with "ё" (U+0451), for the search of a misplaced "ё".
+inline constexpr char16_t kYoWordMask[] = u"*\u0451*";
 
 struct CheckOptions {
   // The ё-form list the word list is merged with.

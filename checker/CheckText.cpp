@@ -78,6 +78,7 @@ CheckResult CheckText(const CheckRequest& request, Reporter& reporter) {
   result.encodingReadIn = check.EncodingReadIn();
   result.hitLines = check.HitLines();
   result.hint = check.Hint();
+  if (request.findMisplacedYo) result.misplacedYoLines = check.MisplacedYoHitLines();
   checker::FillHits(result.hitLines, nullptr, result);
   TakeCounts(check.CountedWords(), result);
   return result;

@@ -30,6 +30,8 @@ constexpr char16_t kDotPlus = u'\u2214';  // the collect pass reads "∔" as "+"
 
 char16_t LowerUnit(char16_t ch) { return static_cast<char16_t>(u_tolower(ch)); }
 
+bool IsIeOrYo(char16_t ch) { return ch == kSmallIe || ch == kCapitalIe || ch == kSmallYo || ch == kCapitalYo; }
+
 // What the match of a word with its ё form disregards: everything but letters and digits
 // (stress marks, soft hyphens, joiners, punctuation and symbols).
 bool IsIgnorable(char16_t ch) { return !u_isalnum(ch); }
@@ -192,6 +194,8 @@ std::u16string YoSpelling(std::u16string_view word, std::u16string_view yoForm) 
       out.push_back(w);
     } else if (j < yoForm.size() && (w == kSmallIe || w == kCapitalIe) && LowerUnit(f) == kSmallYo) {
       out.push_back(w == kSmallIe ? kSmallYo : kCapitalYo);
+    } else if (j < yoForm.size() && (w == kSmallYo || w == kCapitalYo) && LowerUnit(f) == kSmallIe) {
+      out.push_back(w == kSmallYo ? kSmallIe : kCapitalIe);  // a "ё" the form has elsewhere
     } else if (IsIgnorable(w) || (i == 0 && w == textlib::kNonLexMark)) {
       out.push_back(w);
       ++i;
@@ -242,7 +246,7 @@ std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, R
         std::u16string_view(occurrence.hit->yoWord).substr(occurrence.hit->yoWord.size() - occurrence.text.size());
     if (yo.size() != occurrence.text.size()) continue;
     for (std::size_t k = 0; k < yo.size(); ++k)
-      if (yo[k] != occurrence.text[k] && (yo[k] == kSmallYo || yo[k] == kCapitalYo))
+      if (yo[k] != occurrence.text[k] && IsIeOrYo(yo[k]) && IsIeOrYo(occurrence.text[k]))
         letters.push_back(occurrence.letters[k]);
   }
   return letters;
@@ -278,15 +282,19 @@ namespace checker {
 
 void FillHits(const std::vector<std::u16string>& hitLines, const PlaceReading* reading, yo::CheckResult& result) {
   auto placed = std::make_shared<PlacedHits>();
-  placed->table = HitTableOf(hitLines);
+  std::vector<std::u16string> lines = hitLines;
+  lines.insert(lines.end(), result.misplacedYoLines.begin(), result.misplacedYoLines.end());
+  placed->table = HitTableOf(lines);
   result.hits.clear();
-  for (const std::u16string& line : hitLines) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::u16string& line = lines[k];
     const auto found = placed->table.find(std::u16string(WordOfHitLine(line)));
     if (found == placed->table.end()) continue;  // every hit line has its word in the table
     const auto [at, added] = placed->hitIndex.emplace(&found->second, result.hits.size());
     if (added) {
       yo::Hit hit = found->second;
       hit.yoLine = line.substr(line.find(u": ", line.find(u' ')) + 2);
+      hit.misplacedYo = k >= hitLines.size();
       result.hits.push_back(std::move(hit));
     }
     result.hits[at->second].count += static_cast<uint64_t>(CountOfHitLine(line));

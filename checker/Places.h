@@ -66,8 +66,9 @@ enum class RestoreChoice {
 };
 bool IsRestored(const Occurrence& occurrence, RestoreChoice choice);
 
-// The offsets in the image's UTF-8 of the letters that become "ё" in the occurrences
-// restored by choice.
+// The offsets in the image's UTF-8 of the letters that change in the occurrences restored
+// by choice: each "е" that becomes "ё", and each "ё" that stands where the ё form has "е"
+// (a "ё" in the wrong place) and becomes "е".
 std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice);
 // The same for the occurrences of the hits that chosen accepts only.
 std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice,

@@ -146,13 +146,18 @@ std::string TextImage::WithYoAt(std::vector<std::size_t> offsets, const std::str
       while (scanned < offset && scanned < utf8_.size()) unitsBefore += NextCodePoint(utf8_, scanned) > 0xFFFF ? 2 : 1;
       source = markBytes + static_cast<std::size_t>(unitsBefore) * static_cast<std::size_t>(perUnit);
     }
-    const bool small = out.compare(source, smallIe.size(), smallIe) == 0;
-    const bool capital = !small && out.compare(source, capitalIe.size(), capitalIe) == 0;
-    if (source >= out.size() || (!small && !capital))
+    const auto at = [&](const std::string& letter) { return out.compare(source, letter.size(), letter) == 0; };
+    // The four letters have the same length in each encoding a copy can be written in.
+    const std::string* other = source >= out.size() ? nullptr
+                               : at(smallIe)        ? &smallYo
+                               : at(capitalIe)      ? &capitalYo
+                               : at(smallYo)        ? &smallIe
+                               : at(capitalYo)      ? &capitalIe
+                                                    : nullptr;
+    if (other == nullptr)
       throw platform::RunError("Cannot write a corrected copy of " + name +
                                ": a letter to change is not \"е\" in the file (was it changed while it was read?).");
-    const std::string& yo = small ? smallYo : capitalYo;
-    out.replace(source, yo.size(), yo);
+    out.replace(source, other->size(), *other);
   }
   return out;
 }

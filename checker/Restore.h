@@ -53,10 +53,11 @@ class TextImage {
   // offset of their character. Empty when the text does not have the word there.
   std::vector<std::size_t> LettersAt(std::size_t offset, std::u16string_view word) const;
 
-  // The file's bytes with the letter at each of these offsets in Utf8 (an "е" or "Е")
-  // made "ё" or "Ё" in the file's encoding. Raises platform::RunError, naming the text as
-  // `name`, when the encoding has no fixed number of bytes per character (then no place
-  // in the UTF-8 can be found in the file) or a letter is not "е" or "Е".
+  // The file's bytes with the letter at each of these offsets in Utf8 made its other
+  // spelling in the file's encoding: an "е" or "Е" "ё" or "Ё", and an "ё" or "Ё" (one in the
+  // wrong place) "е" or "Е". Raises platform::RunError, naming the text as `name`, when the
+  // encoding has no fixed number of bytes per character (then no place in the UTF-8 can be
+  // found in the file) or a letter is none of them.
   std::string WithYoAt(std::vector<std::size_t> offsets, const std::string& name) const;
 
  private:

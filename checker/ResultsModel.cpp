@@ -120,7 +120,9 @@ Results::Results(CheckResult checked) : checked_(std::move(checked)) {
   }
   std::unordered_map<std::u16string_view, std::size_t> rowOf;
   for (std::size_t k = 0; k < checked_.hits.size(); ++k) rowOf.emplace(checked_.hits[k].word, k);
-  for (const std::u16string& line : checked_.hitLines) {
+  std::vector<std::u16string> lines = checked_.hitLines;
+  lines.insert(lines.end(), checked_.misplacedYoLines.begin(), checked_.misplacedYoLines.end());
+  for (const std::u16string& line : lines) {
     const auto found = rowOf.find(checker::WordOfHitLine(line));
     if (found == rowOf.end()) continue;  // every hit line has its word among the hits
     Entry& entry = rows_[found->second];

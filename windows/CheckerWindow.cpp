@@ -227,6 +227,7 @@ void CheckerWindow::GoButtonClick() {
     request.splitAtHyphen = splitAtHyphen_.load();
     request.reading = plainText ? yo::Reading::kPlain : yo::Reading::kCorpus;
     request.plainReadingName = kPlainReadingName;
+    request.findMisplacedYo = true;
     // Asked on the window's thread, as every box of the run.
     request.askEncoding = [this](const std::string& proposed) {
       return windows::qt::OnWindowThread(this, [&] { return AskEncoding(proposed); });

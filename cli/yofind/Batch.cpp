@@ -99,6 +99,7 @@ void CheckText(const Options& options, const yo::CheckRequest& given, const std:
     request.textPath = AsDialogWouldGive(text);
   }
   const bool placed = options.where || options.restore || options.restoreFrom;
+  request.findMisplacedYo = options.where || options.restore;
   yo::CheckResult result;
   if (options.restoreFrom) {
     result = yo::PlaceListedHits(request, *options.restoreFrom, reporter);

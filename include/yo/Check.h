@@ -91,6 +91,10 @@ struct CheckRequest {
   // Whether the caller will write the hits file (yo::WriteHitsFile): then one that exists
   // is refused before the text is read.
   bool hitsFile = true;
+
+  // Whether the result also holds the words the text writes with "ё" in the wrong place
+  // (Бёрёза, бёреза for берёза; the text is read once more for its words with "ё").
+  bool findMisplacedYo = false;
 };
 
 // One occurrence of a hit word in the text.
@@ -117,6 +121,9 @@ struct Hit {
   bool homograph = false;
   // A user's hits file lists the word with its dot ("мед."): the abbreviation is meant.
   bool withDot = false;
+  // The text writes the word with "ё", but where its ё form has "е" (Бёрёза, бёреза for
+  // берёза); yoWord is then the right spelling.
+  bool misplacedYo = false;
 };
 
 struct CheckResult {
@@ -128,6 +135,9 @@ struct CheckResult {
   std::vector<Hit> hits;
   // The hits file's hit lines, one per hit: the word-list line, ": " and the ё line.
   std::vector<std::u16string> hitLines;
+  // With CheckRequest::findMisplacedYo, the lines of the same form of the hits whose only
+  // fault is a "ё" in the wrong place (words without "е"): no part of the hits file.
+  std::vector<std::u16string> misplacedYoLines;
   // The corpus reading's hint to the user (after its messages, once the hits are written):
   // the mark-up hid much of the text, or left a span open. Empty when there is none.
   std::u16string hint;

@@ -51,7 +51,7 @@ class LibraryTest : public CheckerFolder {
   void SetUp() override {
     CheckerFolder::SetUp();
     Write("kelmora_forms_e.txt",
-          FileOfLines({"всё, весь — все, весь", "ёлка, ёлка", "её, она", "ещё, ещё", "мёд, мёд"}));
+          FileOfLines({"всё, весь — все, весь", "её, она", "ёлка, ёлка", "ещё, ещё", "мёд, мёд"}));
   }
   yo::CheckRequest Request(yo::Reading reading) const {
     yo::CheckRequest request;

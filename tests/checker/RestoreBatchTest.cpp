@@ -113,3 +113,44 @@ TEST_F(RestoreBatch, RefusesBothPlacesAndCopyOnStandardOutput) {
 }
 
 }  // namespace
+
+// A "ё" in the wrong place: the places and the copy give the word its right spelling; the
+// hits file of the same run stays what a run without --where gives.
+TEST(MisplacedYo, IsPlacedAndCorrectedButNotInTheHitsFile) {
+  struct Case {
+    std::string text;
+    std::string where;  // the places' lines, after "t.txt:"
+    std::string copy;
+  };
+  const std::vector<Case> cases = {
+      {"Бёрёза\n", "1:1: Бёрёза → Берёза\n", "Берёза\n"},
+      {"бёреза\n", "1:1: бёреза → берёза\n", "берёза\n"},
+      {"БЁРЕЗА и пёред\n", "1:1: БЁРЕЗА → БЕРЁЗА\n1:10: пёред → перёд (homograph: перед)\n", "БЕРЁЗА и пёред\n"},
+      {"Берёза и ёлка\n", "", "Берёза и ёлка\n"},  // written right: no place
+      {"ёёлка лёс\n", "", "ёёлка лёс\n"},          // the list has no such word
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const test_support::CaseFolder folder;
+    folder.Write("kelmora_forms_e.txt", Utf8File({"берёза, берёза", "ёлка, ёлка", "перёд, перёд — перед, перед"}));
+    folder.Write("t.txt", c.text);
+    const auto run = [&](const std::string& args) {
+      const std::string command = "cd '" + folder.Work() + "' && TMPDIR='" + folder.Tmp() + "' '" YOFIND_EXE "' " +
+                                  args + " >'" + folder.Root() + "/out' 2>/dev/null";
+      return std::system(command.c_str());
+    };
+    ASSERT_EQ(run("--plain t.txt"), 0);
+    const std::string plainHits = folder.Read("t_hits.txt");
+    std::remove((folder.Work() + "/t_hits.txt").c_str());
+    ASSERT_EQ(run("--plain --where --restore t.txt"), 0);
+    std::string where;
+    for (std::size_t at = 0; at < c.where.size();) {
+      const std::size_t end = c.where.find('\n', at) + 1;
+      where += "t.txt:" + c.where.substr(at, end - at);
+      at = end;
+    }
+    EXPECT_EQ(test_support::ReadBytes(folder.Root() + "/out"), where);
+    EXPECT_EQ(folder.Read("t_yo.txt"), c.copy);
+    EXPECT_EQ(folder.Read("t_hits.txt"), plainHits);
+  }
+}
