@@ -5,11 +5,12 @@
 // A few homographs are known (Knows): все/всё, всем/всём, нем/нём, чем/чём, перед/перёд,
 // объем/объём, небо/нёбо, самое/самоё, зерна/зёрна and the verb forms of -знать beside
 // -знавать (узнаем/узнаём, распознает/распознаёт, ...). Grammar rules come first (the
-// case a preposition asks for, set compounds such as "всё-таки", the usual reading of
-// "перед"); what they leave is read by a decision list learned from texts that write "ё"
-// consistently (context/data/decisions.tsv, made by bench/context/build_model.py): each
-// neighbour pattern that nearly always goes with one reading decides, the surest first.
-// A place that no rule and no pattern makes clear stays undecided.
+// case a preposition asks for, set compounds such as "всё-таки", "вот и всё", the usual
+// reading of "перед"); what they leave is read by a logistic model of the neighbour
+// patterns learned from texts that write "ё" consistently (context/data/model.tsv, made by
+// bench/context/build_model.py), which decides where one reading is at least 90 % probable
+// and names the pattern that pulled hardest towards it. A place that neither makes clear
+// stays undecided.
 //
 // Only the occurrence's sentence counts, and within it at most two words or punctuation
 // marks on each side, so the decision is the same whatever else of the text is given, as

@@ -12,7 +12,7 @@ namespace {
       Homograph{prefix u"знает", prefix u"знаёт"}, Homograph{prefix u"знаешь", prefix u"знаёшь"}
 
 constexpr std::array kHomographs = {
-    Homograph{u"все", u"всё", RuleSet::kNone},
+    Homograph{u"все", u"всё", RuleSet::kAll},
     Homograph{u"всем", u"всём", RuleSet::kPrepositional},
     Homograph{u"нем", u"нём", RuleSet::kPrepositional},
     Homograph{u"чем", u"чём", RuleSet::kPrepositional},
@@ -45,6 +45,9 @@ constexpr std::array<std::u16string_view, 7> kPrepositionalPrepositions = {u"о"
                                                                           u"во", u"на", u"при"};
 // The particles joined by a hyphen to a pronoun: "чем-то", "в чём-нибудь".
 constexpr std::array<std::u16string_view, 3> kPronounParticles = {u"то", u"либо", u"нибудь"};
+// The words after which все is the plural: the plural pronouns, and the plural noun most
+// often met with it in everyday language, which documentation has too seldom to learn.
+constexpr std::array<std::u16string_view, 6> kPluralWords = {u"они", u"мы", u"вы", u"эти", u"те", u"люди"};
 // The words before нёбо in its set phrases.
 constexpr std::array<std::u16string_view, 5> kPalateWords = {u"мягкое", u"твердое", u"верхнее", u"мягкого",
                                                             u"твердого"};
@@ -152,6 +155,14 @@ std::optional<Decision> DecideByRules(const Homograph& homograph, const Surround
   const Token& r1 = around.right[0];
   switch (homograph.rules) {
     case RuleSet::kNone:
+      return std::nullopt;
+    case RuleSet::kAll:
+      if (IsWordKey(around.left[1], u"вот") && IsWordKey(l1, u"и") && r1.kind != TokenKind::kWord) {
+        return Decided(Choice::kYo, u"after " + Quoted(text.substr(around.left[1].begin, l1.end - around.left[1].begin)));
+      }
+      if (r1.kind == TokenKind::kWord && IsOneOf(r1.key.View(), kPluralWords)) {
+        return Decided(Choice::kYe, Before(text, r1));
+      }
       return std::nullopt;
     case RuleSet::kPrepositional:
       return Prepositional(homograph, around, text);

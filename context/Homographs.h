@@ -1,6 +1,6 @@
 #pragma once
 // The homographs the decider knows, and the grammar rules that decide some of their places
-// before the decision list is asked.
+// before the model is asked.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,7 +13,8 @@ namespace context {
 
 // Which rules apply to a homograph.
 enum class RuleSet : uint8_t {
-  kNone,           // the decision list alone
+  kNone,           // the model alone
+  kAll,            // все: "вот и всё"; the plural before a plural pronoun or "люди"
   kPrepositional,  // нём, чём, всём: the "ё" word is the prepositional case, after о, в, на, при
   kPreposition,    // перед: a preposition before its word; перёд (the front) is rare
   kUsualYe,        // небо, самое: the "е" word but in a few set phrases
@@ -33,7 +34,7 @@ const Homograph* HomographOfYo(std::u16string_view yo);
 
 // The decision of the rules at the occurrence text[begin, end) with these surroundings:
 // a choice, undecided (the rules know the place is not clear), or nullopt when they leave
-// it to the decision list. A hyphenated word is never left to the list. yoWord is the
+// it to the model. A hyphenated word is never left to the model. yoWord is the
 // occurrence with its "ё", in the text's case, for the reason.
 std::optional<Decision> DecideByRules(const Homograph& homograph, const Surroundings& around,
                                       std::u16string_view text, std::size_t begin, std::size_t end,

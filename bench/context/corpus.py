@@ -7,7 +7,7 @@ of bench/eval/texts.py, and kept file by file: a file (a man page, a help page, 
 catalogue) that writes any check word of texts.py with "е" does not write "ё"
 consistently and is left out whole, so that a careless page teaches no "все" for "всё".
 A line that the HELD-OUT part of bench/eval also has is left out as well, so that the
-model never sees a line it is measured on. thunderbird-l10n-ru is not used: its strings
+model never sees a line it is measured on; and a long file without any "ё". thunderbird-l10n-ru is not used: its strings
 are mostly those of firefox-esr-l10n-ru, a HELD-OUT source.
 
 Writes OUT/NAME.txt for every extra source and OUT/sources.json (packages, versions,
@@ -33,7 +33,12 @@ EXTRA_SOURCES = [
     ("manpages-ru-dev", ["manpages-ru-dev"], "man", ["usr/share/man/ru/"]),
     ("ubuntu-packaging-guide-ru", ["ubuntu-packaging-guide-html-ru"], "html",
      ["usr/share/doc/ubuntu-packaging-guide-html-ru/"]),
+    # Fails the check of texts.py as a whole; a few of its files write "ё" throughout, and
+    # they are everyday language, which the documentation has little of.
+    ("fortunes-ru", ["fortunes-ru"], "plain", ["usr/share/games/fortunes/ru/"]),
 ]
+# A file this long without a single "ё" is written without it.
+MIN_CHARS_WITHOUT_YO = 3000
 
 WORD = re.compile(r"[а-яё]+")
 E_SPELLINGS = {w.translate(texts.BLANK): w for w in texts.CHECK_WORDS}
@@ -46,6 +51,8 @@ CARELESS = re.compile(r"(?<![а-яё])(?:(?:о|об|обо|в|во|на|при)\
 def consistent(lines):
     """No check word and no homograph written with "е" where the writer meant "ё"."""
     text = "\n".join(lines).lower()
+    if len(text) >= MIN_CHARS_WITHOUT_YO and "ё" not in text:
+        return False
     if CARELESS.search(text):
         return False
     return not any(word in E_SPELLINGS for word in WORD.findall(text))
