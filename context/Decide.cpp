@@ -16,7 +16,8 @@ bool IsYo(char16_t ch) { return ch == u'ё' || ch == u'Ё'; }
 // The lower-case spelling of word, "ё" kept; false when it is longer than kMaxWord.
 bool LowerYo(std::u16string_view word, Key& out) {
   if (word.size() > kMaxWord) return false;
-  out = Key{};
+  out.size = 0;
+  out.cut = false;
   for (char16_t ch : word) {
     char16_t lower = IsYo(ch) ? u'ё' : KeyChar(ch);
     if (lower != 0) out.Append(lower);
@@ -172,7 +173,7 @@ bool PlaceOf(std::u16string_view text, std::size_t begin, std::size_t end, std::
   if (place.homograph == nullptr) return false;
   if ((begin > 0 && IsWordChar(text[begin - 1])) || (end < text.size() && IsWordChar(text[end]))) return false;
   if (!Spells(text, begin, end, yoPart)) return false;
-  place.around = SurroundingsOf(text, begin, end);
+  ReadSurroundings(text, begin, end, place.around);
   std::u16string spelled;  // only a hyphenated word's reason shows it
   if (place.around.leftPart.size != 0 || place.around.rightPart.size != 0) {
     spelled = YoSpelled(text, begin, end, yoPart);

@@ -1,6 +1,7 @@
 #include "context/Homographs.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace context {
 namespace {
@@ -139,10 +140,14 @@ const Homograph* HomographOfYe(std::u16string_view ye) {
 }
 
 const Homograph* HomographOfYo(std::u16string_view yo) {
-  for (const Homograph& h : kHomographs) {
-    if (h.yo == yo) return &h;
-  }
-  return nullptr;
+  // Asked at every decision: a table rather than a walk through the list.
+  static const std::unordered_map<std::u16string_view, const Homograph*> byYo = [] {
+    std::unordered_map<std::u16string_view, const Homograph*> table;
+    for (const Homograph& h : kHomographs) table.emplace(h.yo, &h);  // the first of a spelling wins
+    return table;
+  }();
+  auto it = byYo.find(yo);
+  return it == byYo.end() ? nullptr : it->second;
 }
 
 std::optional<Decision> DecideByRules(const Homograph& homograph, const Surroundings& around,

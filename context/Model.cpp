@@ -8,9 +8,6 @@
 
 namespace context {
 
-// The text of context/data/model.tsv, compiled in (generated at build time).
-extern const std::string_view kShippedModel;
-
 namespace {
 
 std::vector<std::string_view> Fields(std::string_view line) {

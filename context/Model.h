@@ -20,6 +20,9 @@
 
 namespace context {
 
+// The text of context/data/model.tsv, compiled in (generated at build time).
+extern const std::string_view kShippedModel;
+
 class Model {
  public:
   // The model of this text; throws std::invalid_argument naming the line for a line that

@@ -111,7 +111,8 @@ void MakeWordToken(std::u16string_view text, std::size_t begin, std::size_t end,
   token.end = end;
   if (cyrillic) {
     token.kind = TokenKind::kWord;
-    token.key = Key{};
+    token.key.size = 0;
+    token.key.cut = false;
     AppendKeyChars(text, begin, end, token.key);
   } else {
     token.kind = TokenKind::kOther;
@@ -258,6 +259,17 @@ char16_t KeyChar(char16_t ch) {
 
 Surroundings SurroundingsOf(std::u16string_view text, std::size_t begin, std::size_t end) {
   Surroundings around;
+  ReadSurroundings(text, begin, end, around);
+  return around;
+}
+
+void ReadSurroundings(std::u16string_view text, std::size_t begin, std::size_t end, Surroundings& around) {
+  for (Token& t : around.left) t.kind = TokenKind::kNone;
+  for (Token& t : around.right) t.kind = TokenKind::kNone;
+  around.leftPart.size = 0;
+  around.leftPart.cut = false;
+  around.rightPart.size = 0;
+  around.rightPart.cut = false;
   std::size_t right = end;
   around.rightPartEnd = end;
   if (right + 1 < text.size() && text[right] == u'-' && IsWordChar(text[right + 1])) {
@@ -276,7 +288,6 @@ Surroundings SurroundingsOf(std::u16string_view text, std::size_t begin, std::si
   }
   ReadRight(text, right, around.right);
   ReadLeft(text, left, around.left);
-  return around;
 }
 
 }  // namespace context

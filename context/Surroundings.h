@@ -15,7 +15,8 @@ namespace context {
 inline constexpr std::size_t kMaxKey = 40;
 
 struct Key {
-  char16_t chars[kMaxKey] = {};
+  char16_t chars[kMaxKey];  // only the first `size` are set: a place builds several keys
+                            // at each decision, and clearing them all costs more than they do
   uint8_t size = 0;
   bool cut = false;
 
@@ -62,6 +63,8 @@ struct Surroundings {
 
 // The surroundings of text[begin, end), which must be within text with begin < end.
 Surroundings SurroundingsOf(std::u16string_view text, std::size_t begin, std::size_t end);
+// The same into `around`, which is overwritten whole.
+void ReadSurroundings(std::u16string_view text, std::size_t begin, std::size_t end, Surroundings& around);
 
 // Characters as the surroundings read them.
 bool IsWordChar(char16_t ch);    // letters, digits, combining marks, soft hyphen

@@ -11,13 +11,18 @@ fixed order, so that the same dumps give the same model on any machine. The deci
 the weights of a place's patterns and decides when the reading is at least DECIDE probable
 (context/Model.h).
 
-  build_model.py write OUT DUMP...    the model
+  build_model.py write OUT DUMP... [--packages JSON...]
+                                      the model; the packages (and versions) its texts
+                                      came from are named in its head, read from the
+                                      manifests of bench/eval and corpus.py (TUNE and
+                                      extra sources only)
   build_model.py cross DUMP...        each text decided by a model learned from the other
                                       texts, for choosing the settings: the figures per
                                       homograph (never give it HELD-OUT texts)
 """
 
 import collections
+import json
 import math
 import random
 import sys
@@ -117,10 +122,28 @@ def cross(rows):
     return tally
 
 
-def write(path, model, sources):
+def packages_of(paths, names):
+    """"package version" of every package the texts named come from."""
+    found = {}
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        for source in data["sources"] if isinstance(data, dict) else data:
+            if source["name"] in names:
+                found.update(source["packages"])
+    return [f"{p} {v}" for p, v in sorted(found.items())]
+
+
+def write(path, model, sources, packages):
     with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("# The homograph model: made by bench/context/build_model.py from feature dumps of\n")
-        f.write(f"# {', '.join(sources)}. Do not edit.\n")
+        f.write("# The homograph model, made by bench/context/build_model.py (bench/context/run --model)\n")
+        f.write("# from feature dumps of these texts: do not edit.\n")
+        for name in sources:
+            f.write(f"#   {name}\n")
+        if packages:
+            f.write("# Read from the Debian packages:\n")
+            for p in packages:
+                f.write(f"#   {p}\n")
         f.write(f"decide\t{DECIDE}\n")
         for (word, pattern, first, second), w in sorted(model.items()):
             f.write(f"{word}\t{pattern}\t{first}\t{second}\t{w}\n")
@@ -130,9 +153,15 @@ def main():
     if len(sys.argv) < 3 or sys.argv[1] not in ("write", "cross"):
         raise SystemExit(__doc__)
     if sys.argv[1] == "write":
-        rows = read_dumps(sys.argv[3:])
+        args = sys.argv[3:]
+        manifests = []
+        if "--packages" in args:
+            manifests = args[args.index("--packages") + 1:]
+            args = args[:args.index("--packages")]
+        rows = read_dumps(args)
+        sources = sorted({r[0] for r in rows})
         model = learn(rows)
-        write(sys.argv[2], model, sorted({r[0] for r in rows}))
+        write(sys.argv[2], model, sources, packages_of(manifests, set(sources)))
         print(f"build_model.py: {len(model)} weights from {len(rows)} places", file=sys.stderr)
         return
     tally = cross(read_dumps(sys.argv[2:]))
