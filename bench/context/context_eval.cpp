@@ -249,11 +249,9 @@ int Score(const std::vector<Text>& texts, long errorsPerText) {
         ++errorsShown[text.name];
         std::size_t a = o.begin > 60 ? o.begin - 60 : 0;
         std::size_t b = o.end + 60 < window.size() ? o.end + 60 : window.size();
-        std::u16string shown(window.substr(a, o.begin - a));
-        shown += u"[[";
-        shown += window.substr(o.begin, o.end - o.begin);
-        shown += u"]]";
-        shown += window.substr(o.end, b - o.end);
+        std::u16string shown(window.substr(a, b - a));
+        shown.insert(o.end - a, u"]]");
+        shown.insert(o.begin - a, u"[[");
         for (char16_t& ch : shown) {
           if (ch == u'\n') ch = u'¶';
         }

@@ -194,6 +194,23 @@ TEST(DecideTest, LeavesUndecidedWhatIsNoOccurrenceOfAKnownHomograph) {
   EXPECT_EQ(Decide(written, 0, 3, U16("всё")).choice, Choice::kUndecided);
 }
 
+// Every span of a text full of edges (line breaks, a surrogate pair, stress marks, soft
+// hyphens, hyphens and marks next to the words): no read outside the text (the sanitizer
+// build checks), and a decision always comes with its reason.
+TEST(DecideTest, AnySpanOfAnAwkwardTextIsDecidedOrLeftWithoutFault) {
+  const std::u16string text = U16("\r\n-все-\n\nВ\u00ADсе. «чем»—нем,\r\n\u0301перед-\U0001F600всем-то…\n");
+  for (const char* yo : {"всё", "чём", "нём", "перёд", "всём", "всё-таки"}) {
+    std::u16string yoWord = U16(yo);
+    for (std::size_t begin = 0; begin <= text.size(); ++begin) {
+      for (std::size_t end = begin; end <= text.size() + 1; ++end) {
+        Decision d = Decide(std::u16string_view(text).substr(0, end > text.size() ? text.size() : end), begin, end,
+                            yoWord);
+        EXPECT_EQ(d.choice == Choice::kUndecided, d.reason.empty()) << yo << " " << begin << " " << end;
+      }
+    }
+  }
+}
+
 TEST(DecideTest, KnowsTheCoveredHomographsOnly) {
   for (const char* yo : {"всё", "всём", "нём", "чём", "перёд", "объём", "нёбо", "узнаём", "распознаёт", "всё-таки"}) {
     EXPECT_TRUE(context::Knows(U16(yo))) << yo;
