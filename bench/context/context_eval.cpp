@@ -171,7 +171,10 @@ int DumpFeatures(const std::string& outPath, const std::vector<Text>& texts) {
         const context::Feature& f = features.items[i];
         line += "\t";
         line += context::PatternName(f.pattern);
-        line += "\x1f" + platform::Utf16ToUtf8(f.first) + "\x1f" + platform::Utf16ToUtf8(f.second);
+        line += '\x1f';
+        line += platform::Utf16ToUtf8(f.first);
+        line += '\x1f';
+        line += platform::Utf16ToUtf8(f.second);
       }
       line += "\n";
       std::fputs(line.c_str(), out);
