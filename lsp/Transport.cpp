@@ -168,7 +168,7 @@ Incoming MessageReader::Next() {
       continue;  // a blank line between messages
     }
     long long found = ContentLengthOf(line);
-    if (found == -3) {
+    if (found < 0) {
       // The rest of a body whose length was too short runs on into the next header.
       if (std::optional<std::string> header = LengthHeaderIn(line)) found = ContentLengthOf(*header);
     }
