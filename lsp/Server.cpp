@@ -86,7 +86,7 @@ bool Wanted(const json* only, const std::string& kind) {
 std::string EscapedMarkdown(const std::string& text) {
   std::string out;
   for (const char c : text) {
-    if (std::string_view("\\`*_{}[]<>()#+-.!|~").find(c) != std::string_view::npos) out.push_back('\\');
+    if (std::string_view("\\`*_[]<>#|~").find(c) != std::string_view::npos) out.push_back('\\');
     out.push_back(c);
   }
   return out;
@@ -554,7 +554,8 @@ json Server::Hover(const json& params) const {
   for (const Finding& finding : document->findings) {
     if (!Shown(finding) || offset < finding.begin || offset >= finding.end) continue;
     const bool markdown = client_.markdownHover;
-    const std::string value = markdown ? EscapedMarkdown(finding.message) + "\n\nё line: " + EscapedMarkdown(finding.yoLine)
+    // The ё line as code: its words and punctuation as the list has them.
+    const std::string value = markdown ? EscapedMarkdown(finding.message) + "\n\nё line: `" + finding.yoLine + "`"
                                        : finding.message + "\n\nё line: " + finding.yoLine;
     PositionCursor cursor(*document->text, *document->lines, client_.encoding);
     return {{"contents", {{"kind", markdown ? "markdown" : "plaintext"}, {"value", value}}},

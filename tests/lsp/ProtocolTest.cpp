@@ -286,7 +286,7 @@ TEST_F(Protocol, HoverShowsTheYoLineOfTheWordUnderTheCursor) {
       {json::object(), "plaintext", "Все → Всё (homograph: все)\n\nё line: всё, весь — все, весь"},
       {{{"textDocument", {{"hover", {{"contentFormat", {"markdown", "plaintext"}}}}}}},
        "markdown",
-       "Все → Всё \\(homograph: все\\)\n\nё line: всё, весь — все, весь"},
+       "Все → Всё (homograph: все)\n\nё line: `всё, весь — все, весь`"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
