@@ -36,7 +36,7 @@ struct Checked {
 
 // One check through the library: checked is the text as it is read, document the same bytes
 // before the mark-up was blanked.
-Checked CheckText(const CheckJob& job, std::string_view document, std::string checked, yo::Reporter& reporter) {
+Checked CheckThroughLibrary(const CheckJob& job, std::string_view document, std::string checked, yo::Reporter& reporter) {
   yo::CheckRequest request;
   request.textPath = job.path;
   request.text = std::move(checked);
@@ -91,7 +91,7 @@ std::vector<Finding> CheckPieces(const CheckJob& job, const std::string& checked
   outcome.pieces = chunks.size();
   outcome.piecesRead = pendingChunks.size();
   if (!pendingChunks.empty()) {
-    Checked result = CheckText(job, pendingDocument, std::move(pendingChecked), reporter);
+    Checked result = CheckThroughLibrary(job, pendingDocument, std::move(pendingChecked), reporter);
     for (Finding& finding : result.findings) {
       const std::size_t at =
           static_cast<std::size_t>(std::upper_bound(pendingStarts.begin(), pendingStarts.end(), finding.begin) -
@@ -117,16 +117,14 @@ CheckOutcome RunCheck(const CheckJob& job, ChunkFindings& known, yo::Reporter& r
   CheckOutcome outcome;
   outcome.uri = job.uri;
   outcome.version = job.version;
-  outcome.text = job.text;
-  outcome.lines = job.lines;
   std::string checked = ProseOf(*job.text, job.kind);
-  // A byte-order mark in front is no part of the text; blanked, it stays out of the words
-  // of whichever piece holds it, and the columns count it as the reading counts it.
+  // A byte-order mark in front is no part of the text: blanked, it stays out of the words
+  // of whichever piece holds it, and the places after it still lead to their bytes.
   if (std::string_view(checked).substr(0, kBom.size()) == kBom) checked.replace(0, kBom.size(), kBom.size(), ' ');
   try {
     if (job.corpusReading) {
       // The corpus mark-up runs over line ends: its text is read whole.
-      Checked result = CheckText(job, *job.text, std::move(checked), reporter);
+      Checked result = CheckThroughLibrary(job, *job.text, std::move(checked), reporter);
       outcome.findings = std::move(result.findings);
       outcome.hint = std::move(result.hint);
     } else {

@@ -43,8 +43,6 @@ struct CheckJob {
 struct CheckOutcome {
   std::string uri;
   int64_t version = 0;
-  std::shared_ptr<const std::string> text;
-  std::shared_ptr<const LineIndex> lines;
   std::vector<Finding> findings;
   std::optional<std::string> error;  // the check failed with this message
   std::string hint;                  // the corpus reading's hint, if it gave one

@@ -459,7 +459,7 @@ json Server::RangeOf(PositionCursor& cursor, std::size_t begin, std::size_t end)
           {"end", {{"line", stop.line}, {"character", stop.character}}}};
 }
 
-json Server::DiagnosticOf(const Document&, const Finding& finding, PositionCursor& cursor) const {
+json Server::DiagnosticOf(const Finding& finding, PositionCursor& cursor) const {
   return {{"range", RangeOf(cursor, finding.begin, finding.end)},
           {"severity", SeverityOf(finding.kind)},
           {"code", CodeOf(finding.kind)},
@@ -532,7 +532,7 @@ json Server::CodeActions(const json& params) const {
     PositionCursor cursor(*document->text, *document->lines, client_.encoding);
     actions.push_back({{"title", "Put ё: " + finding.yoWord},
                        {"kind", "quickfix"},
-                       {"diagnostics", json::array({DiagnosticOf(*document, finding, cursor)})},
+                       {"diagnostics", json::array({DiagnosticOf(finding, cursor)})},
                        {"isPreferred", finding.kind == FindingKind::kSure},
                        {"edit", EditOf(uri, *document, {&finding})}});
   }

@@ -102,7 +102,7 @@ class Server {
   bool Shown(const Finding& finding) const;
   // The document's findings when they are of its current text, else null.
   const Document* CheckedDocument(const nlohmann::json& params) const;
-  nlohmann::json DiagnosticOf(const Document& document, const Finding& finding, PositionCursor& cursor) const;
+  nlohmann::json DiagnosticOf(const Finding& finding, PositionCursor& cursor) const;
   nlohmann::json EditOf(const std::string& uri, const Document& document, const std::vector<const Finding*>& findings) const;
   nlohmann::json RangeOf(PositionCursor& cursor, std::size_t begin, std::size_t end) const;
 

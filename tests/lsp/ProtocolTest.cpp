@@ -495,6 +495,8 @@ TEST_F(Protocol, BadInputGetsTheProtocolsAnswerAndTheServerGoesOn) {
   const std::vector<Case> cases = {
       {"not JSON", Framed("{\"jsonrpc\": \"2.0\", \"id\": 5, "), -32700, nullptr},
       {"not an object", Framed("[1, 2]"), -32600, nullptr},
+      {"an array nested a million deep", Framed(std::string(1000000, '[') + std::string(1000000, ']')), -32600, nullptr},
+      {"invalid UTF-8 in a string", Framed("{\"jsonrpc\":\"2.0\",\"method\":\"x\",\"params\":\"\xff\"}"), -32700, nullptr},
       {"an id that is an object", Framed(R"({"jsonrpc":"2.0","id":{},"method":"shutdown"})"), -32600, nullptr},
       {"a method that is a number", Framed(R"({"jsonrpc":"2.0","id":6,"method":7})"), -32600, 6},
       {"an unknown request", Framed(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/rename","params":{}})"), -32601, 7},
