@@ -30,6 +30,9 @@ endif()
 
 install(TARGETS lexpand yofind RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/lexpand.1 man/yofind.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The language server, for editors (lsp/).
+install(TARGETS yofind-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES man/yofind-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES desktop/lexpand.desktop desktop/yofind.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(program lexpand yofind)
   install(FILES icons/${program}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -109,20 +109,16 @@ std::u16string ReasonOf(Pattern pattern, const Surroundings& around, std::u16str
       return u"after " + SpanText(text, l2, l1);
     case Pattern::kRight:
     case Pattern::kRightEnding3:
-    case Pattern::kRightEnding2:
-      return endEdge ? u"sentence end" : u"before " + TokenText(text, r1);
+    case Pattern::kRightEnding2: return endEdge ? u"sentence end" : u"before " + TokenText(text, r1);
     case Pattern::kLeft:
     case Pattern::kLeftEnding3:
-    case Pattern::kLeftEnding2:
-      return startEdge ? u"sentence start" : u"after " + TokenText(text, l1);
-    case Pattern::kAlone:
-      return u"usual reading";
+    case Pattern::kLeftEnding2: return startEdge ? u"sentence start" : u"after " + TokenText(text, l1);
+    case Pattern::kAlone: return u"usual reading";
   }
   return {};
 }
 
-Decision ByModel(const Model& model, const Homograph& homograph, const Surroundings& around,
-                 std::u16string_view text) {
+Decision ByModel(const Model& model, const Homograph& homograph, const Surroundings& around, std::u16string_view text) {
   Features features = FeaturesOf(around);
   double logOdds = 0;
   bool learned = false;
@@ -154,8 +150,7 @@ bool Knows(std::u16string_view yoWordLower) {
   return LowerYo(yoWordLower.substr(from, size), lower) && HomographOfYo(lower.View()) != nullptr;
 }
 
-bool PlaceOf(std::u16string_view text, std::size_t begin, std::size_t end, std::u16string_view yoWord,
-             Place& place) {
+bool PlaceOf(std::u16string_view text, std::size_t begin, std::size_t end, std::u16string_view yoWord, Place& place) {
   if (begin >= end || end > text.size()) return false;
   std::size_t from = 0;
   std::size_t size = 0;

@@ -3,8 +3,8 @@
 namespace context {
 namespace {
 
-constexpr std::array<std::string_view, kPatternCount> kNames = {"lr", "r2", "l2", "r", "l", "r~3", "r~2", "l~3", "l~2",
-                                                                "-"};
+constexpr std::array<std::string_view, kPatternCount> kNames = {"lr",  "r2",  "l2",  "r",   "l",
+                                                                "r~3", "r~2", "l~3", "l~2", "-"};
 
 constexpr uint64_t kFnvOffset = 1469598103934665603ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
@@ -46,8 +46,7 @@ bool PatternOfName(std::string_view name, Pattern& pattern) {
   return false;
 }
 
-uint64_t FeatureHash(std::u16string_view word, Pattern pattern, std::u16string_view first,
-                     std::u16string_view second) {
+uint64_t FeatureHash(std::u16string_view word, Pattern pattern, std::u16string_view first, std::u16string_view second) {
   uint64_t hash = kFnvOffset;
   MixText(hash, word);
   Mix(hash, static_cast<uint32_t>(pattern));

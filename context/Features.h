@@ -15,16 +15,16 @@ namespace context {
 
 // The patterns, in the order that breaks a tie between two equally sure ones.
 enum class Pattern : uint8_t {
-  kLeftRight,      // the tokens on both sides: "sentence start, before «люди»"
-  kRightTwo,       // the next two tokens: "before «, что»"
-  kLeftTwo,        // the two tokens before: "after «вот и»"
-  kRight,          // the next token: "before «равно»"
-  kLeft,           // the token before: "after «это»"
-  kRightEnding3,   // the next word's last three letters (a word of five or more)
-  kRightEnding2,   // its last two letters (a word of four or more)
-  kLeftEnding3,    // the same for the word before
+  kLeftRight,     // the tokens on both sides: "sentence start, before «люди»"
+  kRightTwo,      // the next two tokens: "before «, что»"
+  kLeftTwo,       // the two tokens before: "after «вот и»"
+  kRight,         // the next token: "before «равно»"
+  kLeft,          // the token before: "after «это»"
+  kRightEnding3,  // the next word's last three letters (a word of five or more)
+  kRightEnding2,  // its last two letters (a word of four or more)
+  kLeftEnding3,   // the same for the word before
   kLeftEnding2,
-  kAlone,          // none: how the word reads anywhere ("usual reading")
+  kAlone,  // none: how the word reads anywhere ("usual reading")
 };
 inline constexpr std::size_t kPatternCount = 10;
 
@@ -43,8 +43,7 @@ struct Feature {
 
 // The hash of the pattern with these parts for the homograph whose "е" spelling (a key) is
 // word: the decision list's lookup key.
-uint64_t FeatureHash(std::u16string_view word, Pattern pattern, std::u16string_view first,
-                     std::u16string_view second);
+uint64_t FeatureHash(std::u16string_view word, Pattern pattern, std::u16string_view first, std::u16string_view second);
 
 // The patterns of these surroundings, in the order of Pattern, only those that occur
 // (the endings only for words; a two-token pattern only when the first is no sentence

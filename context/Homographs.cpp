@@ -8,9 +8,11 @@ namespace {
 
 // The verbs in -знать (perfective: the "е" forms are their future) beside those in
 // -знавать (imperfective: the "ё" forms are their present), for every prefix in use.
-#define YO_ZNAT_FORMS(prefix)                                                                     \
-  Homograph{prefix u"знаем", prefix u"знаём"}, Homograph{prefix u"знаете", prefix u"знаёте"},     \
-      Homograph{prefix u"знает", prefix u"знаёт"}, Homograph{prefix u"знаешь", prefix u"знаёшь"}
+#define YO_ZNAT_FORMS(prefix)                                                                 \
+  Homograph{prefix u"знаем", prefix u"знаём"}, Homograph{prefix u"знаете", prefix u"знаёте"}, \
+      Homograph{prefix u"знает", prefix u"знаёт"}, Homograph {                                \
+    prefix u"знаешь", prefix u"знаёшь"                                                  \
+  }
 
 constexpr std::array kHomographs = {
     Homograph{u"все", u"всё", RuleSet::kAll},
@@ -43,7 +45,7 @@ constexpr std::array kHomographs = {
 
 // The prepositions that ask for the prepositional case of нём, чём, всём.
 constexpr std::array<std::u16string_view, 7> kPrepositionalPrepositions = {u"о",  u"об", u"обо", u"в",
-                                                                          u"во", u"на", u"при"};
+                                                                           u"во", u"на", u"при"};
 // The particles joined by a hyphen to a pronoun: "чем-то", "в чём-нибудь".
 constexpr std::array<std::u16string_view, 3> kPronounParticles = {u"то", u"либо", u"нибудь"};
 // The words after which все is the plural: the plural pronouns, and the plural noun most
@@ -51,7 +53,7 @@ constexpr std::array<std::u16string_view, 3> kPronounParticles = {u"то", u"л�
 constexpr std::array<std::u16string_view, 6> kPluralWords = {u"они", u"мы", u"вы", u"эти", u"те", u"люди"};
 // The words before нёбо in its set phrases.
 constexpr std::array<std::u16string_view, 5> kPalateWords = {u"мягкое", u"твердое", u"верхнее", u"мягкого",
-                                                            u"твердого"};
+                                                             u"твердого"};
 
 template <std::size_t N>
 bool IsOneOf(std::u16string_view key, const std::array<std::u16string_view, N>& words) {
@@ -150,33 +152,31 @@ const Homograph* HomographOfYo(std::u16string_view yo) {
   return it == byYo.end() ? nullptr : it->second;
 }
 
-std::optional<Decision> DecideByRules(const Homograph& homograph, const Surroundings& around,
-                                      std::u16string_view text, std::size_t begin, std::size_t end,
-                                      std::u16string_view yoWord) {
+std::optional<Decision> DecideByRules(const Homograph& homograph, const Surroundings& around, std::u16string_view text,
+                                      std::size_t begin, std::size_t end, std::u16string_view yoWord) {
   if (!around.leftPart.View().empty() || !around.rightPart.View().empty()) {
     return ByHyphenatedParts(homograph, around, text, begin, end, yoWord);
   }
   const Token& l1 = around.left[0];
   const Token& r1 = around.right[0];
   switch (homograph.rules) {
-    case RuleSet::kNone:
-      return std::nullopt;
+    case RuleSet::kNone: return std::nullopt;
     case RuleSet::kAll:
       if (IsWordKey(around.left[1], u"вот") && IsWordKey(l1, u"и") && r1.kind != TokenKind::kWord) {
-        return Decided(Choice::kYo, u"after " + Quoted(text.substr(around.left[1].begin, l1.end - around.left[1].begin)));
+        return Decided(Choice::kYo,
+                       u"after " + Quoted(text.substr(around.left[1].begin, l1.end - around.left[1].begin)));
       }
       if (r1.kind == TokenKind::kWord && IsOneOf(r1.key.View(), kPluralWords)) {
         return Decided(Choice::kYe, Before(text, r1));
       }
       return std::nullopt;
-    case RuleSet::kPrepositional:
-      return Prepositional(homograph, around, text);
+    case RuleSet::kPrepositional: return Prepositional(homograph, around, text);
     case RuleSet::kPreposition:
       // A preposition has its word after it; "перед" before a sentence end or most marks
       // may be the noun.
-      if (r1.kind == TokenKind::kWord || (r1.kind == TokenKind::kOther && (r1.key.View() == u"<num>" ||
-                                                                           r1.key.View() == u"<lat>" ||
-                                                                           r1.key.View() == u"\""))) {
+      if (r1.kind == TokenKind::kWord ||
+          (r1.kind == TokenKind::kOther &&
+           (r1.key.View() == u"<num>" || r1.key.View() == u"<lat>" || r1.key.View() == u"\""))) {
         return Decided(Choice::kYe, Before(text, r1));
       }
       return Decision{};
@@ -186,8 +186,7 @@ std::optional<Decision> DecideByRules(const Homograph& homograph, const Surround
       }
       if (homograph.ye == u"самое" && (IsWordKey(r1, u"себя") || IsWordKey(r1, u"себе"))) return Decision{};
       return Decided(Choice::kYe, u"usual reading");
-    case RuleSet::kUsualYo:
-      return Decided(Choice::kYo, u"usual reading");
+    case RuleSet::kUsualYo: return Decided(Choice::kYo, u"usual reading");
   }
   return std::nullopt;
 }

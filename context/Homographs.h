@@ -36,9 +36,8 @@ const Homograph* HomographOfYo(std::u16string_view yo);
 // a choice, undecided (the rules know the place is not clear), or nullopt when they leave
 // it to the model. A hyphenated word is never left to the model. yoWord is the
 // occurrence with its "ё", in the text's case, for the reason.
-std::optional<Decision> DecideByRules(const Homograph& homograph, const Surroundings& around,
-                                      std::u16string_view text, std::size_t begin, std::size_t end,
-                                      std::u16string_view yoWord);
+std::optional<Decision> DecideByRules(const Homograph& homograph, const Surroundings& around, std::u16string_view text,
+                                      std::size_t begin, std::size_t end, std::u16string_view yoWord);
 
 // "«" + text + "»", with every run of spaces or line breaks made one space.
 std::u16string Quoted(std::u16string_view text);

@@ -20,7 +20,6 @@ struct Place {
 
 // The place of the occurrence text[begin, end) of yoWord (the arguments of Decide); false
 // for an occurrence that Decide answers undecided whatever its context.
-bool PlaceOf(std::u16string_view text, std::size_t begin, std::size_t end, std::u16string_view yoWord,
-             Place& place);
+bool PlaceOf(std::u16string_view text, std::size_t begin, std::size_t end, std::u16string_view yoWord, Place& place);
 
 }  // namespace context

@@ -38,27 +38,20 @@ bool IsOpeningQuote(char16_t ch) {
 // The punctuation key of ch, which is no word character and no space.
 std::u16string_view PunctuationKey(char16_t ch) {
   switch (ch) {
-    case u',':
-      return u",";
-    case u';':
-      return u";";
-    case u':':
-      return u":";
+    case u',': return u",";
+    case u';': return u";";
+    case u':': return u":";
     case u'(':
     case u'[':
-    case u'{':
-      return u"(";
+    case u'{': return u"(";
     case u')':
     case u']':
-    case u'}':
-      return u")";
+    case u'}': return u")";
     case u'.':
     case u'!':
     case u'?':
-    case u'\u2026':
-      return u".";
-    case u'-':
-      return u"\u2014";
+    case u'\u2026': return u".";
+    case u'-': return u"\u2014";
     default:
       if (IsDashChar(ch)) return u"\u2014";
       if (IsOpeningQuote(ch) || IsClosingChar(ch)) return u"\"";

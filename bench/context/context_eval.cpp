@@ -143,12 +143,9 @@ bool SplitArgument(const std::string& arg, bool withPart, Text& text, std::strin
 std::string ChoiceMark(const std::optional<context::Decision>& d) {
   if (!d) return "-";
   switch (d->choice) {
-    case context::Choice::kYo:
-      return "ё";
-    case context::Choice::kYe:
-      return "е";
-    case context::Choice::kUndecided:
-      return "?";
+    case context::Choice::kYo: return "ё";
+    case context::Choice::kYe: return "е";
+    case context::Choice::kUndecided: return "?";
   }
   return "?";
 }

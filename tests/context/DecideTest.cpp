@@ -34,12 +34,9 @@ Marked Unmark(std::string_view marked) {
 
 std::string Name(Choice choice) {
   switch (choice) {
-    case Choice::kYo:
-      return "ё";
-    case Choice::kYe:
-      return "е";
-    case Choice::kUndecided:
-      return "undecided";
+    case Choice::kYo: return "ё";
+    case Choice::kYe: return "е";
+    case Choice::kUndecided: return "undecided";
   }
   return "?";
 }
@@ -203,8 +200,8 @@ TEST(DecideTest, AnySpanOfAnAwkwardTextIsDecidedOrLeftWithoutFault) {
     std::u16string yoWord = U16(yo);
     for (std::size_t begin = 0; begin <= text.size(); ++begin) {
       for (std::size_t end = begin; end <= text.size() + 1; ++end) {
-        Decision d = Decide(std::u16string_view(text).substr(0, end > text.size() ? text.size() : end), begin, end,
-                            yoWord);
+        Decision d =
+            Decide(std::u16string_view(text).substr(0, end > text.size() ? text.size() : end), begin, end, yoWord);
         EXPECT_EQ(d.choice == Choice::kUndecided, d.reason.empty()) << yo << " " << begin << " " << end;
       }
     }

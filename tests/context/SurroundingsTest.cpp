@@ -30,18 +30,18 @@ TEST(SurroundingsTest, ReadsTwoTokensOnEachSideWithinTheSentence) {
   const std::vector<Case> cases = {
       {"Мы все были там.", "<s>", "мы", "были", "там"},
       {"Все.", "(none)", "<s>", "</s>", "(none)"},
-      {"т. е. все файлы", "е", ".", "файлы", "</s>"},                // an abbreviation's dot
-      {"Конец.» Все равно", "(none)", "<s>", "равно", "</s>"},       // closing quote of the sentence before
-      {"Конец… «Все равно»", "<s>", "\"", "равно", "\""},           // an opening quote
+      {"т. е. все файлы", "е", ".", "файлы", "</s>"},              // an abbreviation's dot
+      {"Конец.» Все равно", "(none)", "<s>", "равно", "</s>"},     // closing quote of the sentence before
+      {"Конец… «Все равно»", "<s>", "\"", "равно", "\""},          // an opening quote
       {"всё это ВСЁ́ все, что", "это", "все", ",", "что"},          // upper case, stress, ё read as е
       {"Удалить\nвсе\nфайлы", "<s>", "удалить", "файлы", "</s>"},  // lines going on in lower case
       {"Удалить\nвсе\nФайлы", "<s>", "удалить", "</s>", "(none)"},
-      {"Удалить\n\nвсе файлы", "(none)", "<s>", "файлы", "</s>"},     // an empty line
+      {"Удалить\n\nвсе файлы", "(none)", "<s>", "файлы", "</s>"},  // an empty line
       {"Удалить\r\nвсе\r\nфайлы", "<s>", "удалить", "файлы", "</s>"},
       {"в 2 все — и Linux", "в", "<num>", "—", "и"},
       {"кто-то все - это", "<s>", "кто-то", "—", "это"},
       {"Что? Все (почти)", "(none)", "<s>", "(", "почти"},
-      {"что? все равно", "что", ".", "равно", "</s>"},               // no capital: the sentence goes on
+      {"что? все равно", "что", ".", "равно", "</s>"},  // no capital: the sentence goes on
   };
   for (const Case& c : cases) {
     std::u16string text = U16(c.text);
