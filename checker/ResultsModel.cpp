@@ -13,6 +13,7 @@
 #include "checker/Places.h"
 #include "platform/Utf.h"
 #include "yo/Print.h"
+#include "yolist/YoListFormat.h"
 #include "yo/Restore.h"
 
 namespace yo {
@@ -106,6 +107,30 @@ std::u16string_view FormOfHitLine(std::u16string_view line) {
   return colon == std::u16string_view::npos ? std::u16string_view() : checker::FormOfYoLine(line.substr(colon + 2));
 }
 
+// Each homograph of the ё line with its lemmas: "все (весь)"; the parts after each " — ".
+std::u16string HomographsWithLemmas(std::u16string_view yoLine) {
+  std::u16string named;
+  constexpr std::u16string_view kSeparator = yolist::kHomographSeparator16;
+  for (std::size_t at = yoLine.find(kSeparator); at != std::u16string_view::npos;) {
+    const std::size_t start = at + kSeparator.size();
+    at = yoLine.find(kSeparator, start);
+    const std::u16string_view part = yoLine.substr(start, at == std::u16string_view::npos ? at : at - start);
+    const std::u16string_view form = yolist::FormOfYoLine(part);
+    if (form.empty()) continue;
+    std::u16string lemmas;
+    for (const std::u16string_view lemma : yolist::LemmasOfYoLine(part))
+      if (!lemma.empty()) lemmas += (lemmas.empty() ? u"" : u", ") + std::u16string(lemma);
+    named += (named.empty() ? u"" : u"; ") + std::u16string(form) + (lemmas.empty() ? u"" : u" (" + lemmas + u")");
+  }
+  return named;
+}
+
+std::u16string WhyTicked(const Hit& hit) {
+  if (!hit.homograph) return u"always \u0451";
+  const std::u16string named = HomographsWithLemmas(hit.yoLine);
+  return named.empty() ? u"another \u0451 form" : u"also a word with \u0435: " + named;
+}
+
 }  // namespace
 
 Results::Results(CheckResult checked) : checked_(std::move(checked)) {
@@ -116,6 +141,7 @@ Results::Results(CheckResult checked) : checked_(std::move(checked)) {
     entry.shown.count = static_cast<int64_t>(hit.count);
     entry.shown.homographs = JoinedHomographs(hit);
     entry.shown.homograph = hit.homograph;
+    entry.shown.why = WhyTicked(hit);
     entry.shown.ticked = !hit.homograph;
   }
   std::unordered_map<std::u16string_view, std::size_t> rowOf;

@@ -33,7 +33,7 @@ namespace {
 // The places pane shows this many places of a word; a line says how many more there are.
 constexpr std::size_t kMostPlaces = 1000;
 
-enum Column { kWordColumn, kCountColumn, kYoColumn, kHomographsColumn, kColumns };
+enum Column { kWordColumn, kCountColumn, kYoColumn, kHomographsColumn, kWhyColumn, kColumns };
 
 QString FromUtf8Path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
@@ -105,6 +105,7 @@ class ResultsRowsModel : public QAbstractTableModel {
         case kCountColumn: return QString::number(row.count);
         case kYoColumn: return windows::qt::ToQString(row.yoWord);
         case kHomographsColumn: return windows::qt::ToQString(row.homographs);
+        case kWhyColumn: return windows::qt::ToQString(row.why);
         default: return {};
       }
     }
@@ -137,6 +138,7 @@ class ResultsRowsModel : public QAbstractTableModel {
       case kCountColumn: return QStringLiteral("Count");
       case kYoColumn: return QStringLiteral("ё form");
       case kHomographsColumn: return QStringLiteral("Homographs");
+      case kWhyColumn: return QStringLiteral("Why");
       default: return {};
     }
   }

@@ -22,6 +22,9 @@ struct ResultRow {
   std::u16string homographs;  // the near-homographs, ", " between them; "another ё form"
                               // when nothing names one; empty when there is none
   bool homograph = false;
+  // Why the row is ticked or not: "always ё"; "also a word with е: все (весь)", each
+  // homograph with its lemmas; "another ё form" when nothing names one.
+  std::u16string why;
   bool ticked = false;
   std::size_t places = 0;  // occurrences found in the text
 };

@@ -285,3 +285,25 @@ TEST_F(ResultsTest, AFileIsReplacedWholeAndNoTemporaryFileStays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultsTest, EachRowSaysWhyItIsTickedOrNot) {
+  WriteBytes(Path("kelmora_forms_e.txt"), FileOfLines({"всё, весь — все, весь", "ёлка, ёлка — елка, елка, елочный",
+                                                       "ёлки, ёлка", "ещё, ещё", "мёд, мёд – x"}));
+  const auto results = CheckAndShow("все елка елки еще мед\n", true);
+  const std::vector<std::pair<std::u16string, std::string>> expected = {
+      {u"все", "also a word with е: все (весь)"},
+      {u"елка", "also a word with е: елка (елка, елочный)"},
+      {u"елки", "always ё"},
+      {u"еще", "always ё"},
+      {u"мед", "another ё form"},
+  };
+  for (const auto& [word, why] : expected) {
+    const yo::ResultRow& row = results->Row(RowOf(*results, word));
+    EXPECT_EQ(Utf8(row.why), why) << Utf8(word);
+    EXPECT_EQ(row.ticked, why == "always ё") << Utf8(word);
+  }
+}
+
+}  // namespace
