@@ -42,6 +42,10 @@ struct CheckOptions {
   // word. False: the text is read as an annotated corpus (textlib/Tokenizer.h).
   bool plainText = false;
 
+  // Whether each place of a homograph is read from the words around it (context/Decide.h):
+  // the corrected copy then gives "ё" where it reads "ё", and the places' lines say why.
+  bool decideByContext = false;
+
   // How the user asks for the plain reading, as the corpus reading's hint names it.
   std::u16string plainReadingName = u"--plain";
 

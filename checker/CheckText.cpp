@@ -161,8 +161,13 @@ void WriteHitsFile(const CheckResult& result) {
 }
 
 std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place) {
+  context::Decision decision;
+  decision.choice = place.context == ContextReading::kYo   ? context::Choice::kYo
+                    : place.context == ContextReading::kYe ? context::Choice::kYe
+                                                           : context::Choice::kUndecided;
+  decision.reason = place.contextReason;
   return checker::WhereLine(shownPath, result.hits.at(place.hit), place.text, place.line != 0, place.line, place.column,
-                            place.abbreviation);
+                            place.abbreviation, decision);
 }
 
 }  // namespace yo

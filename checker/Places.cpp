@@ -226,9 +226,41 @@ std::vector<Occurrence> FindOccurrences(const std::string& textPath, const std::
   return collector.Take();
 }
 
+namespace {
+
+// How much of the text around an occurrence the decision is given: the lines either side,
+// which hold its sentence but for a sentence longer than that.
+constexpr int64_t kContextLines = 2;
+
+}  // namespace
+
+void DecideByContext(const TextImage& image, std::vector<Occurrence>& occurrences) {
+  const std::string& utf8 = image.Utf8();
+  for (Occurrence& occurrence : occurrences) {
+    const HitWord& hit = *occurrence.hit;
+    if (!hit.homograph || occurrence.letters.empty() || hit.yoWord.size() < occurrence.text.size()) continue;
+    const std::u16string_view yo = std::u16string_view(hit.yoWord).substr(hit.yoWord.size() - occurrence.text.size());
+    std::u16string lower;
+    for (const char16_t c : yo) lower += LowerUnit(c);
+    if (!context::Knows(lower)) continue;
+    const int64_t lastLine = image.PlaceOf(occurrence.letters.back()).line;
+    const std::size_t from = image.LineSpan(std::max<int64_t>(1, occurrence.line - kContextLines)).begin;
+    const std::size_t to = image.LineSpan(std::min(image.LineCount(), lastLine + kContextLines)).end;
+    if (from > occurrence.letters.front() || to < occurrence.letters.back()) continue;
+    std::u16string around =
+        platform::Utf8ToUtf16(std::string_view(utf8).substr(from, occurrence.letters.front() - from));
+    const std::size_t begin = around.size();
+    around += platform::Utf8ToUtf16(
+        std::string_view(utf8).substr(occurrence.letters.front(), to - occurrence.letters.front()));
+    occurrence.decision = context::Decide(around, begin, begin + occurrence.text.size(), yo);
+  }
+}
+
 bool IsRestored(const Occurrence& occurrence, RestoreChoice choice) {
   if (occurrence.letters.empty() || occurrence.hit->yoWord.empty()) return false;
-  if (choice == RestoreChoice::kCertain) return !occurrence.hit->homograph && !occurrence.abbreviation;
+  if (choice == RestoreChoice::kCertain)
+    return (!occurrence.hit->homograph || occurrence.decision.choice == context::Choice::kYo) &&
+           !occurrence.abbreviation;
   return !occurrence.abbreviation || occurrence.hit->withDot;
 }
 
@@ -254,11 +286,11 @@ std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, R
 
 std::string WhereLine(const std::string& path, const Occurrence& occurrence) {
   return WhereLine(path, *occurrence.hit, occurrence.text, !occurrence.letters.empty(), occurrence.line,
-                   occurrence.column, occurrence.abbreviation);
+                   occurrence.column, occurrence.abbreviation, occurrence.decision);
 }
 
 std::string WhereLine(const std::string& path, const HitWord& hit, std::u16string_view text, bool placed,
-                      int64_t lineNumber, int64_t column, bool abbreviation) {
+                      int64_t lineNumber, int64_t column, bool abbreviation, const context::Decision& decision) {
   std::u16string yo = hit.yoWord;
   if (yo.size() >= text.size()) yo = yo.substr(yo.size() - text.size());
   std::u16string line = std::u16string(text) + u" \u2192 " + (yo.empty() ? std::u16string(text) : yo);
@@ -267,6 +299,9 @@ std::string WhereLine(const std::string& path, const HitWord& hit, std::u16strin
     line += hit.homographs.size() > 1 ? u" (homographs: " : u" (homograph: ";
     for (std::size_t k = 0; k < hit.homographs.size(); ++k) line += (k > 0 ? u", " : u"") + hit.homographs[k];
     if (hit.homographs.empty()) line += u"another ё form";
+    if (decision.choice != context::Choice::kUndecided)
+      line +=
+          (decision.choice == context::Choice::kYo ? u"; context: \u0451, " : u"; context: \u0435, ") + decision.reason;
     line += u")";
   }
   if (!placed) {
@@ -304,6 +339,7 @@ void FillHits(const std::vector<std::u16string>& hitLines, const PlaceReading* r
     placed->image = std::make_unique<TextImage>(platform::ReadWholeFile(reading->textPath), reading->encoding);
     placed->occurrences =
         FindOccurrences(reading->textPath, reading->encoding, reading->options, *placed->image, placed->table, false);
+    if (reading->options.decideByContext) DecideByContext(*placed->image, placed->occurrences);
     result.places.reserve(placed->occurrences.size());
     for (const Occurrence& occurrence : placed->occurrences) {
       yo::Place place;
@@ -313,6 +349,10 @@ void FillHits(const std::vector<std::u16string>& hitLines, const PlaceReading* r
       place.line = occurrence.line;
       place.column = occurrence.column;
       place.abbreviation = occurrence.abbreviation;
+      place.context = occurrence.decision.choice == context::Choice::kYo   ? yo::ContextReading::kYo
+                      : occurrence.decision.choice == context::Choice::kYe ? yo::ContextReading::kYe
+                                                                           : yo::ContextReading::kUndecided;
+      place.contextReason = occurrence.decision.reason;
       result.places.push_back(std::move(place));
     }
   }

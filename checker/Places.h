@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "checker/CheckOptions.h"
+#include "context/Decide.h"
 #include "yo/Check.h"
 #include "checker/HitsFile.h"
 #include "checker/Restore.h"
@@ -48,7 +49,13 @@ struct Occurrence {
   int64_t column = 0;                //    the text does not have side by side)
   std::vector<std::size_t> letters;  // offset in the image's UTF-8 of each code unit of text
   bool abbreviation = false;         // followed by "." and in the list of abbreviations
+  // For a homograph, its reading here from the words around it (DecideByContext).
+  context::Decision decision;
 };
+
+// Decides every placed occurrence of a homograph hit from the words around it in image
+// (context/Decide.h); the others stay undecided.
+void DecideByContext(const TextImage& image, std::vector<Occurrence>& occurrences);
 
 // Every occurrence of a hit word in the text, in text order. The text is read as the check
 // read it: textPath with options (the plain or the corpus reading, split at hyphens or
@@ -61,7 +68,8 @@ std::vector<Occurrence> FindOccurrences(const std::string& textPath, const std::
 
 // Which occurrences the corrected copy changes.
 enum class RestoreChoice {
-  kCertain,  // every hit without a homograph, abbreviations left alone
+  kCertain,  // every hit without a homograph, and every homograph the context decided "ё";
+             // abbreviations left alone
   kListed,   // every hit of the hits file, abbreviations only when listed with their dot
 };
 bool IsRestored(const Occurrence& occurrence, RestoreChoice choice);
@@ -81,6 +89,6 @@ std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, R
 std::string WhereLine(const std::string& path, const Occurrence& occurrence);
 // The same line from a hit and the parts of its place.
 std::string WhereLine(const std::string& path, const HitWord& hit, std::u16string_view text, bool placed, int64_t line,
-                      int64_t column, bool abbreviation);
+                      int64_t column, bool abbreviation, const context::Decision& decision = {});
 
 }  // namespace checker

@@ -22,6 +22,7 @@ CheckOptions OptionsOf(const yo::CheckRequest& request, const std::atomic<bool>&
   options.askEncoding = request.askEncoding;
   options.wordsInMemory = options.wordsInMemory || request.wordsInMemory;
   options.refuseExistingHitsFile = request.hitsFile;
+  options.decideByContext = request.decideByContext;
   options.reporter = &reporter;
   return options;
 }

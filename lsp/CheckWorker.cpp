@@ -45,6 +45,9 @@ Checked CheckThroughLibrary(const CheckJob& job, std::string_view document, std:
   request.yoListPath = job.listPath;
   request.reading = job.corpusReading ? yo::Reading::kCorpus : yo::Reading::kPlain;
   request.splitAtHyphen = job.splitAtHyphen;
+  // Every homograph is the user's to decide in the editor; its reading from the context is
+  // not offered here yet.
+  request.decideByContext = false;
   // The protocol gives every document as UTF-8.
   request.encoding = "UTF-8";
   request.plainReadingName = u"the setting \"reading\": \"plain\"";

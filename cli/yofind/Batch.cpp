@@ -41,6 +41,7 @@ struct Options {
   std::vector<std::string> texts;
   bool where = false;                      // print the place of every occurrence of every hit
   bool restore = false;                    // write the corrected copy, certain hits only
+  bool noContext = false;                  // leave every homograph to the user
   std::optional<std::string> restoreFrom;  // ... or the hits this file lists
 };
 
@@ -202,6 +203,7 @@ int CheckTexts(const Options& options) {
   request.reading = options.plain ? yo::Reading::kPlain : yo::Reading::kCorpus;
   request.splitAtHyphen = !options.keepHyphenated;
   request.encoding = options.encoding;
+  request.decideByContext = !options.noContext;
   if (ChecksAtOnce(options)) {
     if (noteInstalledList && std::any_of(options.texts.begin(), options.texts.end(), isThere))
       PrintLine(stderr, "Using the default ё-form list " + yoListPath);
@@ -270,7 +272,10 @@ const char* UsageText() {
          "  --where            after the hits file, print the place of every occurrence\n"
          "                     of every hit: TEXT:LINE:COLUMN: WORD → ЁWORD\n"
          "  --restore          also write TEXT's base name + \"_yo.txt\": TEXT with \"ё\"\n"
-         "                     put back in every hit that has no homograph\n"
+         "                     put back in every hit that has no homograph, and at each\n"
+         "                     place of a homograph that the words around it read as \"ё\"\n"
+         "  --no-context       read no homograph from the words around it: --where shows\n"
+         "                     no reading, --restore leaves every homograph alone\n"
          "  --restore-from HITS\n"
          "                     write the \"_yo.txt\" copy with \"ё\" put back in exactly\n"
          "                     the words that the hits file HITS lists (no check is run)\n"
@@ -307,6 +312,8 @@ int BatchMain(int argc, char** argv) {
       options.where = true;
     } else if (arg == "--restore") {
       options.restore = true;
+    } else if (arg == "--no-context") {
+      options.noContext = true;
     } else if (arg == "--restore-from") {
       if (i + 1 >= argc) return UsageError("--restore-from needs a HITS file");
       options.restoreFrom = argv[++i];

@@ -92,10 +92,17 @@ struct CheckRequest {
   // is refused before the text is read.
   bool hitsFile = true;
 
+  // Whether each place of a homograph is read from the words around it (FindPlaces): "ё",
+  // "е" or undecided, with the reason; a sure corrected copy then also gives "ё" where the
+  // reading is "ё". Off: every homograph is left to the user, as before.
+  bool decideByContext = true;
+
   // Whether the result also holds the words the text writes with "ё" in the wrong place
   // (Бёрёза, бёреза for берёза; the text is read once more for its words with "ё").
   bool findMisplacedYo = false;
 };
+
+enum class ContextReading { kUndecided, kYo, kYe };
 
 // One occurrence of a hit word in the text.
 struct Place {
@@ -105,6 +112,10 @@ struct Place {
   int64_t column = 0;         //    from pieces the text does not have side by side); column in
                               //    code points from 1
   bool abbreviation = false;  // followed by "." and in the list of abbreviations
+  // For a homograph with CheckRequest::decideByContext: its reading here from the words
+  // around it, and why ("after «в»", "before «равно»"); the reason is empty when undecided.
+  ContextReading context = ContextReading::kUndecided;
+  std::u16string contextReason;
 };
 
 // One word of the text that the ё-form list has with "ё".

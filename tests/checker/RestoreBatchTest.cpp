@@ -154,3 +154,40 @@ TEST(MisplacedYo, IsPlacedAndCorrectedButNotInTheHitsFile) {
     EXPECT_EQ(folder.Read("t_hits.txt"), plainHits);
   }
 }
+
+// A homograph read from the words around it: --restore gives "ё" where the context reads
+// "ё", --where says how and why; --no-context leaves every homograph as before.
+TEST(HomographInContext, IsRestoredWhereTheContextReadsYoAndLeftElsewhere) {
+  struct Case {
+    std::string text;
+    std::string copy;         // with the context
+    std::string whereReason;  // the first place's note after "homograph: все"
+  };
+  const std::vector<Case> cases = {
+      {"Это все равно.\n", "Это всё равно.\n", "; context: ё, after «Это»"},
+      {"Вот и все.\n", "Вот и всё.\n", "; context: ё, after «Вот и»"},
+      {"Все люди ушли.\n", "Все люди ушли.\n", "; context: е, before «люди»"},
+      {"ВСЁ-ТАКИ ВСЕ РАВНО.\n", "ВСЁ-ТАКИ ВСЁ РАВНО.\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const test_support::CaseFolder folder;
+    folder.Write("kelmora_forms_e.txt", Utf8File({"всё, весь — все, весь"}));
+    folder.Write("t.txt", c.text);
+    const auto run = [&](const std::string& args) {
+      const std::string command = "cd '" + folder.Work() + "' && TMPDIR='" + folder.Tmp() + "' '" YOFIND_EXE "' " +
+                                  args + " >'" + folder.Root() + "/out' 2>/dev/null";
+      return std::system(command.c_str());
+    };
+    ASSERT_EQ(run("--plain --where --restore t.txt"), 0);
+    EXPECT_EQ(folder.Read("t_yo.txt"), c.copy);
+    const std::string where = test_support::ReadBytes(folder.Root() + "/out");
+    if (!c.whereReason.empty())
+      EXPECT_NE(where.find("(homograph: все" + c.whereReason + ")"), std::string::npos) << where;
+    std::remove((folder.Work() + "/t_hits.txt").c_str());
+    std::remove((folder.Work() + "/t_yo.txt").c_str());
+    ASSERT_EQ(run("--plain --no-context --where --restore t.txt"), 0);
+    EXPECT_EQ(folder.Read("t_yo.txt"), c.text);
+    EXPECT_EQ(test_support::ReadBytes(folder.Root() + "/out").find("context"), std::string::npos);
+  }
+}

@@ -66,6 +66,7 @@ class FindingsOfACheck : public ::testing::Test {
     request.yoListPath = list_;
     request.reading = yo::Reading::kPlain;
     request.splitAtHyphen = split;
+    request.decideByContext = false;  // as the server asks
     request.wordsInMemory = true;
     request.hitsFile = false;
     request.workFolder = folder_.Root();
