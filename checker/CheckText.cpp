@@ -54,9 +54,11 @@ class TextFile {
 // The true count of each hit word, from the check's counted words (the hit lines' count
 // column keeps only the last 8 digits).
 void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& result) {
+  // A misplaced ё's word is not among them (it has no "е"): its lines' count stays.
   std::unordered_map<std::u16string_view, Hit*> byWord;
-  for (Hit& hit : result.hits) byWord.emplace(hit.word, &hit);
-  for (Hit& hit : result.hits) hit.count = 0;
+  for (Hit& hit : result.hits)
+    if (!hit.misplacedYo) byWord.emplace(hit.word, &hit);
+  for (auto& [word, hit] : byWord) hit->count = 0;
   for (const checker::CountedWord& word : counted) {
     const auto found = byWord.find(word.word);
     if (found != byWord.end()) found->second->count += word.count;

@@ -146,6 +146,22 @@ TEST_F(LibraryTest, ATextInMemoryIsNamedInMessagesByItsNameNotByItsCopy) {
   EXPECT_TRUE(Listing(PrivateTemp()).empty());
 }
 
+TEST_F(LibraryTest, AMisplacedYoIsAHitOfItsOwnWithItsCountOutsideTheHitsFile) {
+  yo::CheckRequest request = Request(yo::Reading::kPlain);
+  request.textPath = Path("t.txt");
+  request.text = "Ёлка, ёлка и Ёлка. Мёд ещё мед.\n";  // ё in the wrong place: none here
+  request.findMisplacedYo = true;
+  EXPECT_TRUE(yo::CheckText(request, platform::OutletReporter()).misplacedYoLines.empty());
+  Write("kelmora_forms_e.txt", FileOfLines({"берёза, берёза"}));
+  request.text = "Бёрёза бёрёза Бёрёза\n";
+  const yo::CheckResult result = yo::CheckText(request, platform::OutletReporter());
+  EXPECT_TRUE(result.hitLines.empty());
+  ASSERT_EQ(result.hits.size(), 2u);
+  EXPECT_TRUE(result.hits[0].misplacedYo);
+  EXPECT_EQ(Utf8(result.hits[0].yoWord) + " " + std::to_string(result.hits[0].count), "берёза 1");
+  EXPECT_EQ(Utf8(result.hits[1].yoWord) + " " + std::to_string(result.hits[1].count), "Берёза 2");
+}
+
 TEST_F(LibraryTest, EachHitHasItsCountAndItsHitsFileLine) {
   yo::CheckRequest request = Request(yo::Reading::kPlain);
   request.textPath = Path("t.txt");
