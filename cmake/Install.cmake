@@ -61,9 +61,8 @@ string(CONCAT yo_copyright_text
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: yotools\n"
     "Comment: The default ё-form list, share/yofind/kelmora_forms_e.txt, is made at build\n"
-    " time by lexpand from ${yo_sources_named}: a modified version of\n"
-    " their word lists, converted into the forms of their words written with ё, each\n"
-    " with its homographs.\n")
+    " time by lexpand from ${yo_sources_named}, whose words it lists\n"
+    " as the forms written with ё, each with its homographs: a modified version of them.\n")
 if(YO_EYO_DICTIONARY_DIR)
   file(READ ${YO_EYO_KERNEL_DIR}/LICENSE yo_eyo_license)
   string(REGEX MATCH "Copyright \\(c\\) [^\n]*" yo_eyo_holder "${yo_eyo_license}")
