@@ -6,8 +6,10 @@
 #include <system_error>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "converter/HunspellDictionary.h"
+#include "converter/YoDictionary.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Utf.h"
@@ -47,12 +49,34 @@ bool TakeUpTo(char separator, std::string_view line, std::size_t& pos, std::stri
   return true;
 }
 
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+// A form as the forms list holds it: without the blanks around it.
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // Writes the work lines of one dictionary line, reusing its buffers between lines.
 class EntryExpander {
  public:
-  EntryExpander(platform::Utf8LineWriter& out, yo::Reporter& reporter) : out_(out), reporter_(reporter) {}
+  EntryExpander(platform::Utf8LineWriter& out, yo::Reporter& reporter, const YoWords* yoWords)
+      : out_(out), reporter_(reporter), yoWords_(yoWords) {}
 
   std::size_t Entries() const { return entries_; }
+
+  // The work lines of the ё-dictionaries' words that no dictionary line gave as a form.
+  void WriteYoWordsNotGiven() {
+    if (yoWords_ == nullptr) return;
+    for (const std::string_view word : yoWords_->Words()) {
+      if (given_.count(word)) continue;
+      work_.assign(word);
+      work_ += ", ";
+      work_ += word;
+      out_.WriteUtf8Line(work_);
+    }
+  }
 
   // line: valid UTF-8.
   void Expand(std::string_view line) {
@@ -132,13 +156,22 @@ class EntryExpander {
   void Write(const Pieces&... pieces) {
     work_.clear();
     (work_.append(std::string_view(pieces)), ...);
+    if (yoWords_ != nullptr) NoteGiven(TrimBlanks(work_));
     work_ += ", ";
     work_ += lemma_;
     out_.WriteUtf8Line(work_);
   }
 
+  void NoteGiven(std::string_view form) {
+    if (!HasYoLetter(form)) return;  // every word of a ё-dictionary has one
+    const std::string_view word = yoWords_->Find(form);
+    if (!word.empty()) given_.insert(word);
+  }
+
   platform::Utf8LineWriter& out_;
   yo::Reporter& reporter_;
+  const YoWords* yoWords_;
+  std::unordered_set<std::string_view> given_;  // the ё-dictionaries' words given as forms
   std::size_t entries_ = 0;
   std::string_view lemma_;
   std::string_view form_;
@@ -148,13 +181,13 @@ class EntryExpander {
 }  // namespace
 
 std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
-                             yo::Reporter& reporter, const std::string& encoding) {
+                             yo::Reporter& reporter, const std::string& encoding, const YoWords* yoWords) {
   if (IsHunspellDictionary(dictionaryPath)) {
     // Its affix file is read and the dictionary opened before the work file is touched.
     HunspellDictionary dictionary(dictionaryPath, encoding);
     platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
     workFile.WriteBehind();
-    EntryExpander expander(workFile, reporter);
+    EntryExpander expander(workFile, reporter, yoWords);
     std::string entry;
     reporter.BeginStage(yo::Stage::Reading, 0);  // its size in entries is not known
     while (dictionary.NextEntry(entry)) {
@@ -162,6 +195,7 @@ std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::strin
       expander.Expand(entry);
     }
     dictionary.Close();
+    expander.WriteYoWordsNotGiven();
     workFile.Commit();
     return expander.Entries();
   }
@@ -169,7 +203,7 @@ std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::strin
   platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary, encoding);
   platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
   workFile.WriteBehind();
-  EntryExpander expander(workFile, reporter);
+  EntryExpander expander(workFile, reporter, yoWords);
   std::string_view bytes;
   std::string repaired;
   std::error_code ignored;  // the size only scales the progress bar
@@ -183,6 +217,7 @@ std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::strin
     reporter.SetDone(read);
   }
   dictionary.Close();
+  expander.WriteYoWordsNotGiven();
   workFile.Commit();
   return expander.Entries();
 }

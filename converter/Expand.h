@@ -8,6 +8,8 @@
 
 namespace converter {
 
+class YoWords;
+
 // Reads the dictionary at dictionaryPath line by line (a hunspell ".dic" with its ".aff"
 // beside it as the lemmas and forms its affix rules give, see HunspellDictionary.h) and
 // writes the work file at workFilePath (replacing any file there), reporting a message for
@@ -18,7 +20,13 @@ namespace converter {
 // for its bytes as they stand (a hunspell pair: empty for the encoding of its SET line).
 // The stage is Reading, of the dictionary's bytes (a hunspell pair: of unknown size); the
 // bytes read are reported and the cancel polled at every line (every entry of a hunspell pair).
+//
+// yoWords, when given: the words of the ё-dictionaries merged into the conversion. After the
+// dictionary's work lines come those of the words it does not give as forms, each "word, word"
+// (the word its own lemma, as a lemma's own form is in a dictionary of lemmas and forms), once
+// each, in the order of yoWords; a word the dictionary gives has only the dictionary's lemmas.
 std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
-                             yo::Reporter& reporter, const std::string& encoding = {});
+                             yo::Reporter& reporter, const std::string& encoding = {},
+                             const YoWords* yoWords = nullptr);
 
 }  // namespace converter

@@ -9,6 +9,7 @@
 #include "converter/Expand.h"
 #include "converter/FormsList.h"
 #include "converter/HunspellDictionary.h"
+#include "converter/YoDictionary.h"
 #include "converter/YoLines.h"
 #include "platform/Encodings.h"
 #include "platform/Errors.h"
@@ -75,22 +76,57 @@ std::optional<std::string> Choose(const yo::ListChooser& chooser, const std::str
   return path;
 }
 
+// The files a conversion reads: the dictionary, then each ё-dictionary.
+std::vector<std::string> InputsOf(const yo::ConvertRequest& request) {
+  std::vector<std::string> inputs{request.dictionaryPath};
+  for (const yo::YoDictionary& yoDictionary : request.yoDictionaries) inputs.push_back(yoDictionary.path);
+  return inputs;
+}
+
+void RefuseInputsAsOutput(const std::vector<std::string>& inputs, const std::string& output, const char* role) {
+  for (const std::string& input : inputs) RefuseDictionaryAsOutput(input, output, role);
+}
+
+// The words of every ё-dictionary of the request, read in the order given.
+YoWords ReadYoDictionaries(const yo::ConvertRequest& request, yo::Reporter& reporter) {
+  YoWords words;
+  if (request.yoDictionaries.empty()) return words;
+  reporter.BeginStage(yo::Stage::Reading, 0);
+  for (const yo::YoDictionary& yoDictionary : request.yoDictionaries)
+    platform::WithMemoryFor("read the ё-dictionary " + yoDictionary.path, [&] {
+      ReadYoDictionary(yoDictionary.path, yoDictionary.certainty, words, reporter);
+    });
+  return words;
+}
+
+// The ё lines of the forms list at path: with ё-dictionaries, by what they say of the forms.
+MergedYoLines YoLinesOf(const std::string& path, const yo::ConvertRequest& request, const YoWords& yoWords) {
+  if (request.yoDictionaries.empty()) return MergedYoLines{CollectYoLines(path), 0};
+  const MainDictionary main =
+      IsHunspellDictionary(request.dictionaryPath) ? MainDictionary::kHunspell : MainDictionary::kLemmasAndForms;
+  return CollectYoLines(path, yoWords, main);
+}
+
 yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& workFiles, yo::Reporter& reporter,
                           std::optional<WorkFolderLocks>& locks, bool& workFilesBegun) {
   yo::ConvertResult result;
   const std::string& dictionary = request.dictionaryPath;
-  if (!platform::FileExists(dictionary)) throw platform::FileSubjectError(dictionary, "File does not exist.");
+  const std::vector<std::string> inputs = InputsOf(request);
+  for (const std::string& input : inputs)
+    if (!platform::FileExists(input)) throw platform::FileSubjectError(input, "File does not exist.");
   locks.emplace(workFiles);
-  RefuseDictionaryAsWorkFile(dictionary, workFiles);
+  for (const std::string& input : inputs) RefuseDictionaryAsWorkFile(input, workFiles);
   // Paths known ahead are taken, and checked, before anything is written.
   const bool ahead = !request.chooseFormsList && !request.chooseYoList;
   std::optional<std::string> formsList, yoList;
   if (ahead) {
     formsList = request.formsListPath;
     yoList = request.yoListPath;
-    RefuseDictionaryAsOutput(dictionary, *formsList, "forms list");
-    RefuseDictionaryAsOutput(dictionary, *yoList, "ё-form list");
+    RefuseInputsAsOutput(inputs, *formsList, "forms list");
+    RefuseInputsAsOutput(inputs, *yoList, "ё-form list");
   }
+  // A faulty ё-dictionary ends the run before the work files are touched.
+  const YoWords yoWords = ReadYoDictionaries(request, reporter);
 
   // A hunspell dictionary names its encoding in its affix file; only one asked for replaces it.
   const std::string encoding =
@@ -100,7 +136,8 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
   workFilesBegun = true;
   result.expandedWorkFile = workFiles.expanded;
   result.lemmas = platform::WithMemoryFor("expand the dictionary " + dictionary, [&] {
-    return ExpandDictionary(dictionary, workFiles.expanded, reporter, encoding);
+    return ExpandDictionary(dictionary, workFiles.expanded, reporter, encoding,
+                            request.yoDictionaries.empty() ? nullptr : &yoWords);
   });
   result.sortedWorkFile = workFiles.sorted;
   result.workLines = platform::WithMemoryFor("sort the work file " + workFiles.expanded,
@@ -110,7 +147,7 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
   reporter.BeginStage(yo::Stage::Waiting, 0);
   if (!ahead) formsList = Choose(request.chooseFormsList, request.formsListPath);
   if (!formsList) return result;
-  RefuseDictionaryAsOutput(dictionary, *formsList, "forms list");
+  RefuseInputsAsOutput(inputs, *formsList, "forms list");
   // Where the paths are known ahead, the forms list is finished but kept aside until the
   // ё-form list is finished too; then both are moved into place together, so an interrupted
   // run never leaves a new forms list beside an old ё-form list. A window's user sees the
@@ -123,8 +160,9 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
   workFilesBegun = false;  // both are complete from here on, and stay
   if (!ahead) forms.Commit();
   reporter.BeginStage(yo::Stage::Merging, 0);
-  const std::vector<std::string> yoLines = platform::WithMemoryFor(
-      "collect the ё forms of the forms list " + *formsList, [&] { return CollectYoLines(forms.FinishedPath()); });
+  const MergedYoLines merged = platform::WithMemoryFor("collect the ё forms of the forms list " + *formsList,
+                                                       [&] { return YoLinesOf(forms.FinishedPath(), request, yoWords); });
+  const std::vector<std::string>& yoLines = merged.lines;
 
   // A ё-form list that is not chosen, refused or fails leaves the forms list written, as a
   // forms list has always been written before the ё-form list was asked for.
@@ -137,7 +175,7 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
       forms.Commit();
       return result;
     }
-    RefuseDictionaryAsOutput(dictionary, *yoList, "ё-form list");
+    RefuseInputsAsOutput(inputs, *yoList, "ё-form list");
     out.emplace(*yoList, platform::WriteMode::ReplaceWhenDone);
     reporter.BeginStage(yo::Stage::Writing, yoLines.size());
     platform::WithMemoryFor("write the ё-form list " + *yoList, [&] {
@@ -164,6 +202,7 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
   result.yoListPath = *yoList;
   result.yoListBytes = SizeOf(*yoList);
   result.yoForms = yoLines.size();
+  result.leftOutYoForms = merged.leftOut;
   return result;
 }
 

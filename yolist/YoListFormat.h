@@ -6,7 +6,10 @@
 //
 // the form's own forms-list line (the form, then ", " and each of its lemmas), then, for
 // each of its homographs (the forms beside it in the forms list with the same letters once
-// "ё" is read as "е"), " — " and that form's forms-list line. An editor may mark a line by
+// "ё" is read as "е"), " — " and that form's forms-list line. A homograph that no dictionary
+// gives as a form (the е-spelling of a word an unsure ё-dictionary lists) is its form alone:
+//
+//   тёмно, тёмно — темно An editor may mark a line by
 // hand with U+2013 EN DASH anywhere in it: every word that matches its form is then a hit,
 // one written with "ё" too.
 //

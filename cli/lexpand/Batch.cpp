@@ -27,6 +27,7 @@ class StderrReporter final : public yo::Reporter {
 void PrintUsage(std::FILE* out, bool windowAvailable) {
   std::fprintf(out,
                "Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
+               "       lexpand [--sure FILE]... [--unsure FILE]... DICTIONARY FORMS_LIST YO_LIST\n"
                "       lexpand --help | --version\n");
   if (windowAvailable)
     std::fprintf(out, "       lexpand            (opens the converter's window)\n");
@@ -44,6 +45,20 @@ void PrintHelp(bool windowAvailable) {
       "(for example /usr/share/hunspell/ru_RU.dic): each stem is read as a lemma whose forms\n"
       "are the stem and every form its affix flags generate.\n"
       "\n"
+      "--sure and --unsure merge ё-dictionaries into the conversion (eyo-kernel's safe.txt\n"
+      "and not_safe.txt are two): UTF-8 files of one entry a line, a word with \"ё\" or a\n"
+      "stem and its endings, stem(ending|...) (берёз(|а|ой): берёз, берёза, берёзой); \"#\"\n"
+      "starts a comment. A capitalised entry is a name, for capitalised words only; a\n"
+      "lower-case one is for both cases, unless it begins with \"_\". Their words join\n"
+      "FORMS_LIST (a word no other dictionary gives, as its own lemma). In YO_LIST a form\n"
+      "that a sure ё-dictionary lists has no homograph, unless an unsure one lists it too\n"
+      "or DICTIONARY, of lemmas and forms, gives its е-spelling; one that an unsure\n"
+      "ё-dictionary lists has its е-spelling as a homograph. The е-spellings a hunspell\n"
+      "DICTIONARY gives beside these words are not homographs, and the ё forms only it\n"
+      "gives are left out when malformed: with two ё, or a form of the same stem that a\n"
+      "ё-dictionary knows with a vowel ending after its ё (включёна beside включён); their\n"
+      "number is printed when not 0.\n"
+      "\n"
       "The work files workfile1.txt and workfile2.txt are written to the current directory\n"
       "and left there. Each notice or warning is printed as one line to standard error and\n"
       "the run goes on. FORMS_LIST and YO_LIST replace existing files only once complete;\n"
@@ -54,6 +69,10 @@ void PrintHelp(bool windowAvailable) {
       "                   UTF-16, ...: any ICU knows); without it the dictionary is\n"
       "                   read as UTF-8, or as UTF-16 when it starts with a UTF-16\n"
       "                   mark, and one that is plainly not UTF-8 is refused\n"
+      "  --sure FILE      also read FILE, a ё-dictionary whose words are always\n"
+      "                   written with \"ё\" (may be given more than once)\n"
+      "  --unsure FILE    also read FILE, a ё-dictionary whose words may also be\n"
+      "                   written with \"е\", as other words (may be given more than once)\n"
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"
       "\n"
@@ -61,7 +80,8 @@ void PrintHelp(bool windowAvailable) {
       "is printed to standard error), 2 for wrong arguments.\n");
 }
 
-int RunWithPaths(const std::vector<std::string>& paths, const std::string& encoding) {
+int RunWithPaths(const std::vector<std::string>& paths, const std::string& encoding,
+                 const std::vector<yo::YoDictionary>& yoDictionaries) {
   StderrReporter reporter;
   yo::StartCollation(reporter);
   yo::ConvertRequest request;
@@ -69,12 +89,16 @@ int RunWithPaths(const std::vector<std::string>& paths, const std::string& encod
   request.formsListPath = paths[1];
   request.yoListPath = paths[2];
   request.encoding = encoding;
+  request.yoDictionaries = yoDictionaries;
   int status = 0;
   try {
     // With both paths given no list is left unchosen, so a run that returns is finished.
-    if (!yo::ConvertDictionary(request, reporter).finished) {
+    const yo::ConvertResult result = yo::ConvertDictionary(request, reporter);
+    if (!result.finished) {
       std::fprintf(stderr, "The conversion was not finished.\n");
       status = 1;
+    } else if (result.leftOutYoForms > 0) {
+      std::fprintf(stderr, "Malformed ё forms left out of the ё-form list: %zu\n", result.leftOutYoForms);
     }
   } catch (const yo::FileSubjectError& error) {
     std::fprintf(stderr, "%s: %s\n", error.Subject().c_str(), error.what());
@@ -85,6 +109,25 @@ int RunWithPaths(const std::vector<std::string>& paths, const std::string& encod
   }
   yo::StopCollation();
   return status;
+}
+
+enum class Taken { kNone, kTaken, kMissingValue };
+
+// Takes the option name with its value from the front of args: "NAME VALUE" or "NAME=VALUE".
+// kMissingValue: NAME is the last argument.
+Taken TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value) {
+  if (args.empty()) return Taken::kNone;
+  const std::string& arg = args[0];
+  if (arg == name) {
+    if (args.size() < 2) return Taken::kMissingValue;
+    value = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+    return Taken::kTaken;
+  }
+  if (arg.rfind(name + "=", 0) != 0) return Taken::kNone;
+  value = arg.substr(name.size() + 1);
+  args.erase(args.begin());
+  return Taken::kTaken;
 }
 
 }  // namespace
@@ -99,22 +142,44 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     std::printf("lexpand %s\n", platform::kVersion);
     return 0;
   }
-  // "--encoding NAME" (or "--encoding=NAME") may come first.
+  // Before the paths: "--encoding NAME" once, and any number of "--sure FILE" and
+  // "--unsure FILE", in any order (each also as "--option=VALUE").
   std::string encoding;
-  if (!args.empty() && (args[0] == "--encoding" || args[0].rfind("--encoding=", 0) == 0)) {
-    if (args[0] == "--encoding" && args.size() < 2) {
+  bool encodingGiven = false;
+  std::vector<yo::YoDictionary> yoDictionaries;
+  for (;;) {
+    std::string value;
+    // A second "--encoding" is no option here, as it has never been: the usage follows.
+    Taken taken = encodingGiven ? Taken::kNone : TakeOption(args, "--encoding", value);
+    if (taken == Taken::kMissingValue) {
       std::fprintf(stderr, "lexpand: --encoding needs a NAME\nTry 'lexpand --help' for more information.\n");
       return 2;
     }
-    encoding = args[0] == "--encoding" ? args[1] : args[0].substr(11);
-    args.erase(args.begin(), args.begin() + (args[0] == "--encoding" ? 2 : 1));
-    if (!platform::IsKnownEncoding(encoding)) {
-      std::fprintf(stderr,
-                   "lexpand: unknown encoding \"%s\" (ICU has no converter by that name)\n"
-                   "Try 'lexpand --help' for more information.\n",
-                   encoding.c_str());
+    if (taken == Taken::kTaken) {
+      encodingGiven = true;
+      encoding = value;
+      if (!platform::IsKnownEncoding(encoding)) {
+        std::fprintf(stderr,
+                     "lexpand: unknown encoding \"%s\" (ICU has no converter by that name)\n"
+                     "Try 'lexpand --help' for more information.\n",
+                     encoding.c_str());
+        return 2;
+      }
+      continue;
+    }
+    const char* option = "--sure";
+    taken = TakeOption(args, option, value);
+    if (taken == Taken::kNone) {
+      option = "--unsure";
+      taken = TakeOption(args, option, value);
+    }
+    if (taken == Taken::kNone) break;
+    if (taken == Taken::kMissingValue) {
+      std::fprintf(stderr, "lexpand: %s needs a FILE\nTry 'lexpand --help' for more information.\n", option);
       return 2;
     }
+    yoDictionaries.push_back(
+        {value, option == std::string_view("--sure") ? yo::YoCertainty::kSure : yo::YoCertainty::kUnsure});
   }
   // "--" ends the options, for paths that begin with "-".
   const bool endOfOptions = !args.empty() && args[0] == "--";
@@ -127,7 +192,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     std::fprintf(stderr, "Try 'lexpand --help' for more information.\n");
     return 2;
   }
-  return RunWithPaths(args, encoding);
+  return RunWithPaths(args, encoding, yoDictionaries);
 }
 
 }  // namespace converter

@@ -1,12 +1,13 @@
 #pragma once
-// The dictionary conversion: a dictionary of lemmas and forms in, the sorted forms list and
-// the ё-form list out. A front end fills a request, passes its reporter and shows the result;
+// The dictionary conversion: a dictionary of lemmas and forms (and any number of
+// ё-dictionaries) in, the sorted forms list and the ё-form list out. A front end fills a request, passes its reporter and shows the result;
 // the conversion prints nothing, asks nothing of its own and never ends the program.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "yo/Reporter.h"
 
@@ -16,12 +17,30 @@ namespace yo {
 // once the files before it are written): the path, or nothing when the user cancelled.
 using ListChooser = std::function<std::optional<std::string>()>;
 
+// How a ё-dictionary is read: its words are always written with "ё" (sure), or each may also
+// be written with "е", as another word (unsure).
+enum class YoCertainty { kSure, kUnsure };
+
+// A ё-dictionary of a conversion: a list of words written with "ё" in the notation
+// stem(ending|ending|…), one entry a line (converter/YoDictionary.h), read as UTF-8.
+struct YoDictionary {
+  std::string path;
+  YoCertainty certainty = YoCertainty::kSure;
+};
+
 struct ConvertRequest {
   // The dictionary: a text of one lemma a line, "lemma#form,form,..." (a form given as an
   // ending, "-ку", is joined to its stem for a few known lemmas); or, when the path ends in
   // ".dic", a hunspell dictionary with its ".aff" beside it, each stem a lemma whose forms
   // are the stem and every form its affix flags generate.
   std::string dictionaryPath;
+
+  // ё-dictionaries merged into the conversion, each read before the dictionary. Their words
+  // join the forms list, those the dictionary does not give each with itself as its lemma;
+  // what they say decides the homographs of the ё forms they know, and which forms only a
+  // hunspell dictionary gives are left out of the ё-form list as malformed (see
+  // converter/YoLines.h). None: the conversion of the dictionary alone, as it has always been.
+  std::vector<YoDictionary> yoDictionaries;
 
   // The forms list (every form once with its lemmas, in collation order) and the ё-form
   // list (yolist/YoListFormat.h), each replacing a file there only once it is complete. A
@@ -58,6 +77,7 @@ struct ConvertResult {
   std::string yoListPath;
   uint64_t yoListBytes = 0;
   std::size_t yoForms = 0;  // lines of the ё-form list: one per form with "ё"
+  std::size_t leftOutYoForms = 0;  // malformed ё forms left out of the ё-form list
 };
 
 // Converts request.dictionaryPath: expands it into the first work file, sorts that into the
@@ -77,9 +97,10 @@ struct ConvertResult {
 // its list or of the one after it (a forms list already chosen is written).
 //
 // Throws yo::FileSubjectError ("File does not exist.", naming the dictionary) when there is
-// no dictionary; yo::Error when another conversion holds the work folder, when the dictionary
-// is a work file or a list, is not in its encoding or is a faulty hunspell dictionary, or when
-// memory runs out; yo::IoError when a file cannot be read or written. yo::Cancelled once the
+// no dictionary or no ё-dictionary given; yo::Error when another conversion holds the work
+// folder, when the dictionary or a ё-dictionary is a work file or a list, when the dictionary
+// is not in its encoding or is a faulty hunspell dictionary, when a ё-dictionary has a faulty
+// line (naming its file and line), or when memory runs out; yo::IoError when a file cannot be read or written. yo::Cancelled once the
 // reporter asks to stop: the list being written replaces nothing and the work files are
 // removed (a forms list finished before stays, with its work files).
 ConvertResult ConvertDictionary(const ConvertRequest& request, Reporter& reporter);

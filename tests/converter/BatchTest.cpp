@@ -73,4 +73,64 @@ TEST_F(LexpandBatch, WrongArgumentsPrintTheUsageAndExitWithStatusTwo) {
   EXPECT_EQ(folder_.Names(), Names{"kelmora.txt"});
 }
 
+// ё-dictionaries before the paths, in any order with --encoding; the number of malformed
+// forms left out is one more line, printed only when it is not 0.
+TEST_F(LexpandBatch, MergesYoDictionariesGivenBeforeThePaths) {
+  folder_.Write("d.aff", "SET UTF-8\nSFX N Y 1\nSFX N 0 а .\n");
+  folder_.Write("d.dic", "2\nбельё/N\nвсе\n");
+  folder_.Write("sure.txt", "бельё\n");
+  folder_.Write("unsure.txt", "всё\n");
+  const RunResult o = Run({"--sure", "sure.txt", "--unsure=unsure.txt", "d.dic", "forms.txt", "yo.txt"});
+  EXPECT_EQ(o.status, 0) << o.stdErr;
+  EXPECT_EQ(o.stdOut, "");
+  EXPECT_EQ(o.stdErr, "About to sort 4\nSorting done\nMalformed ё forms left out of the ё-form list: 1\n");
+  EXPECT_EQ(folder_.Read("forms.txt"), Utf8File({"бельё, бельё", "бельёа, бельё", "все, все", "всё, всё"}));
+  EXPECT_EQ(folder_.Read("yo.txt"), Utf8File({"бельё, бельё", "всё, всё — все, все"}));
+
+  folder_.Write("kelmora.koi8", "\xA3\xCC\xCB\xC1#\xA3\xCC\xCB\xC1\r\n");  // ёлка#ёлка in KOI8-R
+  const RunResult quiet = Run({"--unsure", "unsure.txt", "--encoding", "koi8-r", "--sure=sure.txt", "kelmora.koi8",
+                               "forms.txt", "yo.txt"});
+  EXPECT_EQ(quiet.status, 0) << quiet.stdErr;
+  EXPECT_EQ(quiet.stdErr, "About to sort 3\nSorting done\n");
+  EXPECT_EQ(folder_.Read("yo.txt"), Utf8File({"бельё, бельё", "всё, всё — все", "ёлка, ёлка"}));
+}
+
+TEST_F(LexpandBatch, AYoDictionaryThatCannotBeReadEndsTheRun) {
+  folder_.Write("kelmora.txt", "ёлка#ёлка\r\n");
+  folder_.Write("sure.txt", "ёж\nёлк(а\n");
+  const RunResult faulty = Run({"--sure", "sure.txt", "kelmora.txt", "forms.txt", "yo.txt"});
+  EXPECT_EQ(faulty.status, 1);
+  EXPECT_EQ(faulty.stdErr,
+            "sure.txt, line 2: the entry \"ёлк(а\" is neither a word nor a stem followed by its endings in one pair "
+            "of brackets that ends the entry\n");
+  const RunResult missing = Run({"--unsure", "absent.txt", "kelmora.txt", "forms.txt", "yo.txt"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.stdErr, "absent.txt: File does not exist.\n");
+  EXPECT_EQ(folder_.Names(), (Names{"kelmora.txt", "sure.txt"}));
+}
+
+TEST_F(LexpandBatch, YoDictionaryOptionsThatCannotBeUsed) {
+  folder_.Write("kelmora.txt", "кот#кот\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string stdErrStart;
+  };
+  const std::string usage = "Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n";
+  const std::vector<Case> cases = {
+      {{"--sure"}, "lexpand: --sure needs a FILE\nTry 'lexpand --help' for more information.\n"},
+      {{"--sure", "s.txt", "--unsure"}, "lexpand: --unsure needs a FILE\nTry 'lexpand --help' for more information.\n"},
+      {{"--sure", "s.txt", "kelmora.txt", "forms.txt"}, usage},
+      {{"kelmora.txt", "forms.txt", "yo.txt", "--sure", "s.txt"}, usage},
+      {{"--encoding", "koi8-r", "--sure", "s.txt", "--encoding", "koi8-r", "kelmora.txt", "f.txt", "y.txt"}, usage},
+      {{"--sure", "s.txt", "--bogus", "kelmora.txt", "f.txt", "y.txt"}, usage},
+  };
+  for (const Case& c : cases) {
+    const RunResult o = Run(c.args);
+    EXPECT_EQ(o.status, 2) << c.args.size();
+    EXPECT_EQ(o.stdOut, "");
+    EXPECT_EQ(o.stdErr.rfind(c.stdErrStart, 0), 0u) << o.stdErr;
+  }
+  EXPECT_EQ(folder_.Names(), Names{"kelmora.txt"});
+}
+
 }  // namespace
