@@ -1,6 +1,7 @@
 #include "checker/Hits.h"
 
 #include <fcntl.h>
+#include <unicode/uchar.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "platform/Parallel.h"
 #include "platform/StringList.h"
 #include "platform/Utf.h"
+#include "textlib/Chars.h"
 #include "checker/Refusals.h"
 #include "checker/WordList.h"
 #include "checker/WordListPasses.h"
@@ -105,6 +107,14 @@ std::size_t FirstNotBelow(const FormKeys& keys, std::size_t from, std::string_vi
       notBelow = middle;
   }
   return below;
+}
+
+// A name (a ё form with a capital first letter: Лёвой) is a hit for capitalised words only,
+// never for a lower-case word it matches when case is disregarded (левой).
+bool IsNameForLowerCaseWord(std::u16string_view form, std::u16string_view word) {
+  if (!word.empty() && word.front() == textlib::kNonLexMark) word.remove_prefix(1);
+  if (form.empty() || word.empty()) return false;
+  return u_isupper(form.front()) && u_islower(word.front());
 }
 
 // The sign of Compare(word, form, s) from the two keys at s.
@@ -241,6 +251,7 @@ std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoLis
     if (position == yoList.size()) continue;
     const std::u16string& yoLine = yoList[position];
     if (CompareKeys(wordKey, formKeys[position]) != 0) continue;
+    if (IsNameForLowerCaseWord(FormOfYoLine(yoLine), word)) continue;
     bool hit = HasHomographMark(yoLine);
     if (!hit) {
       wordAccentKey.clear();

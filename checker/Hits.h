@@ -3,7 +3,8 @@
 // over both (both are in collation order) into the hits: one hit line for each word that
 // a ё form matches when "е" and "ё", case, stress marks and punctuation are disregarded
 // (sensitivity 3) but that is not yet written like it (sensitivity 2), or whose ё line
-// carries the homograph mark. The hits file, the printer of those lines, is HitsFile.h.
+// carries the homograph mark; a name's line (a capital first letter) matches capitalised
+// words only. The hits file, the printer of those lines, is HitsFile.h.
 //
 // The ё-form list, made by lexpand: one ё line per form with "ё", in collation order; the
 // line is the form, ", " and its lemmas, then " — " and each of its near-homographs the

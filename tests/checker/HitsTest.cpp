@@ -1,6 +1,7 @@
 // The ё-hit matcher: the one-pass merge at sensitivities 3 and 2, the homograph mark, the
 // hits file's layout, its refusal to overwrite and its input errors.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <random>
@@ -118,11 +119,21 @@ std::vector<std::string> HitsOfThePlainWalk(const std::vector<std::string>& word
     if (position == yo.size()) continue;
     const std::u16string_view form = checker::FormOfYoLine(yo[position]);
     if (collation::Compare(word, form, collation::Sensitivity::kLetters) != 0) continue;
+    // A name's line is for capitalised words only.
+    if (!form.empty() && u_isupper(form[0]) && !word.empty() && u_islower(word[0])) continue;
     if (checker::HasHomographMark(yo[position]) ||
         collation::Compare(word, form, collation::Sensitivity::kAccents) != 0)
       hits.push_back(listLine + ": " + yoLines[position]);
   }
   return hits;
+}
+
+TEST_F(HitsTest, ANamesLineIsAHitForCapitalisedWordsOnly) {
+  Write("workfile0.txt", WordListFile({{"Левой", "2"}, {"левой", "3"}, {"~Левой", "1"}, {"~левой", "1"}}));
+  Write("kelmora_forms_e.txt", FileOfLines({"Лёвой, Лёва"}));
+  WriteHits(Path("story"));
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")),
+            HitsFile({Hit("Левой", "2", "Лёвой, Лёва"), Hit("~Левой", "1", "Лёвой, Лёва")}));
 }
 
 TEST_F(HitsTest, AgreesWithThePlainWalkOnRandomListsSortedOrNot) {

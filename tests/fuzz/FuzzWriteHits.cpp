@@ -4,6 +4,8 @@
 // most one per word line, each made of a word line, ": " and a line of the ё-form list
 // whose form equals the word at sensitivity 3 and that differs from it at sensitivity 2
 // or carries the homograph mark.
+#include <unicode/uchar.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,6 +28,9 @@ std::u16string AsSaved(std::u16string_view text) { return platform::Utf8ToUtf16(
 
 bool IsMatch(std::u16string_view word, const std::u16string& yoLine) {
   const std::u16string_view form = checker::FormOfYoLine(yoLine);
+  // A name's line is for capitalised words only ("~" of a non-lexical word passed over).
+  const std::u16string_view bare = !word.empty() && word[0] == u'~' ? word.substr(1) : word;
+  if (!form.empty() && u_isupper(form[0]) && !bare.empty() && u_islower(bare[0])) return false;
   return collation::Compare(word, form, collation::Sensitivity::kLetters) == 0 &&
          (checker::HasHomographMark(yoLine) || collation::Compare(word, form, collation::Sensitivity::kAccents) != 0);
 }
