@@ -76,8 +76,8 @@ bool CharsetDecoder::Decode(std::string_view bytes, std::u32string& out) {
 namespace {
 
 bool IsLineBreak(char32_t c) {
-  return c == U'\n' || c == U'\r' || c == 0x0B || c == 0x0C || c == 0x1C || c == 0x1D || c == 0x1E ||
-         c == 0x85 || c == 0x2028 || c == 0x2029;
+  return c == U'\n' || c == U'\r' || c == 0x0B || c == 0x0C || c == 0x1C || c == 0x1D || c == 0x1E || c == 0x85 ||
+         c == 0x2028 || c == 0x2029;
 }
 
 }  // namespace
@@ -100,8 +100,7 @@ void SplitTextLines(std::u32string_view text, std::vector<std::u32string_view>& 
 
 bool IsBlank(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::u32string_view TrimBlanks(std::u32string_view text) {
@@ -169,9 +168,7 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-std::string LineWhere(const std::string& path, std::size_t number) {
-  return path + ", line " + std::to_string(number);
-}
+std::string LineWhere(const std::string& path, std::size_t number) { return path + ", line " + std::to_string(number); }
 
 // The SET line is ASCII in every encoding hunspell supports: it is looked for in the
 // bytes, the first line that starts with "SET" and a blank.
@@ -202,7 +199,10 @@ std::string FindEncoding(const std::string& bytes, std::size_t& lineNumber) {
 bool ParseCount(std::u32string_view text) {
   if (!text.empty() && (text.front() == U'+' || text.front() == U'-')) text.remove_prefix(1);
   if (text.empty()) return false;
-  return std::all_of(text.begin(), text.end(), [](char32_t c) { return u_charDigitValue(static_cast<UChar32>(c)) >= 0 && u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; });
+  return std::all_of(text.begin(), text.end(), [](char32_t c) {
+    return u_charDigitValue(static_cast<UChar32>(c)) >= 0 &&
+           u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
+  });
 }
 
 }  // namespace

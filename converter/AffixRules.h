@@ -35,9 +35,9 @@ class CharsetDecoder {
 // Splits decoded text into lines at every line boundary hunspell's Python tooling knows:
 // LF, CR, CR LF, VT, FF, FS, GS, RS, NEL, LINE and PARAGRAPH SEPARATOR.
 void SplitTextLines(std::u32string_view text, std::vector<std::u32string_view>& lines);
-bool IsBlank(char32_t c);                       // white space, as the grammar splits fields
+bool IsBlank(char32_t c);  // white space, as the grammar splits fields
 std::u32string_view TrimBlanks(std::u32string_view text);
-bool IsAllDigits(std::u32string_view text);     // non-empty, every character a digit
+bool IsAllDigits(std::u32string_view text);  // non-empty, every character a digit
 
 // Appends text as UTF-8 (platform/Utf.h); a lone surrogate or a value above U+10FFFF gives U+FFFD.
 void AppendUtf8(std::u32string_view text, std::string& out);

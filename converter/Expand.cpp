@@ -92,9 +92,9 @@ class EntryExpander {
  private:
   void HandleForm(std::string_view line, std::size_t& pos) {
     if (form_.empty()) {
-      reporter_.Message(
-          u"Lemma " + platform::Utf8ToUtf16(lemma_) + u" has consecutive commas — is something missing between them?",
-          "consecutive commas");
+      reporter_.Message(u"Lemma " + platform::Utf8ToUtf16(lemma_) +
+                            u" has consecutive commas — is something missing between them?",
+                        "consecutive commas");
       return;
     }
     if (form_ == "-") return;  // a missing form
@@ -141,9 +141,9 @@ class EntryExpander {
       if (form_ == "-ся")
         Write(stem, "е'дьтесь");
       else
-        reporter_.Message(
-            u"Unexpected form of " + platform::Utf8ToUtf16(lemma_) + u" after -ся: " + platform::Utf8ToUtf16(form_),
-            "form after -ся");
+        reporter_.Message(u"Unexpected form of " + platform::Utf8ToUtf16(lemma_) + u" after -ся: " +
+                              platform::Utf8ToUtf16(form_),
+                          "form after -ся");
     } else if (lemma == "развесёлый") {
       Write("развесела'");
     } else {
@@ -180,8 +180,8 @@ class EntryExpander {
 
 }  // namespace
 
-std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
-                             yo::Reporter& reporter, const std::string& encoding, const YoWords* yoWords) {
+std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath, yo::Reporter& reporter,
+                             const std::string& encoding, const YoWords* yoWords) {
   if (IsHunspellDictionary(dictionaryPath)) {
     // Its affix file is read and the dictionary opened before the work file is touched.
     HunspellDictionary dictionary(dictionaryPath, encoding);

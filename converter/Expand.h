@@ -25,8 +25,7 @@ class YoWords;
 // dictionary's work lines come those of the words it does not give as forms, each "word, word"
 // (the word its own lemma, as a lemma's own form is in a dictionary of lemmas and forms), once
 // each, in the order of yoWords; a word the dictionary gives has only the dictionary's lemmas.
-std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath,
-                             yo::Reporter& reporter, const std::string& encoding = {},
-                             const YoWords* yoWords = nullptr);
+std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::string& workFilePath, yo::Reporter& reporter,
+                             const std::string& encoding = {}, const YoWords* yoWords = nullptr);
 
 }  // namespace converter

@@ -27,7 +27,8 @@ std::string_view TrimBlanks(std::string_view text) {
 // "," (or to the end).
 std::string_view NextField(std::string_view line, std::size_t& start) {
   const std::size_t comma = line.find(',', start);
-  const std::string_view field = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+  const std::string_view field =
+      line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
   start = comma == std::string_view::npos ? line.size() : comma + 1;
   return field;
 }

@@ -31,7 +31,6 @@ std::unique_ptr<platform::ByteLineReader> OpenSortedWorkFile(const std::string& 
 std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, const std::string& path, yo::Reporter& reporter);
 // The same into out, which is left finished (platform::Utf8LineWriter::Finish) for the
 // caller to commit.
-std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWriter& out,
-                           yo::Reporter& reporter);
+std::size_t WriteFormsList(platform::ByteLineReader& sortedFile, platform::Utf8LineWriter& out, yo::Reporter& reporter);
 
 }  // namespace converter

@@ -120,8 +120,7 @@ struct KeyShare {
   void FillRanks(std::vector<Entry>& entries, std::size_t begin, std::size_t end) const;
 };
 
-void KeyShare::Build(const LineStore& lines, std::size_t begin, std::size_t end,
-                     std::vector<Entry>& entries) {
+void KeyShare::Build(const LineStore& lines, std::size_t begin, std::size_t end, std::vector<Entry>& entries) {
   collation::KeyBuilder builder(collation::Sensitivity::kFull);
   std::u16string text;
   std::string key;
@@ -196,8 +195,7 @@ void SortInParallel(Entry* first, Entry* last, const Less& less, unsigned thread
 // number in its tail's index.
 void RankTails(std::vector<KeyShare>& shares, unsigned threads) {
   std::vector<std::size_t> firstOfShare(shares.size() + 1, 0);
-  for (std::size_t s = 0; s < shares.size(); ++s)
-    firstOfShare[s + 1] = firstOfShare[s] + shares[s].tails.size();
+  for (std::size_t s = 0; s < shares.size(); ++s) firstOfShare[s + 1] = firstOfShare[s] + shares[s].tails.size();
   const std::size_t count = firstOfShare.back();
   std::vector<Entry> order;
   order.reserve(count);
@@ -212,8 +210,7 @@ void RankTails(std::vector<KeyShare>& shares, unsigned threads) {
     rankOf[order[k].index] = rank;
   }
   for (std::size_t s = 0; s < shares.size(); ++s)
-    for (std::size_t t = 0; t < shares[s].tails.size(); ++t)
-      shares[s].tails[t].index = rankOf[firstOfShare[s] + t];
+    for (std::size_t t = 0; t < shares[s].tails.size(); ++t) shares[s].tails[t].index = rankOf[firstOfShare[s] + t];
 }
 
 }  // namespace

@@ -166,9 +166,8 @@ LineStore LoadLineStore(const std::string& path) {
     // Repairs may lengthen lines: they are copied one by one into a buffer of their own.
     LineStore repaired;
     repaired.Reserve(text.size());
-    ForEachTextLine(text, [&](std::size_t begin, std::size_t end) {
-      repaired.AddUtf8(text.substr(begin, end - begin));
-    });
+    ForEachTextLine(text,
+                    [&](std::size_t begin, std::size_t end) { repaired.AddUtf8(text.substr(begin, end - begin)); });
     return repaired;
   }
   // Valid throughout: the lines stay in place, each followed by its line end. The text is

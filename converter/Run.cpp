@@ -40,8 +40,9 @@ class WorkFolderLocks {
     if (locks_.back()->Held()) return;
     std::string shown = platform::AbsolutePath(folder);
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();  // "." gives "/…/work/"
-    throw platform::RunError(shown + ": Another conversion is running in this folder and writing its work "
-                                 "files there. Try again when it has finished.");
+    throw platform::RunError(shown +
+                             ": Another conversion is running in this folder and writing its work "
+                             "files there. Try again when it has finished.");
   }
   std::vector<std::unique_ptr<platform::FolderLock>> locks_;
 };
@@ -93,17 +94,16 @@ YoWords ReadYoDictionaries(const yo::ConvertRequest& request, yo::Reporter& repo
   if (request.yoDictionaries.empty()) return words;
   reporter.BeginStage(yo::Stage::Reading, 0);
   for (const yo::YoDictionary& yoDictionary : request.yoDictionaries)
-    platform::WithMemoryFor("read the ё-dictionary " + yoDictionary.path, [&] {
-      ReadYoDictionary(yoDictionary.path, yoDictionary.certainty, words, reporter);
-    });
+    platform::WithMemoryFor("read the ё-dictionary " + yoDictionary.path,
+                            [&] { ReadYoDictionary(yoDictionary.path, yoDictionary.certainty, words, reporter); });
   return words;
 }
 
 // The ё lines of the forms list at path: with ё-dictionaries, by what they say of the forms.
 MergedYoLines YoLinesOf(const std::string& path, const yo::ConvertRequest& request, const YoWords& yoWords) {
   if (request.yoDictionaries.empty()) return MergedYoLines{CollectYoLines(path), 0};
-  const MainDictionary main =
-      IsHunspellDictionary(request.dictionaryPath) ? MainDictionary::kHunspell : MainDictionary::kLemmasAndForms;
+  const MainDictionary main = IsHunspellDictionary(request.dictionaryPath) ? MainDictionary::kHunspell
+                                                                           : MainDictionary::kLemmasAndForms;
   return CollectYoLines(path, yoWords, main);
 }
 
@@ -129,10 +129,9 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
   const YoWords yoWords = ReadYoDictionaries(request, reporter);
 
   // A hunspell dictionary names its encoding in its affix file; only one asked for replaces it.
-  const std::string encoding =
-      IsHunspellDictionary(dictionary)
-          ? request.encoding
-          : platform::EncodingToRead(dictionary, request.encoding, "dictionary", "--encoding");
+  const std::string encoding = IsHunspellDictionary(dictionary)
+                                   ? request.encoding
+                                   : platform::EncodingToRead(dictionary, request.encoding, "dictionary", "--encoding");
   workFilesBegun = true;
   result.expandedWorkFile = workFiles.expanded;
   result.lemmas = platform::WithMemoryFor("expand the dictionary " + dictionary, [&] {
@@ -140,8 +139,9 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
                             request.yoDictionaries.empty() ? nullptr : &yoWords);
   });
   result.sortedWorkFile = workFiles.sorted;
-  result.workLines = platform::WithMemoryFor("sort the work file " + workFiles.expanded,
-                                             [&] { return SortWorkFile(workFiles.expanded, workFiles.sorted, reporter); });
+  result.workLines = platform::WithMemoryFor("sort the work file " + workFiles.expanded, [&] {
+    return SortWorkFile(workFiles.expanded, workFiles.sorted, reporter);
+  });
   const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);
 
   reporter.BeginStage(yo::Stage::Waiting, 0);
@@ -160,8 +160,9 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
   workFilesBegun = false;  // both are complete from here on, and stay
   if (!ahead) forms.Commit();
   reporter.BeginStage(yo::Stage::Merging, 0);
-  const MergedYoLines merged = platform::WithMemoryFor("collect the ё forms of the forms list " + *formsList,
-                                                       [&] { return YoLinesOf(forms.FinishedPath(), request, yoWords); });
+  const MergedYoLines merged = platform::WithMemoryFor("collect the ё forms of the forms list " + *formsList, [&] {
+    return YoLinesOf(forms.FinishedPath(), request, yoWords);
+  });
   const std::vector<std::string>& yoLines = merged.lines;
 
   // A ё-form list that is not chosen, refused or fails leaves the forms list written, as a
@@ -215,8 +216,7 @@ WorkFiles WorkFilesIn(const std::string& folder) {
   return WorkFiles{(at / names.expanded).string(), (at / names.sorted).string()};
 }
 
-yo::ConvertResult RunConversion(const yo::ConvertRequest& request, const WorkFiles& workFiles,
-                                yo::Reporter& reporter) {
+yo::ConvertResult RunConversion(const yo::ConvertRequest& request, const WorkFiles& workFiles, yo::Reporter& reporter) {
   // Held until a cancelled run has removed its work files.
   std::optional<WorkFolderLocks> locks;
   bool workFilesBegun = false;

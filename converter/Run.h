@@ -22,7 +22,6 @@ WorkFiles WorkFilesIn(const std::string& folder);
 // yo::ConvertDictionary with the work files at workFiles; request.workFolder is not looked
 // at. A run holds a lock on the folder of each work file while it works, and a second run
 // in one of them is refused at once.
-yo::ConvertResult RunConversion(const yo::ConvertRequest& request, const WorkFiles& workFiles,
-                                yo::Reporter& reporter);
+yo::ConvertResult RunConversion(const yo::ConvertRequest& request, const WorkFiles& workFiles, yo::Reporter& reporter);
 
 }  // namespace converter

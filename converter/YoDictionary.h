@@ -68,7 +68,7 @@ class YoWords {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   std::unordered_map<std::string, std::uint8_t, Hash, std::equal_to<>> marks_;  // a word's entries, as bits
-  std::vector<std::string_view> words_;                  // the keys of marks_, which stay put
+  std::vector<std::string_view> words_;                                         // the keys of marks_, which stay put
 };
 
 // Reads the ё-dictionary at path (UTF-8; a byte-order mark is passed over; LF, CR LF or CR

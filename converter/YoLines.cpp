@@ -51,7 +51,7 @@ bool StartsWithVowel(std::string_view text) {
 // Whether the last "ё"/"Ё" of form stands in its last syllable: no vowel letter follows it.
 bool EndsInYoSyllable(std::string_view form) {
   const std::size_t small = form.rfind("ё"), capital = form.rfind("Ё");
-  std::size_t at = small == std::string_view::npos ? capital
+  std::size_t at = small == std::string_view::npos     ? capital
                    : capital == std::string_view::npos ? small
                                                        : std::max(small, capital);
   if (at == std::string_view::npos) return false;
@@ -125,10 +125,10 @@ std::string YoLine(const LineStore& lines, std::size_t i, const std::vector<std:
 }
 
 // What the merge decides of a forms line, as bits.
-constexpr std::uint8_t kYoForm = 1;      // a ё form: it may have a ё line
-constexpr std::uint8_t kSure = 2;        // a sure ё-dictionary knows it
-constexpr std::uint8_t kUnsure = 4;      // an unsure ё-dictionary knows it
-constexpr std::uint8_t kLeftOut = 8;     // a malformed ё form, in no ё line
+constexpr std::uint8_t kYoForm = 1;   // a ё form: it may have a ё line
+constexpr std::uint8_t kSure = 2;     // a sure ё-dictionary knows it
+constexpr std::uint8_t kUnsure = 4;   // an unsure ё-dictionary knows it
+constexpr std::uint8_t kLeftOut = 8;  // a malformed ё form, in no ё line
 
 // The ё lines of a forms list merged with ё-dictionaries, by the rules of YoLines.h.
 class MergedYoList {
@@ -247,15 +247,16 @@ class MergedYoList {
 std::vector<std::string> CollectYoLines(const std::string& path) {
   // The whole list is held once, as UTF-8 in one buffer.
   const LineStore lines = LoadLineStore(path);
-  return InShares<std::string>(lines.size(), [&lines](std::size_t begin, std::size_t end, std::vector<std::string>& out) {
-    NeighbourWalker walker(lines);
-    std::vector<std::size_t> neighbours;
-    for (std::size_t i = begin; i < end; ++i) {
-      if (!HasSmallYo(FormOfFormsLine(lines.Utf8(i)))) continue;
-      walker.Walk(i, neighbours);
-      out.push_back(YoLine(lines, i, neighbours));
-    }
-  });
+  return InShares<std::string>(lines.size(),
+                               [&lines](std::size_t begin, std::size_t end, std::vector<std::string>& out) {
+                                 NeighbourWalker walker(lines);
+                                 std::vector<std::size_t> neighbours;
+                                 for (std::size_t i = begin; i < end; ++i) {
+                                   if (!HasSmallYo(FormOfFormsLine(lines.Utf8(i)))) continue;
+                                   walker.Walk(i, neighbours);
+                                   out.push_back(YoLine(lines, i, neighbours));
+                                 }
+                               });
 }
 
 MergedYoLines CollectYoLines(const std::string& path, const YoWords& yoWords, MainDictionary main) {

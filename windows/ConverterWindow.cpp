@@ -17,7 +17,6 @@
 
 namespace converter {
 
-
 namespace {
 
 const char16_t kDescription[] =
@@ -46,8 +45,8 @@ QString FileLine(const std::string& path, uint64_t bytes, std::size_t lines, con
 }  // namespace
 
 QString SummaryText(const yo::ConvertResult& summary) {
-  return QStringLiteral("Written:\n") + FileLine(summary.formsListPath, summary.formsListBytes, summary.forms,
-                                                 QStringLiteral("forms")) +
+  return QStringLiteral("Written:\n") +
+         FileLine(summary.formsListPath, summary.formsListBytes, summary.forms, QStringLiteral("forms")) +
          QLatin1Char('\n') +
          FileLine(summary.yoListPath, summary.yoListBytes, summary.yoForms, QStringLiteral("ё forms"));
 }
@@ -79,8 +78,8 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
 
   connect(GoButton, &QPushButton::clicked, this, &ConverterWindow::GoButtonClick);
   connect(QuitButton, &QPushButton::clicked, this, &ConverterWindow::QuitButtonClick);
-  windows::qt::SetUpWindowKeys(*this, *GoButton, [this] { return Running(); },
-                                [this] { QuitButtonClick(); });
+  windows::qt::SetUpWindowKeys(
+      *this, *GoButton, [this] { return Running(); }, [this] { QuitButtonClick(); });
 }
 
 ConverterWindow::~ConverterWindow() = default;
@@ -130,14 +129,12 @@ std::optional<std::string> ConverterWindow::AskOpenFile(const std::u16string& ti
 std::optional<std::string> ConverterWindow::AskSaveFile(const std::u16string& title) {
   // The forms list is asked for first, then the ё-form list.
   const QString proposed = saveAsks_++ == 0 ? kFormsListName : kYoListName;
-  return windows::qt::OnWindowThread(
-      this, [&] { return windows::qt::AskFileName(*outputDialog_, title, proposed); });
+  return windows::qt::OnWindowThread(this, [&] { return windows::qt::AskFileName(*outputDialog_, title, proposed); });
 }
 
 int RunWindowApp(int& argc, char** argv) {
-  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv, [] {
-    return std::make_unique<ConverterWindow>();
-  });
+  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv,
+                                          [] { return std::make_unique<ConverterWindow>(); });
 }
 
 }  // namespace converter

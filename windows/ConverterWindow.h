@@ -24,8 +24,8 @@ class ConverterWindow : public QWidget {
   explicit ConverterWindow(QWidget* parent = nullptr);
   ~ConverterWindow() override;
 
-  QPushButton* GoButton;    // "Go": starts the one conversion of this start of the program
-  QPushButton* QuitButton;  // "Quit", enabled whenever no run works; "Finished" after a run
+  QPushButton* GoButton;         // "Go": starts the one conversion of this start of the program
+  QPushButton* QuitButton;       // "Quit", enabled whenever no run works; "Finished" after a run
   windows::qt::RunPanel* Panel;  // progress, "Cancel", messages and the summary of a run
 
   // One conversion: "Go" is disabled for good; on a worker thread the run asks for the

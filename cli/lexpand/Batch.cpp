@@ -29,8 +29,7 @@ void PrintUsage(std::FILE* out, bool windowAvailable) {
                "Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
                "       lexpand [--sure FILE]... [--unsure FILE]... DICTIONARY FORMS_LIST YO_LIST\n"
                "       lexpand --help | --version\n");
-  if (windowAvailable)
-    std::fprintf(out, "       lexpand            (opens the converter's window)\n");
+  if (windowAvailable) std::fprintf(out, "       lexpand            (opens the converter's window)\n");
 }
 
 void PrintHelp(bool windowAvailable) {

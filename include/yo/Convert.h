@@ -76,7 +76,7 @@ struct ConvertResult {
   std::size_t forms = 0;  // lines of the forms list: one per form
   std::string yoListPath;
   uint64_t yoListBytes = 0;
-  std::size_t yoForms = 0;  // lines of the ё-form list: one per form with "ё"
+  std::size_t yoForms = 0;         // lines of the ё-form list: one per form with "ё"
   std::size_t leftOutYoForms = 0;  // malformed ё forms left out of the ё-form list
 };
 

@@ -61,9 +61,11 @@ TEST_F(LexpandBatch, HelpAndVersion) {
 
 TEST_F(LexpandBatch, WrongArgumentsPrintTheUsageAndExitWithStatusTwo) {
   folder_.Write("kelmora.txt", "кот#кот\r\n");
-  const std::vector<std::vector<std::string>> cases = {
-      {"kelmora.txt"}, {"kelmora.txt", "forms.txt"}, {"kelmora.txt", "a", "b", "c"},
-      {"--bogus", "forms.txt", "yo.txt"}, {"--help", "x"}};
+  const std::vector<std::vector<std::string>> cases = {{"kelmora.txt"},
+                                                       {"kelmora.txt", "forms.txt"},
+                                                       {"kelmora.txt", "a", "b", "c"},
+                                                       {"--bogus", "forms.txt", "yo.txt"},
+                                                       {"--help", "x"}};
   for (const auto& args : cases) {
     const RunResult o = Run(args);
     EXPECT_EQ(o.status, 2) << args.size();
@@ -88,8 +90,8 @@ TEST_F(LexpandBatch, MergesYoDictionariesGivenBeforeThePaths) {
   EXPECT_EQ(folder_.Read("yo.txt"), Utf8File({"бельё, бельё", "всё, всё — все, все"}));
 
   folder_.Write("kelmora.koi8", "\xA3\xCC\xCB\xC1#\xA3\xCC\xCB\xC1\r\n");  // ёлка#ёлка in KOI8-R
-  const RunResult quiet = Run({"--unsure", "unsure.txt", "--encoding", "koi8-r", "--sure=sure.txt", "kelmora.koi8",
-                               "forms.txt", "yo.txt"});
+  const RunResult quiet =
+      Run({"--unsure", "unsure.txt", "--encoding", "koi8-r", "--sure=sure.txt", "kelmora.koi8", "forms.txt", "yo.txt"});
   EXPECT_EQ(quiet.status, 0) << quiet.stdErr;
   EXPECT_EQ(quiet.stdErr, "About to sort 3\nSorting done\n");
   EXPECT_EQ(folder_.Read("yo.txt"), Utf8File({"бельё, бельё", "всё, всё — все", "ёлка, ёлка"}));

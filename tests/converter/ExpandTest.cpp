@@ -55,35 +55,39 @@ TEST_F(ExpandDictionary, WritesTheWorkLinesOfEachRule) {
       {"empty lemma", "#а,б\r\n", {"а, ", "б, "}, {}},
       {"second # is part of a form", "а#б#в\r\n", {"б#в, а"}, {}},
       {"final comma", "кот#кот,\r\n", {"кот, кот"}, {}},
-      {"blank after comma kept, even before -", "кот#кот, кота, -а\r\n",
-       {"кот, кот", " кота, кот", " -а, кот"}, {}},
+      {"blank after comma kept, even before -", "кот#кот, кота, -а\r\n", {"кот, кот", " кота, кот", " -а, кот"}, {}},
       {"missing form", "кот#-,кота,-\r\n", {"кота, кот"}, {}},
-      {"ending of an ordinary lemma", "мыть#мыть,-ся,-ю\r\n",
-       {"мыть, мыть", "мыть*-ся, мыть", "мыть*-ю, мыть"}, {}},
-      {"толочь", "истолочь#истолочь,-ку,-чёшь\r\n",
-       {"истолочь, истолочь", "истолку, истолочь", "истолчёшь, истолочь"}, {}},
+      {"ending of an ordinary lemma", "мыть#мыть,-ся,-ю\r\n", {"мыть, мыть", "мыть*-ся, мыть", "мыть*-ю, мыть"}, {}},
+      {"толочь",
+       "истолочь#истолочь,-ку,-чёшь\r\n",
+       {"истолочь, истолочь", "истолку, истолочь", "истолчёшь, истолочь"},
+       {}},
       {"толочь itself", "толочь#-ку\r\n", {"толку, толочь"}, {}},
-      {"толочься", "истолочься#-кусь,-окся\r\n",
-       {"истолкусь, истолочься", "истолокся, истолочься"}, {}},
-      {"искренний", "искренний#-нен,-нна\r\n",
-       {"и'скренен, искренний", "и'скренна, искренний"}, {}},
-      {"искренний is matched whole", "неискренний#-нен\r\n",
-       {"неискренний*-нен, неискренний"}, {}},
-      {"ехаться with -ся and more", "съехаться#-дься,-ся,съехался\r\n",
-       {"съе'дься, съехаться", "съе'дьтесь, съехаться", "съехался, съехаться"}, {}},
+      {"толочься", "истолочься#-кусь,-окся\r\n", {"истолкусь, истолочься", "истолокся, истолочься"}, {}},
+      {"искренний", "искренний#-нен,-нна\r\n", {"и'скренен, искренний", "и'скренна, искренний"}, {}},
+      {"искренний is matched whole", "неискренний#-нен\r\n", {"неискренний*-нен, неискренний"}, {}},
+      {"ехаться with -ся and more",
+       "съехаться#-дься,-ся,съехался\r\n",
+       {"съе'дься, съехаться", "съе'дьтесь, съехаться", "съехался, съехаться"},
+       {}},
       {"ехаться itself", "ехаться#-дься,-ся\r\n", {"е'дься, ехаться", "е'дьтесь, ехаться"}, {}},
-      {"ехаться without -ся", "разъехаться#-дься,-тесь,разъехался\r\n",
+      {"ехаться without -ся",
+       "разъехаться#-дься,-тесь,разъехался\r\n",
        {"разъе'дься, разъехаться", "разъехался, разъехаться"},
        {"Unexpected form of разъехаться after -ся: -тесь"}},
-      {"ехаться at the end of the line", "съехаться#съехаться,-дься\r\n",
+      {"ехаться at the end of the line",
+       "съехаться#съехаться,-дься\r\n",
        {"съехаться, съехаться", "съе'дься, съехаться"},
        {"Unexpected form of съехаться after -ся: "}},
       // The empty form after -дься is consumed by the rule; -ся then starts the rule again.
-      {"ехаться followed by consecutive commas", "съехаться#-дься,,-ся\r\n",
+      {"ехаться followed by consecutive commas",
+       "съехаться#-дься,,-ся\r\n",
        {"съе'дься, съехаться", "съе'дься, съехаться"},
        {"Unexpected form of съехаться after -ся: ", "Unexpected form of съехаться after -ся: "}},
-      {"развесёлый", "развесёлый#развесёлый,-ел,-ела\r\n",
-       {"развесёлый, развесёлый", "развесела', развесёлый", "развесела', развесёлый"}, {}},
+      {"развесёлый",
+       "развесёлый#развесёлый,-ел,-ела\r\n",
+       {"развесёлый, развесёлый", "развесела', развесёлый", "развесела', развесёлый"},
+       {}},
       {"развесёлый is matched whole", "неразвесёлый#-ел\r\n", {"неразвесёлый*-ел, неразвесёлый"}, {}},
       {"lemma shorter than the pattern", "очь#-ку\r\n", {"очь*-ку, очь"}, {}},
       {"consecutive commas", "кот#кот,,кота\r\n", {"кот, кот", "кота, кот"}, {"Lemma кот" + kCommas}},
@@ -104,12 +108,18 @@ TEST_F(ExpandDictionary, WritesTheWorkLinesOfEachRule) {
 TEST_F(ExpandDictionary, FollowsTheByteRulesOfTheDictionary) {
   const std::vector<ExpandCase> cases = {
       {"empty file", "", {}, {}},
-      {"LF and CR LF end lines, a lone CR is dropped", "д\rом#дом\nкот#ко\rт\r\n",
-       {"дом, дом", "кот, кот"}, {}},
+      {"LF and CR LF end lines, a lone CR is dropped", "д\rом#дом\nкот#ко\rт\r\n", {"дом, дом", "кот, кот"}, {}},
       {"last line without its end", "дом#дом\r\nкот#кот", {"дом, дом", "кот, кот"}, {}},
       {"0x1A ends the file", "дом#дом\r\nкот#ко\x1Aт\r\nлес#лес\r\n", {"дом, дом", "ко, кот"}, {}},
-      {"byte-order mark kept in the first lemma", "\xEF\xBB\xBF" "дом#дом,дома\r\nкот#кот\r\n",
-       {"дом, \xEF\xBB\xBF" "дом", "дома, \xEF\xBB\xBF" "дом", "кот, кот"}, {}},
+      {"byte-order mark kept in the first lemma",
+       "\xEF\xBB\xBF"
+       "дом#дом,дома\r\nкот#кот\r\n",
+       {"дом, \xEF\xBB\xBF"
+        "дом",
+        "дома, \xEF\xBB\xBF"
+        "дом",
+        "кот, кот"},
+       {}},
       {"invalid UTF-8 becomes U+FFFD", "д\xFFм#д\xC3м\r\n", {"д\xEF\xBF\xBDм, д\xEF\xBF\xBDм"}, {}},
       {"also in a message", "д\xFFм#,а\r\n", {"а, д\xEF\xBF\xBDм"}, {"Lemma д\xEF\xBF\xBDм" + kCommas}},
   };
@@ -150,8 +160,7 @@ TEST_F(ExpandDictionary, MissingDictionaryFailsBeforeTheWorkFileIsCreated) {
     converter::ExpandDictionary(Path("absent.txt"), Path("workfile1.txt"), reporter);
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open " + Path("absent.txt") + ": No such file or directory");
+    EXPECT_EQ(std::string(error.what()), "Cannot open " + Path("absent.txt") + ": No such file or directory");
   }
   EXPECT_FALSE(std::filesystem::exists(Path("workfile1.txt")));
 }

@@ -31,7 +31,8 @@ class FormsListBuilder : public test_support::InScratchFolder {
 TEST_F(FormsListBuilder, SortWorkFileShowsCountThenDoneAndSavesTheSortedLines) {
   // Lines broken by CR LF, a lone CR and LF, the last one without its end.
   WriteBytes("workfile1.txt",
-             "\xEF\xBB\xBF" "ёлка, ёлка\r\nдом, дом\rелка, елка\nдом, дом\r\nдома, дом");
+             "\xEF\xBB\xBF"
+             "ёлка, ёлка\r\nдом, дом\rелка, елка\nдом, дом\r\nдома, дом");
   struct Shown {
     std::string text;
     bool sortedFileThere;
@@ -51,8 +52,7 @@ TEST_F(FormsListBuilder, SortWorkFileShowsCountThenDoneAndSavesTheSortedLines) {
   EXPECT_EQ(shown[0].text, "About to sort 5");
   EXPECT_EQ(shown[1].text, "Sorting done");
   EXPECT_FALSE(shown[1].sortedFileThere) << "saved before the last message was closed";
-  EXPECT_EQ(ReadBytes("workfile2.txt"),
-            Utf8File({"дом, дом", "дом, дом", "дома, дом", "елка, елка", "ёлка, ёлка"}));
+  EXPECT_EQ(ReadBytes("workfile2.txt"), Utf8File({"дом, дом", "дом, дом", "дома, дом", "елка, елка", "ёлка, ёлка"}));
 }
 
 TEST_F(FormsListBuilder, SortWorkFileOfAnEmptyWorkFile) {
@@ -71,7 +71,9 @@ TEST_F(FormsListBuilder, SortWorkFileWithoutWorkFileFails) {
 }
 
 TEST_F(FormsListBuilder, OpenSortedWorkFileReadsPastThreeBytesOrToTheLineEnd) {
-  WriteBytes("a.txt", "\xEF\xBB\xBF" "дом, дом\r\nкот, кот\r\n");
+  WriteBytes("a.txt",
+             "\xEF\xBB\xBF"
+             "дом, дом\r\nкот, кот\r\n");
   std::string line;
   {
     auto file = converter::OpenSortedWorkFile("a.txt");
@@ -98,19 +100,18 @@ TEST_F(FormsListBuilder, WriteFormsListGroupsTheSortedLines) {
       {"no work lines", {}, {}},
       {"the only line", {"кот, кот"}, {"кот, кот"}},
       {"repeated line entered once", {"дом, дом", "дом, дом", "дома, дом"}, {"дом, дом", "дома, дом"}},
-      {"three lemmas in their order", {"стали, сталь", "стали, стать", "стали, стая"},
-       {"стали, сталь, стать, стая"}},
+      {"three lemmas in their order", {"стали, сталь", "стали, стать", "стали, стая"}, {"стали, сталь, стать, стая"}},
       {"last line reaches the list", {"а, а", "б, б", "в, в"}, {"а, а", "б, б", "в, в"}},
       {"lemma split at its comma", {"кот, кот,кошка"}, {"кот, кот, кошка"}},
       {"form and lemmas trimmed", {" \tдом \t, дом ,  кот "}, {"дом, дом, кот"}},
       {"lemmas differing in end blanks are two lines", {"дом, дом", "дом, дом "}, {"дом, дом, дом"}},
       {"repeats only count when adjacent", {"дом, а", "дом, б", "дом, а"}, {"дом, а, б, а"}},
-      {"every change of form text starts a line", {"дом, а", "до\x01м, б", "дом, в"},
+      {"every change of form text starts a line",
+       {"дом, а", "до\x01м, б", "дом, в"},
        {"дом, а", "до\x01м, б", "дом, в"}},
       {"form without lemma", {"кот", "кот, кот", "кот, "}, {"кот, кот, "}},
       {"blank form dropped", {"  , пробел", "дом, дом"}, {"дом, дом"}},
-      {"blank form between lines of one form", {"дом, дом", " , пробел", "дом, кот"},
-       {"дом, дом, кот"}},
+      {"blank form between lines of one form", {"дом, дом", " , пробел", "дом, кот"}, {"дом, дом, кот"}},
       {"blank form at the end", {"дом, дом", "\t, пробел"}, {"дом, дом"}},
       // Repeats are told by their bytes, forms by their decoded text.
       {"invalid UTF-8 decodes to U+FFFD", {"д\xFFм, а", "д\xFEм, а"}, {"д\xEF\xBF\xBDм, а, а"}},
@@ -212,8 +213,7 @@ TEST_F(FormsListBuilder, WriteFormsListNamesTheFileItCannotCreate) {
     converter::WriteFormsList(*sorted, Path("no/such/forms.txt"), silent);
     FAIL() << "no error";
   } catch (const platform::IoError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot create " + Path("no/such/forms.txt") + ": No such file or directory");
+    EXPECT_EQ(std::string(error.what()), "Cannot create " + Path("no/such/forms.txt") + ": No such file or directory");
   }
 }
 

@@ -78,14 +78,14 @@ const std::string kCharAff =
 TEST_F(HunspellDictionaryTest, ExpandsSuffixesPrefixesAndCrossProducts) {
   const std::string dic =
       "9\n"
-      "стол/AB\n"      // ы after a letter other than а or к; по- and its cross product
-      "вода/AC\n"      // а becomes ы after a letter other than к; за- without cross product
-      "рука/A\n"       // а becomes и after к
-      "небо/DE\n"      // не becomes при; о becomes а; м after a stem of 3 letters ending in о
-      "да/G\n"         // the strip would take the whole stem: no form
-      "кот/HH\n"       // forms with "," or "#" are left out; the second H gives nothing new
-      "сон/I\n"        // a form with a leading hyphen is left out
-      "дом\n"          // no flags
+      "стол/AB\n"  // ы after a letter other than а or к; по- and its cross product
+      "вода/AC\n"  // а becomes ы after a letter other than к; за- without cross product
+      "рука/A\n"   // а becomes и after к
+      "небо/DE\n"  // не becomes при; о becomes а; м after a stem of 3 letters ending in о
+      "да/G\n"     // the strip would take the whole stem: no form
+      "кот/HH\n"   // forms with "," or "#" are left out; the second H gives nothing new
+      "сон/I\n"    // a form with a leading hyphen is left out
+      "дом\n"      // no flags
       "\n";
   EXPECT_EQ(Entries(kCharAff, dic), (std::vector<std::string>{
                                         "стол#стол,столы,постол,постолы",
@@ -138,14 +138,16 @@ TEST_F(HunspellDictionaryTest, ReadsEachFlagType) {
   };
   const Case cases[] = {
       {"FLAG long\nSFX Aa Y 1\nSFX Aa 0 s .\nSFX Bb Y 1\nSFX Bb 0 ed .\nSFX Ab Y 1\nSFX Ab 0 ing .\n",
-       "walk/AaBb\n", {"walk#walk,walks,walked"}},
+       "walk/AaBb\n",
+       {"walk#walk,walks,walked"}},
       {"FLAG num\nSFX 101 Y 1\nSFX 101 0 s .\nSFX 202 Y 1\nSFX 202 0 er .\nSFX 10 Y 1\nSFX 10 0 x .\n",
-       "jump/101,202\n", {"jump#jump,jumps,jumper"}},
-      {"SET UTF-8\nFLAG UTF-8\nSFX Ж Y 1\nSFX Ж 0 а .\nSFX Щ Y 1\nSFX Щ 0 у .\n", "дом/ЩЖ\n",
-       {"дом#дом,дому,дома"}},
+       "jump/101,202\n",
+       {"jump#jump,jumps,jumper"}},
+      {"SET UTF-8\nFLAG UTF-8\nSFX Ж Y 1\nSFX Ж 0 а .\nSFX Щ Y 1\nSFX Щ 0 у .\n", "дом/ЩЖ\n", {"дом#дом,дому,дома"}},
       // Flag aliases: the stem names its flags by the number of an AF line.
       {"FLAG num\nAF 2\nAF 101,202 # both\nAF 202\nSFX 101 Y 1\nSFX 101 0 s .\nSFX 202 Y 1\nSFX 202 0 er .\n",
-       "jump/1\nrun/2\n", {"jump#jump,jumps,jumper", "run#run,runer"}},
+       "jump/1\nrun/2\n",
+       {"jump#jump,jumps,jumper", "run#run,runer"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Entries(c.aff, c.dic), c.expected) << c.aff;
 }
@@ -166,8 +168,7 @@ TEST_F(HunspellDictionaryTest, NamesTheFileAndLineOfEachFault) {
     std::string message;
   };
   const Case cases[] = {
-      {"unknown SET", "# x\nSET NO-SUCH-CODE\n", "a\n",
-       "d.aff, line 2: unknown encoding \"NO-SUCH-CODE\""},
+      {"unknown SET", "# x\nSET NO-SUCH-CODE\n", "a\n", "d.aff, line 2: unknown encoding \"NO-SUCH-CODE\""},
       {"unclosed set", "SET UTF-8\nSFX A Y 1\nSFX A 0 s [ab\n", "a/A\n",
        "d.aff, line 3: the condition \"[ab\" has a \"[\" without its \"]\""},
       {"header without count", "SET UTF-8\n\nSFX A Y many\n", "a\n",
@@ -200,7 +201,8 @@ TEST_F(HunspellDictionaryTest, AMissingAffixFileIsNamedAndLeavesTheWorkFileAsItW
 TEST_F(HunspellDictionaryTest, ConvertsAsTheSameDictionaryInLemmasAndForms) {
   WriteBytes("d.aff", kCharAff);
   WriteBytes("d.dic", "3\nстол/AB\nвода/AC\nнебо/DE\n");
-  WriteBytes("d.txt", "стол#стол,столы,постол,постолы\nвода#вода,воды,завода\nнебо#небо,неба,небом,прибо,приба,прибом\n");
+  WriteBytes("d.txt",
+             "стол#стол,столы,постол,постолы\nвода#вода,воды,завода\nнебо#небо,неба,небом,прибо,приба,прибом\n");
   EXPECT_EQ(converter::ExpandDictionary("d.dic", "from-dic.txt", silent), 3u);
   EXPECT_EQ(converter::ExpandDictionary("d.txt", "from-txt.txt", silent), 3u);
   EXPECT_FALSE(ReadBytes("from-dic.txt").empty());

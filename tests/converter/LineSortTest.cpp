@@ -39,9 +39,7 @@ class LineGenerator {
   std::u16string Variant(std::u16string line) {
     static const std::u16string kInvisible[] = {u"\x01", u"\u00AD", u"\u200B"};
     switch (Pick(3)) {
-      case 0:
-        line.insert(Pick(static_cast<int>(line.size()) + 1), kInvisible[Pick(3)]);
-        return line;
+      case 0: line.insert(Pick(static_cast<int>(line.size()) + 1), kInvisible[Pick(3)]); return line;
       case 1: {
         const std::size_t at = line.find(u", ");
         line.insert(at == std::u16string::npos ? line.size() : at, u" \t");
@@ -57,9 +55,9 @@ class LineGenerator {
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
   std::u16string Field() {
-    static const std::u16string kPieces[] = {
-        u"е", u"ё", u"Е", u"Ё", u"ж", u"Ж", u"а", u"б", u"л", u"ка", u"'", u"-", u"&", u"9",
-        u"ß", u"ss", u"\u0301", u"\x01", u"\u00AD", u"\u200B", u" ", u",", u"*", u"x"};
+    static const std::u16string kPieces[] = {u"е",      u"ё",    u"Е",      u"Ё",      u"ж", u"Ж", u"а", u"б",
+                                             u"л",      u"ка",   u"'",      u"-",      u"&", u"9", u"ß", u"ss",
+                                             u"\u0301", u"\x01", u"\u00AD", u"\u200B", u" ", u",", u"*", u"x"};
     std::u16string field;
     const int kind = Pick(20);
     const int length = kind == 0 ? 0 : kind == 1 ? 150 + Pick(60) : Pick(6) + 1;
@@ -89,16 +87,16 @@ TEST(LineOrder, ComparesFieldByField) {
       {u"дом, дом", u"дома, дом", 0, -1},
       {u"дома, дом", u"дом, дом", 0, 1},
       {u"дом, дом", u"дом, дом", 0, 0},
-      {u"стали, сталь", u"стали, стать", 0, -1},   // first fields equal: the second decides
-      {u"дом , дом", u"дом, дом", 0, 0},           // trailing blanks of a field do not count
-      {u"а", u"а, б", 0, -1},                      // out of fields: an empty field
+      {u"стали, сталь", u"стали, стать", 0, -1},  // first fields equal: the second decides
+      {u"дом , дом", u"дом, дом", 0, 0},          // trailing blanks of a field do not count
+      {u"а", u"а, б", 0, -1},                     // out of fields: an empty field
       {u"а, б", u"а", 0, 1},
-      {u"а, б, в", u"а, б", 0, 1},                 // a lemma holding ", " adds a field
-      {u"а, ", u"а, б", 0, 0},                     // a line ending in ", " ...
+      {u"а, б, в", u"а, б", 0, 1},  // a lemma holding ", " adds a field
+      {u"а, ", u"а, б", 0, 0},      // a line ending in ", " ...
       {u"а, б", u"а, ", 0, 0},
       {u"а, ", u"а, а", 0, 0},
       {u"а, ", u"а", 0, 0},
-      {u"а, ", u"б", 0, -1},                       // ... only agrees up to there
+      {u"а, ", u"б", 0, -1},  // ... only agrees up to there
       {u"", u"", 0, 0},
       {u"", u"а", 0, -1},
       {u"кто-то, x", u"ктото, x", 0, -1},
@@ -107,7 +105,7 @@ TEST(LineOrder, ComparesFieldByField) {
       {u"ёлка, ёлка", u"елка, елка", 2, 1},
       {u"Ёж, ёж", u"ёж, ёж", 1, 1},
       {u"Ёж, ёж", u"ёж, ёж", 2, 0},
-      {u"дом,кот", u"дом, кот", 0, 1},             // "," alone does not separate fields
+      {u"дом,кот", u"дом, кот", 0, 1},  // "," alone does not separate fields
   };
   collation::KeyBuilder builder(collation::Sensitivity::kFull);
   for (const auto& c : cases) {
@@ -142,8 +140,7 @@ TEST(LineSortKeys, AgreeWithCompareLinesWhereverItIsNotZero) {
         continue;
       }
       ++ordered;
-      ASSERT_EQ(KeyOrder(keys[i], keys[j]), c)
-          << "line " << i << " against line " << j;
+      ASSERT_EQ(KeyOrder(keys[i], keys[j]), c) << "line " << i << " against line " << j;
     }
   }
   // The generator did reach both kinds of pairs.
@@ -218,7 +215,7 @@ TEST(SortedOrder, IsTheOrderOfWholeLineKeysWhenNeighboursShareTheirRest) {
   // and some lines have no rest or an empty one.
   LineGenerator generate(99);
   const std::vector<std::u16string> rests = {u"дом", u"дом\u00AD", u"дом ", u"дом, дома", u"ёж",
-                                             u"еж", u"Ёж", u"ёж, ", u"", u"а, б, в"};
+                                             u"еж",  u"Ёж",        u"ёж, ", u"",          u"а, б, в"};
   std::mt19937 random(5);
   std::vector<std::u16string> copies;
   while (copies.size() < 60000) {
@@ -241,8 +238,6 @@ TEST(SortedOrder, IsTheOrderOfWholeLineKeysWhenNeighboursShareTheirRest) {
   }
 }
 
-TEST(SortedOrder, OfNoLines) {
-  EXPECT_TRUE(converter::SortedOrder(converter::LineStore(), 4).empty());
-}
+TEST(SortedOrder, OfNoLines) { EXPECT_TRUE(converter::SortedOrder(converter::LineStore(), 4).empty()); }
 
 }  // namespace

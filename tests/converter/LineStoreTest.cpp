@@ -30,7 +30,10 @@ TEST_F(LoadLineStore, ReadsTheEncodingFromTheMarkAndBreaksAtAnyLineEnd) {
   const std::vector<LoadCase> cases = {
       {"empty", "", {}},
       {"mark only", "\xEF\xBB\xBF", {}},
-      {"UTF-8 with mark", "\xEF\xBB\xBF" "ёж, ёж\r\nдом\rкот\nлес", {u"ёж, ёж", u"дом", u"кот", u"лес"}},
+      {"UTF-8 with mark",
+       "\xEF\xBB\xBF"
+       "ёж, ёж\r\nдом\rкот\nлес",
+       {u"ёж, ёж", u"дом", u"кот", u"лес"}},
       {"UTF-8 without mark", "ёж\r\n\r\nдом\r\n", {u"ёж", u"", u"дом"}},
       {"invalid UTF-8", "д\xFFм\r\n", {u"д\uFFFDм"}},
       {"invalid UTF-8 after the mark", "\xEF\xBB\xBFа\r\n\xD0\r\nб", {u"а", u"\uFFFD", u"б"}},
@@ -63,8 +66,8 @@ TEST_F(LoadLineStore, KeepsBytesOfValidLinesAndReplacesInvalidOnes) {
 // Random files of letters, line ends, marks and stray bytes load as the string list loads
 // them; big ones too, whose check for valid UTF-8 runs in pieces on several threads.
 TEST_F(LoadLineStore, AgreesWithTheStringList) {
-  const std::string kPieces[] = {"а", "ё", "x", ", ", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "\xD1", "\x91",
-                                 "\xE2\x80\x94", "\xF0\x9F\x98\x80"};
+  const std::string kPieces[] = {
+      "а", "ё", "x", ", ", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "\xD1", "\x91", "\xE2\x80\x94", "\xF0\x9F\x98\x80"};
   std::mt19937 random(17);
   for (const std::size_t size : {10, 100, 1000, 9000000}) {
     for (int round = 0; round < (size > 100000 ? 3 : 200); ++round) {
@@ -120,9 +123,7 @@ TEST_F(LoadLineStore, TakesMoreLinesAfterLoading) {
   EXPECT_EQ(store.Utf8(3), "лес");
 }
 
-TEST_F(LoadLineStore, MissingFileFails) {
-  EXPECT_THROW(converter::LoadLineStore("absent.txt"), platform::IoError);
-}
+TEST_F(LoadLineStore, MissingFileFails) { EXPECT_THROW(converter::LoadLineStore("absent.txt"), platform::IoError); }
 
 // A regular file that yields fewer bytes than its size said when it was opened is what a
 // file cut short by another program while it is read looks like. A sysfs attribute file

@@ -52,40 +52,76 @@ TEST_F(MergedYoLines, TheHomographsOfAFormFollowWhatTheYoDictionariesSay) {
     Lines yoLines;
   };
   const std::vector<Case> cases = {
-      {"neither: every neighbour, as without ё-dictionaries", kHunspell,
-       {"актер, актер", "актёр, актёр", "Актёр, Актёр"}, {"ёж"}, {},
+      {"neither: every neighbour, as without ё-dictionaries",
+       kHunspell,
+       {"актер, актер", "актёр, актёр", "Актёр, Актёр"},
+       {"ёж"},
+       {},
        {"актёр, актёр — актер, актер — Актёр, Актёр", "Актёр, Актёр — актёр, актёр — актер, актер"}},
-      {"sure, hunspell: its е-spelling is a spelling variant", kHunspell,
-       {"актер, актер", "актёр, актёр", "Актёр, Актёр"}, {"актёр"}, {}, {"актёр, актёр", "Актёр, Актёр"}},
-      {"sure, lemmas and forms: its е-spelling is a word, and stays", kLemmas,
-       {"елка, елка", "ёлка, ёлка", "Ёлка, x"}, {"ёлка"}, {},
+      {"sure, hunspell: its е-spelling is a spelling variant",
+       kHunspell,
+       {"актер, актер", "актёр, актёр", "Актёр, Актёр"},
+       {"актёр"},
+       {},
+       {"актёр, актёр", "Актёр, Актёр"}},
+      {"sure, lemmas and forms: its е-spelling is a word, and stays",
+       kLemmas,
+       {"елка, елка", "ёлка, ёлка", "Ёлка, x"},
+       {"ёлка"},
+       {},
        {"ёлка, ёлка — елка, елка — Ёлка, x", "Ёлка, x — ёлка, ёлка — елка, елка"}},
-      {"sure, lemmas and forms without its е-spelling", kLemmas, {"мёд, мёд", "мёда, мёд"}, {"мёд"}, {},
+      {"sure, lemmas and forms without its е-spelling",
+       kLemmas,
+       {"мёд, мёд", "мёда, мёд"},
+       {"мёд"},
+       {},
        {"мёд, мёд", "мёда, мёд"}},
-      {"sure and unsure: the е-spelling", kHunspell, {"актер, актер", "актёр, актёр"}, {"актёр"}, {"актёр"},
+      {"sure and unsure: the е-spelling",
+       kHunspell,
+       {"актер, актер", "актёр, актёр"},
+       {"актёр"},
+       {"актёр"},
        {"актёр, актёр — актер, актер"}},
-      {"unsure, hunspell: the е-spelling of that very spelling, no other one without ё", kHunspell,
-       {"все, весь", "Все, Все", "всё, всё", "всё', x"}, {}, {"всё"},
+      {"unsure, hunspell: the е-spelling of that very spelling, no other one without ё",
+       kHunspell,
+       {"все, весь", "Все, Все", "всё, всё", "всё', x"},
+       {},
+       {"всё"},
        {"всё, всё — все, весь — всё', x", "всё', x — всё, всё — Все, Все — все, весь"}},
-      {"unsure, lemmas and forms: every neighbour", kLemmas, {"все, весь", "Все, Все", "всё, всё"}, {},
-       {"всё"}, {"всё, всё — Все, Все — все, весь"}},
-      {"unsure, no е-spelling in the list: the е-spelling alone, after the neighbours", kHunspell,
-       {"тёмно, тёмно", "Тёмно, x"}, {}, {"тёмно"},
+      {"unsure, lemmas and forms: every neighbour",
+       kLemmas,
+       {"все, весь", "Все, Все", "всё, всё"},
+       {},
+       {"всё"},
+       {"всё, всё — Все, Все — все, весь"}},
+      {"unsure, no е-spelling in the list: the е-spelling alone, after the neighbours",
+       kHunspell,
+       {"тёмно, тёмно", "Тёмно, x"},
+       {},
+       {"тёмно"},
        {"тёмно, тёмно — Тёмно, x — темно", "Тёмно, x — тёмно, тёмно — Темно"}},
-      {"a capitalised entry is a name, for the capitalised form only", kHunspell,
-       {"гете, гете", "Гете, Гете", "гёте, гёте", "Гёте, Гёте"}, {"Гёте"}, {},
+      {"a capitalised entry is a name, for the capitalised form only",
+       kHunspell,
+       {"гете, гете", "Гете, Гете", "гёте, гёте", "Гёте, Гёте"},
+       {"Гёте"},
+       {},
        {"гёте, гёте — Гете, Гете — гете, гете — Гёте, Гёте", "Гёте, Гёте"}},
-      {"\"_\": for its own spelling only", kHunspell,
+      {"\"_\": for its own spelling only",
+       kHunspell,
        {"березникам, x", "Березникам, y", "берёзникам, берёзникам", "Берёзникам, Берёзникам"},
-       {"_берёзник(ам)"}, {"Берёзник(ам)"},
+       {"_берёзник(ам)"},
+       {"Берёзник(ам)"},
        {"берёзникам, берёзникам", "Берёзникам, Берёзникам — берёзникам, берёзникам — Березникам, y"}},
-      {"a form with Ё alone: a ё form when a ё-dictionary knows it", kHunspell,
-       {"Ёж, Ёж", "Ёлкин, Ёлкин", "Ёлкина, Ёлкин"}, {"ёж"}, {}, {"Ёж, Ёж"}},
+      {"a form with Ё alone: a ё form when a ё-dictionary knows it",
+       kHunspell,
+       {"Ёж, Ёж", "Ёлкин, Ёлкин", "Ёлкина, Ёлкин"},
+       {"ёж"},
+       {},
+       {"Ёж, Ёж"}},
   };
   for (const Case& c : cases) {
     WriteBytes("forms.txt", Utf8File(c.formsList));
-    const converter::MergedYoLines merged =
-        converter::CollectYoLines("forms.txt", WordsOf(c.sure, c.unsure), c.main);
+    const converter::MergedYoLines merged = converter::CollectYoLines("forms.txt", WordsOf(c.sure, c.unsure), c.main);
     EXPECT_EQ(merged.lines, c.yoLines) << c.what;
     EXPECT_EQ(merged.leftOut, 0u) << c.what;
   }
@@ -100,30 +136,57 @@ TEST_F(MergedYoLines, MalformedFormsOfAHunspellDictionaryAreLeftOut) {
     Lines yoLines;
   };
   const std::vector<Case> cases = {
-      {"a vowel ending after the ё's syllable of a known form of its stem", kHunspell,
+      {"a vowel ending after the ё's syllable of a known form of its stem",
+       kHunspell,
        {"включен, включенный", "включён, включённый", "включена, включенный", "включёна, включённый",
         "включённый, включённый"},
-       {"включён", "включённый"}, {"включён, включённый", "включённый, включённый"}},
-      {"the known form ends in its ё", kHunspell, {"бельё, бельё", "бельёа, бельё", "бельёу, бельё"}, {"бельё"},
+       {"включён", "включённый"},
+       {"включён, включённый", "включённый, включённый"}},
+      {"the known form ends in its ё",
+       kHunspell,
+       {"бельё, бельё", "бельёа, бельё", "бельёу, бельё"},
+       {"бельё"},
        {"бельё, бельё"}},
-      {"an ending that begins with a consonant stays", kHunspell,
-       {"сманён, сманённый", "сманённою, сманённый"}, {"сманён"}, {"сманён, сманённый", "сманённою, сманённый"}},
-      {"a vowel after the known form's ё stays", kHunspell, {"ретушёван, ретушёванный", "ретушёвана, ретушёванный"},
-       {"ретушёван"}, {"ретушёван, ретушёванный", "ретушёвана, ретушёванный"}},
-      {"a known form of another stem stays", kHunspell, {"включён, включённый", "включёна, включить"},
-       {"включён"}, {"включён, включённый", "включёна, включить"}},
-      {"a form of two stems goes when one of them knows it", kHunspell, {"грабёж, грабёж", "грабёже, грабёж, x"},
-       {"грабёж"}, {"грабёж, грабёж"}},
-      {"a form the ё-dictionaries know stays", kHunspell, {"включён, включённый", "включёна, включённый"},
-       {"включён", "включёна"}, {"включён, включённый", "включёна, включённый"}},
+      {"an ending that begins with a consonant stays",
+       kHunspell,
+       {"сманён, сманённый", "сманённою, сманённый"},
+       {"сманён"},
+       {"сманён, сманённый", "сманённою, сманённый"}},
+      {"a vowel after the known form's ё stays",
+       kHunspell,
+       {"ретушёван, ретушёванный", "ретушёвана, ретушёванный"},
+       {"ретушёван"},
+       {"ретушёван, ретушёванный", "ретушёвана, ретушёванный"}},
+      {"a known form of another stem stays",
+       kHunspell,
+       {"включён, включённый", "включёна, включить"},
+       {"включён"},
+       {"включён, включённый", "включёна, включить"}},
+      {"a form of two stems goes when one of them knows it",
+       kHunspell,
+       {"грабёж, грабёж", "грабёже, грабёж, x"},
+       {"грабёж"},
+       {"грабёж, грабёж"}},
+      {"a form the ё-dictionaries know stays",
+       kHunspell,
+       {"включён, включённый", "включёна, включённый"},
+       {"включён", "включёна"},
+       {"включён, включённый", "включёна, включённый"}},
       {"a stem they do not know at all stays", kHunspell, {"мудрёна, мудрёный"}, {"ёж"}, {"мудрёна, мудрёный"}},
-      {"two ё go, unless a ё-dictionary knows the form", kHunspell,
-       {"трёхведёрный, трёхведёрный", "трёхзвёздный, трёхзвёздный"}, {"трёхзвёздный"},
+      {"two ё go, unless a ё-dictionary knows the form",
+       kHunspell,
+       {"трёхведёрный, трёхведёрный", "трёхзвёздный, трёхзвёздный"},
+       {"трёхзвёздный"},
        {"трёхзвёздный, трёхзвёздный"}},
-      {"a form left out is no homograph", kHunspell, {"бельё, бельё", "бельёа, бельё", "бельёа', x"}, {"бельё"},
+      {"a form left out is no homograph",
+       kHunspell,
+       {"бельё, бельё", "бельёа, бельё", "бельёа', x"},
+       {"бельё"},
        {"бельё, бельё", "бельёа', x"}},
-      {"a dictionary of lemmas and forms: nothing goes", kLemmas,
-       {"включён, включённый", "включёна, включённый", "трёхведёрный, трёхведёрный"}, {"включён"},
+      {"a dictionary of lemmas and forms: nothing goes",
+       kLemmas,
+       {"включён, включённый", "включёна, включённый", "трёхведёрный, трёхведёрный"},
+       {"включён"},
        {"включён, включённый", "включёна, включённый", "трёхведёрный, трёхведёрный"}},
   };
   for (const Case& c : cases) {
@@ -131,7 +194,8 @@ TEST_F(MergedYoLines, MalformedFormsOfAHunspellDictionaryAreLeftOut) {
     const converter::MergedYoLines merged = converter::CollectYoLines("forms.txt", WordsOf(c.known, {}), c.main);
     EXPECT_EQ(merged.lines, c.yoLines) << c.what;
     std::size_t yoForms = 0;
-    for (const std::string& line : c.formsList) yoForms += line.substr(0, line.find(',')).find("ё") != std::string::npos;
+    for (const std::string& line : c.formsList)
+      yoForms += line.substr(0, line.find(',')).find("ё") != std::string::npos;
     EXPECT_EQ(merged.leftOut, yoForms - c.yoLines.size()) << c.what;
   }
 }
@@ -200,20 +264,37 @@ TEST_F(MergedConversion, AHunspellPairWithSureAndUnsureYoDictionaries) {
   ASSERT_TRUE(result.finished);
   // The union: a form given by both sources once, with the hunspell stem as its lemma; the
   // words only a ё-dictionary gives, each its own lemma.
-  EXPECT_EQ(ReadBytes("forms.txt"),
-            Utf8File({"актер, актер", "актёр, актёр", "актера, актер", "актёра, актёр", "бельё, бельё",
-                      "бельёа, бельё", "берёзникам, берёзникам", "Берёзникам, Берёзникам", "берёзники, берёзники",
-                      "Берёзники, Берёзники", "включен, включенный", "включён, включённый",
-                      "включена, включенный", "включёна, включённый", "включённая, включённая",
-                      "включенный, включенный", "включённый, включённый", "все, все", "всё, всё", "Гёте, Гёте",
-                      "Ёлкин, Ёлкин", "ещё, ещё", "трёхзвёздный, трёхзвёздный",
-                      "четырехбайтный, четырехбайтный", "четырёхбайтный, четырёхбайтный"}));
+  EXPECT_EQ(ReadBytes("forms.txt"), Utf8File({"актер, актер",
+                                              "актёр, актёр",
+                                              "актера, актер",
+                                              "актёра, актёр",
+                                              "бельё, бельё",
+                                              "бельёа, бельё",
+                                              "берёзникам, берёзникам",
+                                              "Берёзникам, Берёзникам",
+                                              "берёзники, берёзники",
+                                              "Берёзники, Берёзники",
+                                              "включен, включенный",
+                                              "включён, включённый",
+                                              "включена, включенный",
+                                              "включёна, включённый",
+                                              "включённая, включённая",
+                                              "включенный, включенный",
+                                              "включённый, включённый",
+                                              "все, все",
+                                              "всё, всё",
+                                              "Гёте, Гёте",
+                                              "Ёлкин, Ёлкин",
+                                              "ещё, ещё",
+                                              "трёхзвёздный, трёхзвёздный",
+                                              "четырехбайтный, четырехбайтный",
+                                              "четырёхбайтный, четырёхбайтный"}));
   EXPECT_EQ(ReadBytes("yo.txt"),
             Utf8File({
                 "актёр, актёр — актер, актер",  // sure and unsure: its е-spelling
-                "актёра, актёр",                 // sure: hunspell's актера is a spelling variant
-                "бельё, бельё",                  // бельёа: malformed
-                "берёзникам, берёзникам",        // sure, "_": for its own spelling
+                "актёра, актёр",                // sure: hunspell's актера is a spelling variant
+                "бельё, бельё",                 // бельёа: malformed
+                "берёзникам, берёзникам",       // sure, "_": for its own spelling
                 "Берёзникам, Берёзникам — берёзникам, берёзникам — Березникам",  // unsure name
                 "берёзники, берёзники",
                 "Берёзники, Берёзники — берёзники, берёзники — Березники",
@@ -233,14 +314,31 @@ TEST_F(MergedConversion, AHunspellPairWithSureAndUnsureYoDictionaries) {
   EXPECT_EQ(reporter.texts, (Lines{"About to sort 25", "Sorting done"}));
   // The work lines: the dictionary's, then the ё-dictionaries' words it does not give, in the
   // order first given.
-  EXPECT_EQ(ReadBytes("workfile1.txt"),
-            Utf8File({"включённый, включённый", "включён, включённый", "включёна, включённый",
-                      "включенный, включенный", "включен, включенный", "включена, включенный", "актёр, актёр",
-                      "актёра, актёр", "актер, актер", "актера, актер", "бельё, бельё", "бельёа, бельё", "все, все",
-                      "всё, всё", "трёхзвёздный, трёхзвёздный", "четырёхбайтный, четырёхбайтный",
-                      "четырехбайтный, четырехбайтный", "включённая, включённая", "ещё, ещё",
-                      "берёзникам, берёзникам", "берёзники, берёзники", "Гёте, Гёте", "Ёлкин, Ёлкин",
-                      "Берёзникам, Берёзникам", "Берёзники, Берёзники"}));
+  EXPECT_EQ(ReadBytes("workfile1.txt"), Utf8File({"включённый, включённый",
+                                                  "включён, включённый",
+                                                  "включёна, включённый",
+                                                  "включенный, включенный",
+                                                  "включен, включенный",
+                                                  "включена, включенный",
+                                                  "актёр, актёр",
+                                                  "актёра, актёр",
+                                                  "актер, актер",
+                                                  "актера, актер",
+                                                  "бельё, бельё",
+                                                  "бельёа, бельё",
+                                                  "все, все",
+                                                  "всё, всё",
+                                                  "трёхзвёздный, трёхзвёздный",
+                                                  "четырёхбайтный, четырёхбайтный",
+                                                  "четырехбайтный, четырехбайтный",
+                                                  "включённая, включённая",
+                                                  "ещё, ещё",
+                                                  "берёзникам, берёзникам",
+                                                  "берёзники, берёзники",
+                                                  "Гёте, Гёте",
+                                                  "Ёлкин, Ёлкин",
+                                                  "Берёзникам, Берёзникам",
+                                                  "Берёзники, Берёзники"}));
 }
 
 TEST_F(MergedConversion, ADictionaryOfLemmasAndFormsWithYoDictionaries) {
@@ -255,20 +353,19 @@ TEST_F(MergedConversion, ADictionaryOfLemmasAndFormsWithYoDictionaries) {
   const yo::ConvertResult result =
       Convert("kelmora.txt", {{"unsure.txt", yo::YoCertainty::kUnsure}, {"sure.txt", yo::YoCertainty::kSure}});
   ASSERT_TRUE(result.finished);
-  EXPECT_EQ(ReadBytes("forms.txt"),
-            Utf8File({"все, весь", "всё, весь", "всем, весь", "всём, весь", "ёж, ёж", "елка, елка", "ёлка, ёлка",
-                      "елки, елка", "ёлки, ёлка", "мёд, мёд", "тёмно, тёмно", "трёхзвёздный, трёхзвёздный",
-                      "щёлк, щёлк"}));
+  EXPECT_EQ(ReadBytes("forms.txt"), Utf8File({"все, весь", "всё, весь", "всем, весь", "всём, весь", "ёж, ёж",
+                                              "елка, елка", "ёлка, ёлка", "елки, елка", "ёлки, ёлка", "мёд, мёд",
+                                              "тёмно, тёмно", "трёхзвёздный, трёхзвёздный", "щёлк, щёлк"}));
   EXPECT_EQ(ReadBytes("yo.txt"), Utf8File({
-                                     "всё, весь — все, весь",     // unsure
-                                     "всём, весь — всем, весь",   // unsure
-                                     "ёж, ёж — еж",               // both: its е-spelling alone
-                                     "ёлка, ёлка — елка, елка",   // sure, but елка is a word
-                                     "ёлки, ёлка — елки, елка",   // neither
-                                     "мёд, мёд",                  // sure
-                                     "тёмно, тёмно — темно",      // unsure, only its word
+                                     "всё, весь — все, весь",       // unsure
+                                     "всём, весь — всем, весь",     // unsure
+                                     "ёж, ёж — еж",                 // both: its е-spelling alone
+                                     "ёлка, ёлка — елка, елка",     // sure, but елка is a word
+                                     "ёлки, ёлка — елки, елка",     // neither
+                                     "мёд, мёд",                    // sure
+                                     "тёмно, тёмно — темно",        // unsure, only its word
                                      "трёхзвёздный, трёхзвёздный",  // two ё stay here
-                                     "щёлк, щёлк",                // sure, only its word
+                                     "щёлк, щёлк",                  // sure, only its word
                                  }));
   EXPECT_EQ(result.leftOutYoForms, 0u);
 }

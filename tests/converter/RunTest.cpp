@@ -36,13 +36,12 @@ const std::string kDictionary =
     "дом#дом,дома,дома\r\n";
 
 // Letters decide before "е" against "ё": ёлка sorts before елки.
-const std::string kForms = Utf8File({"дом, дом", "дома, дом", "елка, елка", "ёлка, ёлка",
-                                     "елки, елка", "ёлки, ёлка"});
+const std::string kForms = Utf8File({"дом, дом", "дома, дом", "елка, елка", "ёлка, ёлка", "елки, елка", "ёлки, ёлка"});
 const std::string kYo = Utf8File({"ёлка, ёлка — елка, елка", "ёлки, ёлка — елки, елка"});
-const std::string kExpanded = Utf8File({"ёлка, ёлка", "ёлки, ёлка", "елка, елка", "елки, елка", "дом, дом",
-                                        "дома, дом", "дома, дом"});
-const std::string kSorted = Utf8File({"дом, дом", "дома, дом", "дома, дом", "елка, елка", "ёлка, ёлка",
-                                      "елки, елка", "ёлки, ёлка"});
+const std::string kExpanded =
+    Utf8File({"ёлка, ёлка", "ёлки, ёлка", "елка, елка", "елки, елка", "дом, дом", "дома, дом", "дома, дом"});
+const std::string kSorted =
+    Utf8File({"дом, дом", "дома, дом", "дома, дом", "елка, елка", "ёлка, ёлка", "елки, елка", "ёлки, ёлка"});
 
 class RunConversion : public test_support::InScratchFolder {
  protected:
@@ -84,24 +83,24 @@ TEST_F(RunConversion, AsksInOrderAndWritesAllFiles) {
   EXPECT_EQ(ReadBytes("workfile2.txt"), kSorted);
   EXPECT_EQ(ReadBytes("forms.txt"), kForms);
   EXPECT_EQ(ReadBytes("yo.txt"), kYo);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"forms.txt", "kelmora.txt", "workfile1.txt",
-                                               "workfile2.txt", "yo.txt"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"forms.txt", "kelmora.txt", "workfile1.txt", "workfile2.txt", "yo.txt"}));
   EXPECT_EQ(result.lemmas, 3u);
   EXPECT_EQ(result.workLines, 7u);
   EXPECT_EQ(result.expandedWorkFile, "workfile1.txt");
   EXPECT_EQ(result.sortedWorkFile, "workfile2.txt");
-  EXPECT_EQ(reporter.stages, (std::vector<yo::Stage>{yo::Stage::Reading, yo::Stage::Sorting, yo::Stage::Writing,
-                                                     yo::Stage::Waiting, yo::Stage::Merging, yo::Stage::Merging,
-                                                     yo::Stage::Waiting, yo::Stage::Writing}));
+  EXPECT_EQ(reporter.stages,
+            (std::vector<yo::Stage>{yo::Stage::Reading, yo::Stage::Sorting, yo::Stage::Writing, yo::Stage::Waiting,
+                                    yo::Stage::Merging, yo::Stage::Merging, yo::Stage::Waiting, yo::Stage::Writing}));
 }
 
 TEST_F(RunConversion, KeepsTheWorkFilesWhereItIsTold) {
   fs::create_directory("work");
   RecordingReporter reporter;
   ScriptedChoices choices({"forms.txt", "yo.txt"});
-  EXPECT_TRUE(converter::RunConversion(Chosen(choices), converter::WorkFiles{"work/expanded.txt", "work/sorted.txt"},
-                                       reporter)
-                  .finished);
+  EXPECT_TRUE(
+      converter::RunConversion(Chosen(choices), converter::WorkFiles{"work/expanded.txt", "work/sorted.txt"}, reporter)
+          .finished);
   EXPECT_EQ(ReadBytes("work/expanded.txt"), kExpanded);
   EXPECT_EQ(ReadBytes("work/sorted.txt"), kSorted);
   EXPECT_EQ(ReadBytes("forms.txt"), kForms);
@@ -159,8 +158,7 @@ struct UnchosenCase {
 TEST_F(RunConversion, AListNotChosenEndsTheRunWithoutWritingInItsName) {
   const std::vector<UnchosenCase> cases = {
       {"forms list", {std::nullopt}, {"forms.txt", "kelmora.txt", "workfile1.txt", "workfile2.txt", "yo.txt"}},
-      {"ё list", {"forms.txt", std::nullopt},
-       {"forms.txt", "kelmora.txt", "workfile1.txt", "workfile2.txt", "yo.txt"}},
+      {"ё list", {"forms.txt", std::nullopt}, {"forms.txt", "kelmora.txt", "workfile1.txt", "workfile2.txt", "yo.txt"}},
   };
   for (const auto& c : cases) {
     for (const char* name : {"forms.txt", "yo.txt", "workfile1.txt", "workfile2.txt"}) fs::remove(name);
@@ -217,9 +215,9 @@ TEST_F(RunConversion, PathsKnownAheadAreCheckedFirstAndPutInPlaceTogether) {
   EXPECT_EQ(result.yoListPath, "yo.txt");
   EXPECT_EQ(result.forms, 6u);
   EXPECT_EQ(result.yoForms, 2u);
-  EXPECT_EQ(reporter.stages, (std::vector<yo::Stage>{yo::Stage::Reading, yo::Stage::Sorting, yo::Stage::Writing,
-                                                     yo::Stage::Waiting, yo::Stage::Merging, yo::Stage::Merging,
-                                                     yo::Stage::Waiting, yo::Stage::Writing}));
+  EXPECT_EQ(reporter.stages,
+            (std::vector<yo::Stage>{yo::Stage::Reading, yo::Stage::Sorting, yo::Stage::Writing, yo::Stage::Waiting,
+                                    yo::Stage::Merging, yo::Stage::Merging, yo::Stage::Waiting, yo::Stage::Writing}));
 
   // A ё-form list that cannot be written ends the run; the forms list finished before it is
   // put in place, as it always was before the ё-form list was begun.
@@ -291,8 +289,8 @@ TEST_F(RunConversion, ACancelledRunWritesNothingMoreAndLeavesNoHalfWorkFile) {
     } else {
       // Finished before the cancel: the forms list and the work files stay.
       EXPECT_EQ(ReadBytes("forms.txt"), kForms);
-      EXPECT_EQ(Names(), (std::vector<std::string>{"forms.txt", "kelmora.txt", "workfile1.txt",
-                                                   "workfile2.txt", "yo.txt"}));
+      EXPECT_EQ(Names(),
+                (std::vector<std::string>{"forms.txt", "kelmora.txt", "workfile1.txt", "workfile2.txt", "yo.txt"}));
     }
   }
 }

@@ -24,8 +24,7 @@ TEST_F(Samples, KelmoraConvertsToTheCheckedFiles) {
   ASSERT_TRUE(yo::ConvertDictionary(request, reporter).finished);
   EXPECT_EQ(reporter.texts, (std::vector<std::string>{"About to sort 378", "Sorting done"}));
   EXPECT_EQ(ReadBytes("kelmora_forms.txt"), ReadBytes(source + "/tests/converter/data/kelmora_forms.txt"));
-  EXPECT_EQ(ReadBytes("kelmora_forms_e.txt"),
-            ReadBytes(source + "/tests/converter/data/kelmora_forms_e.txt"));
+  EXPECT_EQ(ReadBytes("kelmora_forms_e.txt"), ReadBytes(source + "/tests/converter/data/kelmora_forms_e.txt"));
   EXPECT_EQ(ReadBytes("workfile1.txt"), ReadBytes(source + "/tests/converter/data/workfile1.txt"));
 }
 

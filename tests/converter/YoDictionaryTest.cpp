@@ -52,8 +52,9 @@ TEST(YoEntryTest, ExpandsTheStemWithEachEnding) {
 }
 
 TEST(YoEntryTest, NamesTheFaultOfAFaultyLine) {
-  const std::string shape = " is neither a word nor a stem followed by its endings in one pair of brackets "
-                            "that ends the entry";
+  const std::string shape =
+      " is neither a word nor a stem followed by its endings in one pair of brackets "
+      "that ends the entry";
   struct Case {
     std::string line;
     std::string fault;
@@ -110,12 +111,10 @@ TEST(YoWordsTest, SaysWhatTheEntriesSayOfASpelling) {
     bool unsure;
   };
   const std::vector<Case> cases = {
-      {"ёж", true, false},         {"Ёж", true, false},        {"ЁЖ", false, false},
-      {"Гёте", true, false},       {"гёте", false, false},     {"берёзникам", true, false},
-      {"Берёзникам", false, true}, {"всё", false, true},       {"Всё", false, true},
-      {"актёр", true, true},       {"Актёр", true, true},      {"ёлка", false, true},
-      {"Ёлка", true, true},        {"елка", false, false},     {"ёжик", false, false},
-      {"", false, false},
+      {"ёж", true, false},    {"Ёж", true, false},         {"ЁЖ", false, false},        {"Гёте", true, false},
+      {"гёте", false, false}, {"берёзникам", true, false}, {"Берёзникам", false, true}, {"всё", false, true},
+      {"Всё", false, true},   {"актёр", true, true},       {"Актёр", true, true},       {"ёлка", false, true},
+      {"Ёлка", true, true},   {"елка", false, false},      {"ёжик", false, false},      {"", false, false},
   };
   for (const Case& c : cases) {
     const YoVerdict verdict = words.Of(c.form);

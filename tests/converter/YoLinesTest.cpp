@@ -34,12 +34,12 @@ TEST_F(CollectYoLines, PicksTheYoFormsWithTheirHomographs) {
       {"above nearest first, then below nearest first",
        {"Елка, Елка", "е'лка, x", "ёлка, ёлка", "ел-ка, y", "ЁЛКА, z", "ель, ель"},
        {"ёлка, ёлка — е'лка, x — Елка, Елка — ел-ка, y — ЁЛКА, z"}},
-      {"two ё homographs carry each other", {"все, весь", "всё, весь, всё", "всё', всё"},
+      {"two ё homographs carry each other",
+       {"все, весь", "всё, весь, всё", "всё', всё"},
        {"всё, весь, всё — все, весь — всё', всё", "всё', всё — всё, весь, всё — все, весь"}},
       {"capital Ё alone is not picked", {"Ёж, Ёж"}, {}},
       {"ё in a lemma only is not picked", {"еж, ёж"}, {}},
-      {"a walk stops at the first other form", {"елка, a", "дом, b", "ёлка, c", "жук, d", "елка, e"},
-       {"ёлка, c"}},
+      {"a walk stops at the first other form", {"елка, a", "дом, b", "ёлка, c", "жук, d", "елка, e"}, {"ёлка, c"}},
       {"a line without \", \" has an empty form", {"ёлка", "ёлка, x", "елка"}, {"ёлка, x"}},
   };
   for (const auto& c : cases) {
@@ -60,9 +60,12 @@ std::vector<std::u16string> YoLinesOneByOne(const std::vector<std::u16string>& l
     const std::u16string form = formOf(lines[i]);
     if (form.find(u'ё') == std::u16string::npos) continue;
     std::u16string yoLine = lines[i];
-    for (std::size_t k = 1; k <= i && collation::Compare(form, formOf(lines[i - k]), collation::Sensitivity::kLetters) == 0; ++k)
+    for (std::size_t k = 1;
+         k <= i && collation::Compare(form, formOf(lines[i - k]), collation::Sensitivity::kLetters) == 0; ++k)
       yoLine += u" — " + lines[i - k];
-    for (std::size_t k = 1; i + k < lines.size() && collation::Compare(form, formOf(lines[i + k]), collation::Sensitivity::kLetters) == 0; ++k)
+    for (std::size_t k = 1;
+         i + k < lines.size() && collation::Compare(form, formOf(lines[i + k]), collation::Sensitivity::kLetters) == 0;
+         ++k)
       yoLine += u" — " + lines[i + k];
     result.push_back(yoLine);
   }
@@ -72,8 +75,8 @@ std::vector<std::u16string> YoLinesOneByOne(const std::vector<std::u16string>& l
 // A list long enough to be searched on several threads, with runs of homographs across
 // the borders of their shares, gives what the plain walks give.
 TEST_F(CollectYoLines, ALongListGivesWhatThePlainWalksGive) {
-  const std::u16string kForms[] = {u"ёлка", u"елка", u"Ёлка", u"ЕЛКА", u"е'лка", u"ёлка'", u"ёж", u"еж",
-                                   u"ёж-", u"дом", u"ёё", u"ее", u"её"};
+  const std::u16string kForms[] = {u"ёлка", u"елка", u"Ёлка", u"ЕЛКА", u"е'лка", u"ёлка'", u"ёж",
+                                   u"еж",   u"ёж-",  u"дом",  u"ёё",   u"ее",    u"её"};
   std::mt19937 random(31);
   std::vector<std::u16string> lines;
   std::vector<std::string> file;
@@ -81,7 +84,9 @@ TEST_F(CollectYoLines, ALongListGivesWhatThePlainWalksGive) {
     // Mostly runs of one family, sometimes a line without ", ", sometimes another word.
     const std::size_t family = random() % 3;
     for (int run = static_cast<int>(random() % 9) + 1; run > 0; --run) {
-      const std::u16string form = kForms[family == 0 ? random() % 6 : family == 1 ? 6 + random() % 4 : 10 + random() % 3];
+      const std::u16string form = kForms[family == 0   ? random() % 6
+                                         : family == 1 ? 6 + random() % 4
+                                                       : 10 + random() % 3];
       const int shape = static_cast<int>(random() % 10);
       lines.push_back(shape == 0 ? form : form + u", " + kForms[random() % std::size(kForms)]);
     }
