@@ -182,8 +182,9 @@ TEST(HomographInContext, IsRestoredWhereTheContextReadsYoAndLeftElsewhere) {
     ASSERT_EQ(run("--plain --where --restore t.txt"), 0);
     EXPECT_EQ(folder.Read("t_yo.txt"), c.copy);
     const std::string where = test_support::ReadBytes(folder.Root() + "/out");
-    if (!c.whereReason.empty())
+    if (!c.whereReason.empty()) {
       EXPECT_NE(where.find("(homograph: все" + c.whereReason + ")"), std::string::npos) << where;
+    }
     std::remove((folder.Work() + "/t_hits.txt").c_str());
     std::remove((folder.Work() + "/t_yo.txt").c_str());
     ASSERT_EQ(run("--plain --no-context --where --restore t.txt"), 0);

@@ -42,10 +42,14 @@ LspClient::LspClient(const std::string& program, const std::string& folder) : fo
 }
 
 LspClient::~LspClient() {
-  CloseInput();
-  if (!WaitForExit(5s)) {
-    ::kill(pid_, SIGKILL);
-    WaitForExit(5s);
+  try {
+    CloseInput();
+    if (!WaitForExit(5s)) {
+      ::kill(pid_, SIGKILL);
+      WaitForExit(5s);
+    }
+  } catch (...) {
+    ::kill(pid_, SIGKILL);  // a test never leaves its server behind
   }
   if (out_ >= 0) ::close(out_);
 }

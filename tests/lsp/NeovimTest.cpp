@@ -82,13 +82,13 @@ TEST(Neovim, PutsYoInEverySureWordAsYofindRestoresIt) {
 
   folder.Write("edited.txt", text);
   const std::string transcript = folder.Path("transcript.txt");
-  const std::string state = folder.Tmp();
+  const std::string& state = folder.Tmp();
   const RunResult nvim =
       RunBounded("/usr/bin/env",
-                 {"YOFIND_LSP=" YOFIND_LSP_EXE, "YO_LIST=" + list, "TEXT=" + folder.Path("edited.txt"),
+                 {std::string("YOFIND_LSP=") + YOFIND_LSP_EXE, "YO_LIST=" + list, "TEXT=" + folder.Path("edited.txt"),
                   "TRANSCRIPT=" + transcript, "XDG_STATE_HOME=" + state, "XDG_DATA_HOME=" + state,
                   "XDG_CACHE_HOME=" + state, "XDG_CONFIG_HOME=" + state, "nvim", "--headless", "--clean", "-n", "-i",
-                  "NONE", "-c", "luafile " YO_SOURCE_DIR "/tests/lsp/nvim/session.lua"},
+                  "NONE", "-c", std::string("luafile ") + YO_SOURCE_DIR + "/tests/lsp/nvim/session.lua"},
                  folder, std::chrono::seconds(90));
   const std::string seen = test_support::ReadBytes(transcript);
   ASSERT_EQ(nvim.status, 0) << "signal " << nvim.signal << "\n" << seen << nvim.stdOut << nvim.stdErr;
