@@ -349,6 +349,7 @@ void FillHits(const std::vector<std::u16string>& hitLines, const PlaceReading* r
       place.line = occurrence.line;
       place.column = occurrence.column;
       place.abbreviation = occurrence.abbreviation;
+      place.letters = occurrence.letters;
       place.context = occurrence.decision.choice == context::Choice::kYo   ? yo::ContextReading::kYo
                       : occurrence.decision.choice == context::Choice::kYe ? yo::ContextReading::kYe
                                                                            : yo::ContextReading::kUndecided;

@@ -14,8 +14,6 @@ constexpr std::string_view kCapitalIe = "\xD0\x95";
 constexpr std::string_view kSmallYoUtf8 = "\xD1\x91";
 constexpr std::string_view kCapitalYoUtf8 = "\xD0\x81";
 
-bool IsLineEnd(char b) { return b == '\n' || b == '\r'; }
-
 FindingKind KindOf(const yo::Hit& hit, const yo::Place& place) {
   if (hit.homograph) return FindingKind::kHomograph;
   return place.abbreviation ? FindingKind::kAbbreviation : FindingKind::kSure;
@@ -78,30 +76,6 @@ std::size_t OffsetOfPlace(std::string_view text, const LineIndex& lines, int64_t
   return pos < end ? pos : std::string_view::npos;
 }
 
-std::vector<std::size_t> LettersOfWord(std::string_view text, std::size_t offset, std::u16string_view word) {
-  std::vector<std::size_t> letters;
-  letters.reserve(word.size());
-  std::size_t pos = offset;
-  for (std::size_t k = 0; k < word.size();) {
-    char32_t wanted = word[k];
-    std::size_t units = 1;
-    if (wanted >= 0xD800 && wanted < 0xDC00 && k + 1 < word.size() && word[k + 1] >= 0xDC00 && word[k + 1] < 0xE000) {
-      wanted = 0x10000 + ((wanted - 0xD800) << 10) + (word[k + 1] - 0xDC00);
-      units = 2;
-    }
-    if (pos < text.size() && IsLineEnd(text[pos]) && k > 0 && word[k - 1] == u'-')
-      while (pos < text.size() && IsLineEnd(text[pos])) ++pos;
-    if (pos >= text.size()) return {};
-    const std::size_t at = pos;
-    std::size_t length = 0;
-    if (CodePointAt(text, pos, length) != wanted) return {};
-    pos += length;
-    letters.insert(letters.end(), units, at);
-    k += units;
-  }
-  return letters;
-}
-
 std::vector<Finding> FindingsOf(std::string_view document, std::string_view checked, const LineIndex& lines,
                                 const yo::CheckResult& result) {
   std::vector<Finding> findings;
@@ -118,9 +92,10 @@ std::vector<Finding> FindingsOf(std::string_view document, std::string_view chec
     finding.yoWord = yo.empty() ? finding.word : platform::Utf16ToUtf8(yo);
     finding.message = MessageOf(result, place, finding.kind);
     finding.yoLine = platform::Utf16ToUtf8(hit.yoLine);
-    const std::vector<std::size_t> letters = LettersOfWord(checked, begin, place.text);
+    // The library's letters, where its place and the document's agree.
+    const std::vector<std::size_t>& letters = place.letters;
     finding.begin = begin;
-    if (letters.empty()) {
+    if (letters.empty() || letters.front() != begin) {
       // Not where the check said: marked at its first letter, and not fixed.
       std::size_t length = 0;
       CodePointAt(checked, begin, length);

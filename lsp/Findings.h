@@ -43,11 +43,6 @@ struct Finding {
 std::vector<Finding> FindingsOf(std::string_view document, std::string_view checked, const LineIndex& lines,
                                 const yo::CheckResult& result);
 
-// The byte offsets in text of each UTF-16 code unit of word, read from offset as the
-// checker reads a word: letter for letter, over the line ends after a "-" that ends a line.
-// Empty when the text does not have the word there.
-std::vector<std::size_t> LettersOfWord(std::string_view text, std::size_t offset, std::u16string_view word);
-
 // The byte offset of a place's line (from 1) and column (code points from 1) in text, as the
 // checker counts them (a byte-order mark does not count); npos when the text has no such place.
 std::size_t OffsetOfPlace(std::string_view text, const LineIndex& lines, int64_t line, int64_t column);

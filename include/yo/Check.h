@@ -112,6 +112,9 @@ struct Place {
   int64_t column = 0;         //    from pieces the text does not have side by side); column in
                               //    code points from 1
   bool abbreviation = false;  // followed by "." and in the list of abbreviations
+  // Where each UTF-16 code unit of text stands in the text's UTF-8 (its bytes, for a UTF-8
+  // text), a surrogate pair's two units at its character's offset; empty without a place.
+  std::vector<std::size_t> letters;
   // For a homograph with CheckRequest::decideByContext: its reading here from the words
   // around it, and why ("after «в»", "before «равно»"); the reason is empty when undecided.
   ContextReading context = ContextReading::kUndecided;

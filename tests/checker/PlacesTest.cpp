@@ -267,3 +267,27 @@ TEST_F(PlacesTest, WritesTheCopyAsANewFileOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextImage, TheLettersOfAWordRunOverTheLineEndAfterAHyphen) {
+  struct Case {
+    std::string text;
+    std::size_t offset;
+    std::u16string word;
+    std::vector<std::size_t> letters;
+  };
+  const std::vector<Case> cases = {
+      {"а елка", 3, u"елка", {3, 5, 7, 9}},
+      {"ел-\nка", 0, u"ел-ка", {0, 2, 4, 6, 8}},
+      {"ел-\r\n\r\nка", 0, u"ел-ка", {0, 2, 4, 9, 11}},
+      {"😀еж", 0, u"😀еж", {0, 0, 4, 6}},
+      {"ел\nка", 0, u"елка", {}},  // a line end without a hyphen
+      {"елк", 0, u"елка", {}},     // the text ends first
+      {"ёлка", 0, u"елка", {}},    // another letter
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(checker::TextImage(c.text, "").LettersAt(c.offset, c.word), c.letters) << c.text;
+}
+
+}  // namespace
