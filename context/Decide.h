@@ -3,9 +3,10 @@
 // the "е" word, or undecided, with the reason a user can be shown.
 //
 // A few homographs are known (Knows): все/всё, всем/всём, нем/нём, чем/чём, перед/перёд,
-// объем/объём, небо/нёбо, самое/самоё, зерна/зёрна and the verb forms of -знать beside
-// -знавать (узнаем/узнаём, распознает/распознаёт, ...). Grammar rules come first (the
-// case a preposition asks for, set compounds such as "всё-таки", "вот и всё", the usual
+// объем/объём, небо/нёбо, самое/самоё, зерна/зёрна, черно/чёрно, темно/тёмно, черным/чёрным,
+// темным/тёмным, берет/берёт and the verb forms of -знать beside -знавать (узнаем/узнаём,
+// распознает/распознаёт, ...). Grammar rules come first (the case a preposition asks for,
+// set compounds such as "всё-таки", "вот и всё", "чёрно-белый", the usual
 // reading of "перед"); what they leave is read by a logistic model of the neighbour
 // patterns learned from texts that write "ё" consistently (context/data/model.tsv, made by
 // bench/context/build_model.py), which decides where one reading is at least 90 % probable

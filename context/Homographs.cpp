@@ -24,6 +24,12 @@ constexpr std::array kHomographs = {
     Homograph{u"небо", u"нёбо", RuleSet::kUsualYe},
     Homograph{u"самое", u"самоё", RuleSet::kUsualYe},
     Homograph{u"зерна", u"зёрна", RuleSet::kNone},
+    Homograph{u"черно", u"чёрно", RuleSet::kCompoundFirst},
+    Homograph{u"темно", u"тёмно", RuleSet::kCompoundFirst},
+    // "Черным-черно" is the one phrase with the stress on the ending.
+    Homograph{u"черным", u"чёрным", RuleSet::kUsualYo},
+    Homograph{u"темным", u"тёмным", RuleSet::kUsualYo},
+    Homograph{u"берет", u"берёт", RuleSet::kVerbBesideNoun},
     // The reflexive present of -знавать is the reading in use where -знаться is rare; not
     // so beside признаться, сознаться (confess) and познаться.
     Homograph{u"распознается", u"распознаётся", RuleSet::kUsualYo},
@@ -51,9 +57,25 @@ constexpr std::array<std::u16string_view, 3> kPronounParticles = {u"то", u"л�
 // The words after which все is the plural: the plural pronouns, and the plural noun most
 // often met with it in everyday language, which documentation has too seldom to learn.
 constexpr std::array<std::u16string_view, 6> kPluralWords = {u"они", u"мы", u"вы", u"эти", u"те", u"люди"};
+// The prepositions a noun may follow, where берет (a beret) may stand.
+constexpr std::array<std::u16string_view, 16> kNounPrepositions = {u"в",     u"во",  u"на", u"за", u"под", u"с",
+                                                                   u"со",    u"без", u"из", u"о",  u"об",  u"про",
+                                                                   u"через", u"к",   u"по", u"у"};
+// The endings of an adjective before a masculine noun in the nominative or accusative.
+constexpr std::array<std::u16string_view, 3> kAdjectiveEndings = {u"ый", u"ий", u"ой"};
+// The relative pronouns, adjectives in form, that begin a clause: "который берёт".
+constexpr std::array<std::u16string_view, 2> kRelativePronouns = {u"который", u"которой"};
 // The words before нёбо in its set phrases.
 constexpr std::array<std::u16string_view, 5> kPalateWords = {u"мягкое", u"твердое", u"верхнее", u"мягкого",
                                                              u"твердого"};
+
+template <std::size_t N>
+bool EndsWithOneOf(std::u16string_view key, const std::array<std::u16string_view, N>& endings) {
+  for (std::u16string_view e : endings) {
+    if (key.size() > e.size() && key.substr(key.size() - e.size()) == e) return true;
+  }
+  return false;
+}
 
 template <std::size_t N>
 bool IsOneOf(std::u16string_view key, const std::array<std::u16string_view, N>& words) {
@@ -101,6 +123,9 @@ std::optional<Decision> ByHyphenatedParts(const Homograph& homograph, const Surr
   std::u16string_view leftPart = around.leftPart.View();
   std::u16string_view rightPart = around.rightPart.View();
   if (homograph.ye == u"все" && leftPart.empty() && rightPart == u"таки") {
+    return Decided(Choice::kYo, u"in " + Compound(text, around, begin, end, yoWord));
+  }
+  if (homograph.rules == RuleSet::kCompoundFirst && leftPart.empty() && !rightPart.empty()) {
     return Decided(Choice::kYo, u"in " + Compound(text, around, begin, end, yoWord));
   }
   if (homograph.rules == RuleSet::kPrepositional) {
@@ -187,6 +212,14 @@ std::optional<Decision> DecideByRules(const Homograph& homograph, const Surround
       if (homograph.ye == u"самое" && (IsWordKey(r1, u"себя") || IsWordKey(r1, u"себе"))) return Decision{};
       return Decided(Choice::kYe, u"usual reading");
     case RuleSet::kUsualYo: return Decided(Choice::kYo, u"usual reading");
+    case RuleSet::kCompoundFirst: return Decision{};
+    case RuleSet::kVerbBesideNoun:
+      if (l1.kind == TokenKind::kWord &&
+          (IsOneOf(l1.key.View(), kNounPrepositions) ||
+           (EndsWithOneOf(l1.key.View(), kAdjectiveEndings) && !IsOneOf(l1.key.View(), kRelativePronouns)))) {
+        return Decision{};
+      }
+      return Decided(Choice::kYo, u"usual reading");
   }
   return std::nullopt;
 }

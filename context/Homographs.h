@@ -13,12 +13,15 @@ namespace context {
 
 // Which rules apply to a homograph.
 enum class RuleSet : uint8_t {
-  kNone,           // the model alone
-  kAll,            // все: "вот и всё"; the plural before a plural pronoun or "люди"
-  kPrepositional,  // нём, чём, всём: the "ё" word is the prepositional case, after о, в, на, при
-  kPreposition,    // перед: a preposition before its word; перёд (the front) is rare
-  kUsualYe,        // небо, самое: the "е" word but in a few set phrases
-  kUsualYo,        // объём, распознаётся: the "е" word is rare or none in use
+  kNone,            // the model alone
+  kAll,             // все: "вот и всё"; the plural before a plural pronoun or "люди"
+  kPrepositional,   // нём, чём, всём: the "ё" word is the prepositional case, after о, в, на, при
+  kPreposition,     // перед: a preposition before its word; перёд (the front) is rare
+  kUsualYe,         // небо, самое: the "е" word but in a few set phrases
+  kUsualYo,         // объём, распознаётся: the "е" word is rare or none in use
+  kCompoundFirst,   // чёрно, тёмно: the first part of a compound ("чёрно-белый"); alone, the
+                    // short form stressed on its ending ("темно") is as likely
+  kVerbBesideNoun,  // берёт: the verb, but not where the noun (берет, a beret) may stand
 };
 
 struct Homograph {

@@ -99,6 +99,18 @@ const std::vector<Case>& Cases() {
       {"Это [самое] главное.", "самоё", Choice::kYe, "usual reading"},
       {"Он любит [самое] себя.", "самоё", Choice::kUndecided, ""},
       {"Формат [распознается] сам.", "распознаётся", Choice::kYo, "usual reading"},
+      // чёрно, тёмно: the first part of a compound; alone, the short form may be meant
+      {"Снимок [черно]-белый.", "чёрно", Choice::kYo, "in «чёрно-белый»"},
+      {"[ТЕМНО]-СИНИЙ ФОН.", "тёмно", Choice::kYo, "in «ТЁМНО-СИНИЙ»"},
+      {"На улице [темно].", "тёмно", Choice::kUndecided, ""},
+      {"Кругом черным-[черно].", "чёрно", Choice::kUndecided, ""},
+      {"Залейте [черным] цветом.", "чёрным", Choice::kYo, "usual reading"},
+      {"Кругом [черным]-черно.", "чёрным", Choice::kUndecided, ""},
+      // берёт: the verb, but not after a preposition or an adjective, where a beret may be meant
+      {"Фильтр [берет] два слоя.", "берёт", Choice::kYo, "usual reading"},
+      {"Слой, который [берет] цвет.", "берёт", Choice::kYo, "usual reading"},
+      {"Он надел красный [берет].", "берёт", Choice::kUndecided, ""},
+      {"Ушёл в [берет] и шарф.", "берёт", Choice::kUndecided, ""},
       // -ем/-ём verb forms: future or present, seldom clear from two words around
       {"Мы [узнаем] об этом.", "узнаём", Choice::kUndecided, ""},
       {"Вы [узнаете] его.", "узнаёте", Choice::kUndecided, ""},
@@ -209,7 +221,8 @@ TEST(DecideTest, AnySpanOfAnAwkwardTextIsDecidedOrLeftWithoutFault) {
 }
 
 TEST(DecideTest, KnowsTheCoveredHomographsOnly) {
-  for (const char* yo : {"всё", "всём", "нём", "чём", "перёд", "объём", "нёбо", "узнаём", "распознаёт", "всё-таки"}) {
+  for (const char* yo : {"всё", "всём", "нём", "чём", "перёд", "объём", "нёбо", "узнаём", "распознаёт", "всё-таки",
+                         "чёрно", "тёмно-синий", "чёрным", "берёт"}) {
     EXPECT_TRUE(context::Knows(U16(yo))) << yo;
   }
   for (const char* other : {"все", "ёлка", "ещё", "", "-", "всё-всё"}) {
