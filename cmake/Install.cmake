@@ -24,8 +24,10 @@ set(yo_eyo_depends "")
 if(EXISTS ${YO_EYO_KERNEL_DIR}/dictionary/safe.txt AND EXISTS ${YO_EYO_KERNEL_DIR}/dictionary/not_safe.txt
    AND EXISTS ${YO_EYO_KERNEL_DIR}/LICENSE)
   set(YO_EYO_DICTIONARY_DIR ${YO_EYO_KERNEL_DIR}/dictionary)
-  set(yo_eyo_options --sure ${YO_EYO_DICTIONARY_DIR}/safe.txt --unsure ${YO_EYO_DICTIONARY_DIR}/not_safe.txt)
-  set(yo_eyo_depends ${yo_eyo_lists})
+  set(yo_rare_list ${PROJECT_SOURCE_DIR}/dictionaries/rare.txt)
+  set(yo_eyo_options --sure ${YO_EYO_DICTIONARY_DIR}/safe.txt --unsure ${YO_EYO_DICTIONARY_DIR}/not_safe.txt
+                     --rare ${yo_rare_list})
+  set(yo_eyo_depends ${yo_eyo_lists} ${yo_rare_list})
   set(yo_sources "${YO_HUNSPELL_DICTIONARY} and eyo-kernel's word lists")
   set(yo_sources_named "hunspell-ru and eyo-kernel's word lists")
 else()

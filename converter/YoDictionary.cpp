@@ -16,6 +16,8 @@ constexpr std::uint8_t kSure = 1;
 constexpr std::uint8_t kUnsure = 2;
 constexpr std::uint8_t kSureBothCases = 4;  // an entry that also speaks for the capitalised word
 constexpr std::uint8_t kUnsureBothCases = 8;
+constexpr std::uint8_t kRare = 16;
+constexpr std::uint8_t kRareBothCases = 32;
 
 constexpr std::string_view kSmallYo = "\u0451";
 constexpr std::string_view kCapitalYo = "\u0401";
@@ -120,12 +122,22 @@ bool ExpandYoEntry(std::string_view line, YoEntry& entry, std::string& fault) {
 }
 
 void YoWords::Add(const YoEntry& entry, yo::YoCertainty certainty) {
-  const bool sure = certainty == yo::YoCertainty::kSure;
+  std::uint8_t own = kSure;
+  std::uint8_t bothCases = kSureBothCases;
+  if (certainty == yo::YoCertainty::kUnsure) {
+    own = kUnsure;
+    bothCases = kUnsureBothCases;
+  } else if (certainty == yo::YoCertainty::kRare) {
+    own = kRare;
+    bothCases = kRareBothCases;
+  }
   for (const std::string& word : entry.words) {
-    std::uint8_t marks = sure ? kSure : kUnsure;
-    if (!entry.ownSpellingOnly && !StartsWithCapital(word)) marks |= sure ? kSureBothCases : kUnsureBothCases;
-    const auto [at, added] = marks_.try_emplace(word, 0);
-    if (added) words_.emplace_back(at->first);
+    std::uint8_t marks = own;
+    if (!entry.ownSpellingOnly && !StartsWithCapital(word)) marks |= bothCases;
+    const auto at = marks_.try_emplace(word, 0).first;
+    // A rare word joins no list: it only leaves its ё form out.
+    const bool joins = (at->second & (kSure | kUnsure)) == 0 && own != kRare;
+    if (joins) words_.emplace_back(at->first);
     at->second |= marks;
   }
 }
@@ -139,9 +151,10 @@ YoVerdict YoWords::Of(std::string_view form) const {
       if (const auto lower = marks_.find(lowered); lower != marks_.end()) {
         if (lower->second & kSureBothCases) marks |= kSure;
         if (lower->second & kUnsureBothCases) marks |= kUnsure;
+        if (lower->second & kRareBothCases) marks |= kRare;
       }
   }
-  return YoVerdict{(marks & kSure) != 0, (marks & kUnsure) != 0};
+  return YoVerdict{(marks & kSure) != 0, (marks & kUnsure) != 0, (marks & kRare) != 0};
 }
 
 std::string_view YoWords::Find(std::string_view word) const {

@@ -39,6 +39,7 @@ bool ExpandYoEntry(std::string_view line, YoEntry& entry, std::string& fault);
 struct YoVerdict {
   bool sure = false;    // a sure ё-dictionary lists it
   bool unsure = false;  // an unsure ё-dictionary lists it
+  bool rare = false;    // a rare ё-dictionary lists it: it has no ё line, whatever else says
   bool Known() const { return sure || unsure; }
 };
 
@@ -57,7 +58,8 @@ class YoWords {
   // entry gives that very spelling.
   std::string_view Find(std::string_view word) const;
 
-  // Each word that an entry gives, once, in the order first given.
+  // Each word that an entry of a sure or unsure ё-dictionary gives, once, in the order first
+  // given (a rare ё-dictionary's words join no list).
   const std::vector<std::string_view>& Words() const { return words_; }
   bool empty() const { return words_.empty(); }
 

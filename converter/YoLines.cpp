@@ -128,7 +128,7 @@ std::string YoLine(const LineStore& lines, std::size_t i, const std::vector<std:
 constexpr std::uint8_t kYoForm = 1;   // a ё form: it may have a ё line
 constexpr std::uint8_t kSure = 2;     // a sure ё-dictionary knows it
 constexpr std::uint8_t kUnsure = 4;   // an unsure ё-dictionary knows it
-constexpr std::uint8_t kLeftOut = 8;  // a malformed ё form, in no ё line
+constexpr std::uint8_t kLeftOut = 8;  // a malformed or rare ё form, in no ё line
 
 // The ё lines of a forms list merged with ё-dictionaries, by the rules of YoLines.h.
 class MergedYoList {
@@ -171,6 +171,7 @@ class MergedYoList {
       std::uint8_t marks = verdict.sure ? kSure : 0;
       if (verdict.unsure) marks |= kUnsure;
       if (HasSmallYo(form) || verdict.Known()) marks |= kYoForm;
+      if (verdict.rare) marks |= kLeftOut;
       marks_[i] = marks;
       if (verdict.Known()) known.push_back(i);
     }
@@ -180,7 +181,7 @@ class MergedYoList {
   void FindMalformed(std::size_t begin, std::size_t end, std::vector<std::size_t>& leftOut) const {
     if (main_ != MainDictionary::kHunspell) return;
     for (std::size_t i = begin; i < end; ++i) {
-      if (!Has(i, kYoForm) || Has(i, kSure | kUnsure)) continue;
+      if (!Has(i, kYoForm) || Has(i, kSure | kUnsure | kLeftOut)) continue;
       if (YoLetters(Form(i)) >= 2 || ExtendsAKnownFormOfItsStem(i)) leftOut.push_back(i);
     }
   }

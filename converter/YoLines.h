@@ -34,7 +34,8 @@ struct MergedYoLines {
 // knows a form when YoWords::Of gives it as sure or unsure.
 //
 // The ё forms are the forms with "ё", and the forms with "Ё" a ё-dictionary knows. Left out,
-// as a line and as anyone's homograph, is each ё form of a hunspell dictionary that no
+// as a line and as anyone's homograph, is each ё form that a rare ё-dictionary lists (not
+// counted in leftOut), and each ё form of a hunspell dictionary that no
 // ё-dictionary knows and that
 //   - has two or more letters "ё"/"Ё", or
 //   - is, for one of its lemmas (the hunspell stems that give it), a form K of that lemma

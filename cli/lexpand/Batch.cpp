@@ -27,7 +27,7 @@ class StderrReporter final : public yo::Reporter {
 void PrintUsage(std::FILE* out, bool windowAvailable) {
   std::fprintf(out,
                "Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
-               "       lexpand [--sure FILE]... [--unsure FILE]... DICTIONARY FORMS_LIST YO_LIST\n"
+               "       lexpand [--sure FILE]... [--unsure FILE]... [--rare FILE]... DICTIONARY FORMS_LIST YO_LIST\n"
                "       lexpand --help | --version\n");
   if (windowAvailable) std::fprintf(out, "       lexpand            (opens the converter's window)\n");
 }
@@ -56,7 +56,8 @@ void PrintHelp(bool windowAvailable) {
       "DICTIONARY gives beside these words are not homographs, and the ё forms only it\n"
       "gives are left out when malformed: with two ё, or a form of the same stem that a\n"
       "ё-dictionary knows with a vowel ending after its ё (включёна beside включён); their\n"
-      "number is printed when not 0.\n"
+      "number is printed when not 0. The ё forms a --rare ё-dictionary lists are left out\n"
+      "of YO_LIST: rare words whose е-spelling is a common word (перёд beside перед).\n"
       "\n"
       "The work files workfile1.txt and workfile2.txt are written to the current directory\n"
       "and left there. Each notice or warning is printed as one line to standard error and\n"
@@ -72,6 +73,8 @@ void PrintHelp(bool windowAvailable) {
       "                   written with \"ё\" (may be given more than once)\n"
       "  --unsure FILE    also read FILE, a ё-dictionary whose words may also be\n"
       "                   written with \"е\", as other words (may be given more than once)\n"
+      "  --rare FILE      also read FILE, a ё-dictionary of rare words whose ё forms\n"
+      "                   are left out of YO_LIST (may be given more than once)\n"
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"
       "\n"
@@ -141,8 +144,8 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     std::printf("lexpand %s\n", platform::kVersion);
     return 0;
   }
-  // Before the paths: "--encoding NAME" once, and any number of "--sure FILE" and
-  // "--unsure FILE", in any order (each also as "--option=VALUE").
+  // Before the paths: "--encoding NAME" once, and any number of "--sure FILE",
+  // "--unsure FILE" and "--rare FILE", in any order (each also as "--option=VALUE").
   std::string encoding;
   bool encodingGiven = false;
   std::vector<yo::YoDictionary> yoDictionaries;
@@ -166,19 +169,22 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
       }
       continue;
     }
-    const char* option = "--sure";
-    taken = TakeOption(args, option, value);
-    if (taken == Taken::kNone) {
-      option = "--unsure";
+    const char* option = nullptr;
+    yo::YoCertainty certainty = yo::YoCertainty::kSure;
+    for (const auto& [name, named] :
+         {std::pair{"--sure", yo::YoCertainty::kSure}, std::pair{"--unsure", yo::YoCertainty::kUnsure},
+          std::pair{"--rare", yo::YoCertainty::kRare}}) {
+      option = name;
+      certainty = named;
       taken = TakeOption(args, option, value);
+      if (taken != Taken::kNone) break;
     }
     if (taken == Taken::kNone) break;
     if (taken == Taken::kMissingValue) {
       std::fprintf(stderr, "lexpand: %s needs a FILE\nTry 'lexpand --help' for more information.\n", option);
       return 2;
     }
-    yoDictionaries.push_back(
-        {value, option == std::string_view("--sure") ? yo::YoCertainty::kSure : yo::YoCertainty::kUnsure});
+    yoDictionaries.push_back({value, certainty});
   }
   // "--" ends the options, for paths that begin with "-".
   const bool endOfOptions = !args.empty() && args[0] == "--";

@@ -18,8 +18,10 @@ namespace yo {
 using ListChooser = std::function<std::optional<std::string>()>;
 
 // How a ё-dictionary is read: its words are always written with "ё" (sure), or each may also
-// be written with "е", as another word (unsure).
-enum class YoCertainty { kSure, kUnsure };
+// be written with "е", as another word (unsure), or each is a rare word whose е-spelling is a
+// common one (rare: "перёд" beside the preposition "перед"), left out of the ё-form list so
+// that the common word is not offered for "ё" in every text.
+enum class YoCertainty { kSure, kUnsure, kRare };
 
 // A ё-dictionary of a conversion: a list of words written with "ё" in the notation
 // stem(ending|ending|…), one entry a line (converter/YoDictionary.h), read as UTF-8.

@@ -89,6 +89,15 @@ TEST_F(LexpandBatch, MergesYoDictionariesGivenBeforeThePaths) {
   EXPECT_EQ(folder_.Read("forms.txt"), Utf8File({"бельё, бельё", "бельёа, бельё", "все, все", "всё, всё"}));
   EXPECT_EQ(folder_.Read("yo.txt"), Utf8File({"бельё, бельё", "всё, всё — все, все"}));
 
+  // A rare word's ё form leaves the ё-form list, not the forms list, and is not counted.
+  folder_.Write("rare.txt", "# rare\nвсё  # beside все\n");
+  const RunResult rare =
+      Run({"--rare", "rare.txt", "--sure", "sure.txt", "--unsure", "unsure.txt", "d.dic", "forms.txt", "yo.txt"});
+  EXPECT_EQ(rare.status, 0) << rare.stdErr;
+  EXPECT_EQ(rare.stdErr, "About to sort 4\nSorting done\nMalformed ё forms left out of the ё-form list: 1\n");
+  EXPECT_EQ(folder_.Read("forms.txt"), Utf8File({"бельё, бельё", "бельёа, бельё", "все, все", "всё, всё"}));
+  EXPECT_EQ(folder_.Read("yo.txt"), Utf8File({"бельё, бельё"}));
+
   folder_.Write("kelmora.koi8", "\xA3\xCC\xCB\xC1#\xA3\xCC\xCB\xC1\r\n");  // ёлка#ёлка in KOI8-R
   const RunResult quiet =
       Run({"--unsure", "unsure.txt", "--encoding", "koi8-r", "--sure=sure.txt", "kelmora.koi8", "forms.txt", "yo.txt"});
@@ -121,6 +130,7 @@ TEST_F(LexpandBatch, YoDictionaryOptionsThatCannotBeUsed) {
   const std::vector<Case> cases = {
       {{"--sure"}, "lexpand: --sure needs a FILE\nTry 'lexpand --help' for more information.\n"},
       {{"--sure", "s.txt", "--unsure"}, "lexpand: --unsure needs a FILE\nTry 'lexpand --help' for more information.\n"},
+      {{"--rare"}, "lexpand: --rare needs a FILE\nTry 'lexpand --help' for more information.\n"},
       {{"--sure", "s.txt", "kelmora.txt", "forms.txt"}, usage},
       {{"kelmora.txt", "forms.txt", "yo.txt", "--sure", "s.txt"}, usage},
       {{"--encoding", "koi8-r", "--sure", "s.txt", "--encoding", "koi8-r", "kelmora.txt", "f.txt", "y.txt"}, usage},

@@ -27,10 +27,11 @@ using Lines = std::vector<std::string>;
 constexpr MainDictionary kHunspell = MainDictionary::kHunspell;
 constexpr MainDictionary kLemmas = MainDictionary::kLemmasAndForms;
 
-converter::YoWords WordsOf(const Lines& sure, const Lines& unsure) {
+converter::YoWords WordsOf(const Lines& sure, const Lines& unsure, const Lines& rare = {}) {
   converter::YoWords words;
   for (const auto& [lines, certainty] :
-       {std::pair{&sure, yo::YoCertainty::kSure}, std::pair{&unsure, yo::YoCertainty::kUnsure}})
+       {std::pair{&sure, yo::YoCertainty::kSure}, std::pair{&unsure, yo::YoCertainty::kUnsure},
+        std::pair{&rare, yo::YoCertainty::kRare}})
     for (const std::string& line : *lines) {
       converter::YoEntry entry;
       std::string fault;
@@ -50,6 +51,7 @@ TEST_F(MergedYoLines, TheHomographsOfAFormFollowWhatTheYoDictionariesSay) {
     Lines sure;
     Lines unsure;
     Lines yoLines;
+    Lines rare = {};
   };
   const std::vector<Case> cases = {
       {"neither: every neighbour, as without ё-dictionaries",
@@ -118,13 +120,40 @@ TEST_F(MergedYoLines, TheHomographsOfAFormFollowWhatTheYoDictionariesSay) {
        {"ёж"},
        {},
        {"Ёж, Ёж"}},
+      {"rare: left out, as a line and as a homograph, whatever else lists it; not its other forms",
+       kHunspell,
+       {"перед, перед", "Перед, Перед", "перёд, перёд", "Перёд, Перёд", "перёда, перёд"},
+       {"перёд"},
+       {"перёд", "перёда"},
+       {"перёда, перёд — переда"},
+       {"перёд"}},
+      {"rare with \"_\": the capitalised form stays",
+       kHunspell,
+       {"перёд, перёд", "Перёд, Перёд"},
+       {"Перёд"},
+       {},
+       {"Перёд, Перёд"},
+       {"_перёд"}},
   };
   for (const Case& c : cases) {
     WriteBytes("forms.txt", Utf8File(c.formsList));
-    const converter::MergedYoLines merged = converter::CollectYoLines("forms.txt", WordsOf(c.sure, c.unsure), c.main);
+    const converter::MergedYoLines merged =
+        converter::CollectYoLines("forms.txt", WordsOf(c.sure, c.unsure, c.rare), c.main);
     EXPECT_EQ(merged.lines, c.yoLines) << c.what;
     EXPECT_EQ(merged.leftOut, 0u) << c.what;
   }
+}
+
+// A rare word only leaves its ё form out: it joins no forms list, and a word that a sure or
+// unsure ё-dictionary also lists joins it once.
+TEST(YoWords, ARareWordJoinsNoList) {
+  const converter::YoWords words = WordsOf({"ёж"}, {"всё"}, {"перёд", "всё"});
+  const std::vector<std::string_view> joined(words.Words().begin(), words.Words().end());
+  EXPECT_EQ(joined, (std::vector<std::string_view>{"ёж", "всё"}));
+  EXPECT_TRUE(words.Of("перёд").rare);
+  EXPECT_TRUE(words.Of("Перёд").rare);
+  EXPECT_FALSE(words.Of("перёд").Known());
+  EXPECT_TRUE(words.Of("всё").rare && words.Of("всё").unsure);
 }
 
 TEST_F(MergedYoLines, MalformedFormsOfAHunspellDictionaryAreLeftOut) {
@@ -416,7 +445,8 @@ TEST_F(MergedConversion, TheFullSourcesGiveTheSameListsOnEveryRun) {
   if (!std::filesystem::exists(hunspell) || eyo.empty() || !std::filesystem::exists(eyo + "/safe.txt"))
     GTEST_SKIP() << "no hunspell-ru or no eyo-kernel word lists on this machine";
   const std::vector<yo::YoDictionary> yoDictionaries = {{eyo + "/safe.txt", yo::YoCertainty::kSure},
-                                                        {eyo + "/not_safe.txt", yo::YoCertainty::kUnsure}};
+                                                        {eyo + "/not_safe.txt", yo::YoCertainty::kUnsure},
+                                                        {YO_RARE_LIST, yo::YoCertainty::kRare}};
   std::string lists[2][2];
   for (auto& run : lists) {
     ASSERT_TRUE(Convert(hunspell, yoDictionaries).finished);
