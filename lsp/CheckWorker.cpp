@@ -46,8 +46,8 @@ Checked CheckThroughLibrary(const CheckJob& job, std::string_view document, std:
   request.reading = job.corpusReading ? yo::Reading::kCorpus : yo::Reading::kPlain;
   request.splitAtHyphen = job.splitAtHyphen;
   // Every homograph is the user's to decide in the editor; its reading from the context is
-  // not offered here yet.
-  request.decideByContext = false;
+  // shown with it, and a reading of "ё" makes its fix the preferred one.
+  request.decideByContext = true;
   // The protocol gives every document as UTF-8.
   request.encoding = "UTF-8";
   request.plainReadingName = u"the setting \"reading\": \"plain\"";

@@ -92,6 +92,7 @@ std::vector<Finding> FindingsOf(std::string_view document, std::string_view chec
     finding.yoWord = yo.empty() ? finding.word : platform::Utf16ToUtf8(yo);
     finding.message = MessageOf(result, place, finding.kind);
     finding.yoLine = platform::Utf16ToUtf8(hit.yoLine);
+    finding.readAsYo = finding.kind == FindingKind::kHomograph && place.context == yo::ContextReading::kYo;
     // The library's letters, where its place and the document's agree.
     const std::vector<std::size_t>& letters = place.letters;
     finding.begin = begin;

@@ -35,6 +35,9 @@ struct Finding {
   std::string message;           // "елка → ёлка (no homograph)", as `yofind --where` words a place
   std::string yoLine;            // the ё-form list's line: forms and lemmas, then the homographs
   std::vector<LetterFix> fixes;  // empty when the word cannot be given its "ё" here
+  // A homograph whose sentence reads it as the word with "ё" (the message says why): its
+  // fix is the one to prefer, though the user still decides it.
+  bool readAsYo = false;
 };
 
 // The findings of result, a check of checked: the document's bytes with its non-prose

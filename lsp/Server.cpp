@@ -523,7 +523,8 @@ json Server::CodeActions(const json& params) const {
   std::vector<const Finding*> sure;
   for (const Finding& finding : document->findings) {
     if (!Shown(finding)) continue;
-    if (finding.kind == FindingKind::kSure && !finding.fixes.empty()) sure.push_back(&finding);
+    // What `yofind --restore` changes: the sure words and the places read as "ё".
+    if ((finding.kind == FindingKind::kSure || finding.readAsYo) && !finding.fixes.empty()) sure.push_back(&finding);
     if (finding.begin > stop || begin > finding.end) continue;
     touched = true;
     if (finding.fixes.empty() || !Wanted(only, "quickfix") || quickFixes == kMostQuickFixes) continue;
@@ -532,7 +533,7 @@ json Server::CodeActions(const json& params) const {
     actions.push_back({{"title", "Put ё: " + finding.yoWord},
                        {"kind", "quickfix"},
                        {"diagnostics", json::array({DiagnosticOf(finding, cursor)})},
-                       {"isPreferred", finding.kind == FindingKind::kSure},
+                       {"isPreferred", finding.kind == FindingKind::kSure || finding.readAsYo},
                        {"edit", EditOf(uri, *document, {&finding})}});
   }
   if (!sure.empty()) {

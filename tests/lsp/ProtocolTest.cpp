@@ -195,8 +195,8 @@ TEST_F(Protocol, IncrementalAndFullChangesAreCheckedAgain) {
       {json::array({{{"range", Span(0, 3, 0, 3)}, {"text", "елка "}}}), {"0:3-7 2 yo-sure елка → ёлка (no homograph)"}},
       // Two changes at once, the second counted in the text the first made.
       {json::array({{{"range", Span(1, 0, 1, 3)}, {"text", "еще"}}, {{"range", Span(0, 0, 0, 0)}, {"text", "все\n"}}}),
-       {"0:0-3 3 yo-homograph все → всё (homograph: все)", "1:3-7 2 yo-sure елка → ёлка (no homograph)",
-        "2:0-3 2 yo-sure еще → ещё (no homograph)"}},
+       {"0:0-3 3 yo-homograph все → всё (homograph: все; context: е, alone in its sentence)",
+        "1:3-7 2 yo-sure елка → ёлка (no homograph)", "2:0-3 2 yo-sure еще → ещё (no homograph)"}},
       // A deletion across a line end, the emoji's two units with it.
       {json::array({{{"range", Span(0, 3, 1, 2)}, {"text", ""}}}),
        {"0:0-3 3 yo-homograph все → всё (homograph: все)", "0:4-8 2 yo-sure елка → ёлка (no homograph)",
@@ -264,6 +264,35 @@ TEST_F(Protocol, QuickFixesPutYoInOnePlaceAndInEverySureWord) {
                    CodeActionParams(kUri, Span(0, 7, 0, 7), {{"diagnostics", json::array()}, {"only", {"quickfix"}}}));
   ASSERT_TRUE(quickOnly);
   EXPECT_EQ((*quickOnly)["result"], actions);
+}
+
+// A homograph its sentence reads as the word with "ё" says so, its fix is the preferred one,
+// and the fix of the whole document takes it, as `yofind --restore` does.
+TEST_F(Protocol, AHomographReadAsYoHasItsReadingAndAPreferredFix) {
+  const std::string text = "Это все равно, а все люди здесь.\n";
+  auto client = Ready();
+  client->Open(kUri, text);
+  const auto published = client->Diagnostics(kUri, 1);
+  ASSERT_TRUE(published) << client->StdErr();
+  EXPECT_EQ(Briefs(*published),
+            (std::vector<std::string>{"0:4-7 3 yo-homograph все → всё (homograph: все; context: ё, after «Это»)",
+                                      "0:17-20 3 yo-homograph все → всё (homograph: все; context: е, before «люди»)"}));
+  for (const auto& [column, preferred] : {std::pair{5, true}, std::pair{18, false}}) {
+    const auto actions = client->Call("textDocument/codeAction", CodeActionParams(kUri, Span(0, column, 0, column)));
+    ASSERT_TRUE(actions);
+    ASSERT_GE((*actions)["result"].size(), 1u) << (*actions)["result"].dump();
+    EXPECT_EQ((*actions)["result"][0]["title"], "Put ё: всё");
+    EXPECT_EQ((*actions)["result"][0]["isPreferred"], preferred) << column;
+  }
+  const auto fixAll = client->Call("textDocument/codeAction",
+                                   CodeActionParams(kUri, Span(0, 0, 0, 0),
+                                                    {{"diagnostics", json::array()}, {"only", {"source.fixAll"}}}));
+  ASSERT_TRUE(fixAll);
+  ASSERT_EQ((*fixAll)["result"].size(), 1u);
+  const std::string fixed =
+      lsp_test::AppliedEdits(text, lsp_test::EditsFor((*fixAll)["result"][0]["edit"], kUri), "utf-16");
+  EXPECT_EQ(fixed, "Это всё равно, а все люди здесь.\n");
+  EXPECT_EQ(fixed, RestoredByYofind(text));
 }
 
 TEST_F(Protocol, WorkspaceEditsNameTheDocumentsVersionWhenTheClientTakesThem) {
@@ -389,12 +418,13 @@ TEST_F(Protocol, MarkedUpDocumentsAreCheckedInTheirProseOnly) {
        "# Елка\n\nТам `еще` и [елка](http://x/елка).\n\n```\nеще\n```\n\n    еще в коде\n\n<span "
        "title=\"еще\">все</span>\n",
        {"0:2-6 2 yo-sure Елка → Ёлка (no homograph)", "2:13-17 2 yo-sure елка → ёлка (no homograph)",
-        "10:18-21 3 yo-homograph все → всё (homograph: все)"}},
+        "10:18-21 3 yo-homograph все → всё (homograph: все; context: е, alone in its sentence)"}},
       // Found by the extension when the language is not one the server knows.
       {"file:///d/paper.tex",
        "",
        "\\section{Елка} \\label{еще} % еще\nТекст $еще$ и \\emph{все}.\n\\begin{verbatim}\nеще\n\\end{verbatim}\n",
-       {"0:9-13 2 yo-sure Елка → Ёлка (no homograph)", "1:20-23 3 yo-homograph все → всё (homograph: все)"}},
+       {"0:9-13 2 yo-sure Елка → Ёлка (no homograph)",
+        "1:20-23 3 yo-homograph все → всё (homograph: все; context: е, before «}»)"}},
       {"file:///d/page.html",
        "html",
        "<p class=\"еще\">Елка &amp; все</p>\n<script>var еще = 1;</script>\n<!-- еще -->\n<pre>еще</pre>\n",
