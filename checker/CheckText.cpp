@@ -51,8 +51,8 @@ class TextFile {
   std::optional<checker::PrivateTextCopy> copy_;
 };
 
-// The true count of each hit word, from the check's counted words (the hit lines' count
-// column keeps only the last 8 digits).
+// The true count of each hit word, from the check's counted words rather than from the
+// count column of its hit lines.
 void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& result) {
   // A misplaced ё's word is not among them (it has no "е"): its lines' count stays.
   std::unordered_map<std::u16string_view, Hit*> byWord;

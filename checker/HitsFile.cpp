@@ -1,5 +1,7 @@
 #include "checker/HitsFile.h"
 
+#include <limits>
+
 #include "checker/Hits.h"
 #include "checker/Refusals.h"
 #include "platform/Files.h"
@@ -65,8 +67,13 @@ int64_t CountOfHitLine(std::u16string_view line) {
   std::size_t digits = listLine.size();
   while (digits > parts->word.size() && listLine[digits - 1] >= u'0' && listLine[digits - 1] <= u'9') --digits;
   if (digits == listLine.size()) return 0;
+  // A count too large for the type (a hand-edited file) stays at its largest value.
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
   int64_t count = 0;
-  for (const char16_t digit : listLine.substr(digits)) count = count * 10 + (digit - u'0');
+  for (const char16_t digit : listLine.substr(digits)) {
+    const int value = digit - u'0';
+    count = count > (kMost - value) / 10 ? kMost : count * 10 + value;
+  }
   return count;
 }
 

@@ -54,7 +54,8 @@ std::u16string_view WithoutDot(std::u16string_view word);
 // abbreviation ("мед." gives "мед"); empty for a line that is no hit.
 std::u16string_view WordOfHitLine(std::u16string_view line);
 // The count of a hit line: the number at the end of its word-list line, before ": "; 0
-// for a line that is no hit or has no number there.
+// for a line that is no hit or has no number there; the largest int64_t for a number
+// beyond it.
 int64_t CountOfHitLine(std::u16string_view line);
 
 }  // namespace checker
