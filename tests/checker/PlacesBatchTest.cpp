@@ -3,6 +3,7 @@
 // long line against the same words on many lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -79,6 +80,68 @@ TEST(PlacesBatch, AHitIsPlacedAndRestoredWhateverFollowsIt) {
       EXPECT_EQ(fromHits.stdOut, run.stdOut) << shown;
       EXPECT_EQ(folder.Read("t_yo.txt"), copy) << shown;
     }
+  }
+}
+
+// One long line and the same words on many short lines give the same places (the columns
+// of the long line counted on from line to line), the same hits and the same copy: the
+// places of a line are found from one another, not each from the line's start.
+TEST(PlacesBatch, OneLongLineGivesThePlacesOfTheSameWordsOnManyLines) {
+  const std::vector<std::string> kSentences = {
+      "Все мы еще пришли.",   "Мед. и елка\tвсе здесь.", "Это все.",           "Он ел мед, и все ели.",
+      "Еще\x01 раз, ЕЩЕ.",   "В ёлке все игрушки.",     "Люди все поняли.",   "Всё ль Елка? Всё.",
+      "Ёлка 𝔸 еще стоит.",    "О все прочем ни слова.",
+  };
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k < 600; ++k) lines.push_back(kSentences[(k * 7) % kSentences.size()]);
+  std::string many, joined;
+  std::vector<std::size_t> columnsBefore;  // code points of the long line before each short one
+  for (const std::string& line : lines) {
+    columnsBefore.push_back(platform::Utf8ToUtf16(joined).size() -
+                            std::count_if(joined.begin(), joined.end(), [](char b) { return (b & 0xF8) == 0xF0; }));
+    many += line + "\n";
+    joined += line + " ";
+  }
+  joined.back() = '\n';
+  for (const std::string reading : {"", "--plain"}) {
+    const CaseFolder folder;
+    folder.Write("yo.txt", Utf8File(kYoList));
+    folder.Write("many.txt", many);
+    folder.Write("long.txt", joined);
+    std::vector<std::string> outputs;
+    for (const std::string name : {"many.txt", "long.txt"}) {
+      std::vector<std::string> args = {"--where", "--restore", name};
+      if (!reading.empty()) args.insert(args.begin(), reading);
+      const RunResult run = Yofind(folder, args);
+      ASSERT_EQ(run.status, 0) << reading << run.stdErr;
+      outputs.push_back(run.stdOut);
+    }
+    EXPECT_EQ(HitLinesOf(folder.Read("long_hits.txt")), HitLinesOf(folder.Read("many_hits.txt"))) << reading;
+    std::string copy = folder.Read("many_yo.txt");
+    std::replace(copy.begin(), copy.end(), '\n', ' ');
+    copy.back() = '\n';
+    EXPECT_EQ(folder.Read("long_yo.txt"), copy) << reading;
+    // "many.txt:LINE:COLUMN: rest" becomes "long.txt:1:COLUMN': rest".
+    std::string expected;
+    std::size_t placesOnMany = 0;
+    for (std::size_t at = 0; at < outputs[0].size();) {
+      const std::size_t end = outputs[0].find('\n', at);
+      const std::string place = outputs[0].substr(at, end - at);
+      at = end + 1;
+      const std::size_t lineAt = place.find(':') + 1;
+      const std::size_t columnAt = place.find(':', lineAt) + 1;
+      const std::size_t restAt = place.find(':', columnAt);
+      const std::size_t line = std::stoul(place.substr(lineAt, columnAt - 1 - lineAt));
+      const std::size_t column = std::stoul(place.substr(columnAt, restAt - columnAt));
+      ASSERT_LE(line, lines.size()) << place;
+      expected += "long.txt:1:" + std::to_string(columnsBefore[line - 1] + column) + place.substr(restAt) + "\n";
+      ++placesOnMany;
+    }
+    EXPECT_GT(placesOnMany, lines.size()) << reading;
+    // The homographs are read from the words around them, on the long line too.
+    EXPECT_NE(outputs[1].find("; context: ё, "), std::string::npos) << reading;
+    EXPECT_NE(outputs[1].find("; context: е, "), std::string::npos) << reading;
+    EXPECT_EQ(outputs[1], expected) << reading;
   }
 }
 
