@@ -15,6 +15,7 @@
 #include "checker/Restore.h"
 #include "checker/TempFile.h"
 #include "platform/Encodings.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineWriter.h"
 #include "platform/Utf.h"
@@ -65,6 +66,14 @@ void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& r
   }
 }
 
+// Whether a hit of the table puts a "ё" into its word (or moves one): every hit line the
+// check writes does, while a line that only looks like one (of a text, or of a file in
+// another encoding read as UTF-8, its letters U+FFFD) does not.
+bool GivesAWordItsYo(const checker::HitTable& hits) {
+  return std::any_of(hits.begin(), hits.end(),
+                     [](const auto& entry) { return !entry.second.yoWord.empty() && entry.second.yoWord != entry.first; });
+}
+
 }  // namespace
 
 CheckResult CheckText(const CheckRequest& request, Reporter& reporter) {
@@ -103,6 +112,9 @@ CheckResult PlaceListedHits(const CheckRequest& request, const std::string& hits
   result.textPath = request.textPath;
   result.baseName = checker::BaseNameOf(request.textPath);
   result.hitLines = checker::ReadHitLines(hitsPath).hitLines;
+  // A file without a hit line (empty, binary, in another encoding, the text itself) would
+  // give a copy with nothing changed, as if every word had been left alone on purpose.
+  if (!GivesAWordItsYo(checker::HitTableOf(result.hitLines))) throw platform::RunError(hitsPath + " has no hit lines");
   const TextFile file(request);
   result.encodingReadIn = platform::EncodingToRead(file.Path(), request.encoding, "text", "--encoding");
   const checker::PlaceReading reading{file.Path(), result.encodingReadIn, options};

@@ -4,6 +4,7 @@
 
 #include "checker/Hits.h"
 #include "checker/Refusals.h"
+#include "platform/Encodings.h"
 #include "platform/Files.h"
 #include "platform/LineWriter.h"
 #include "platform/Utf.h"
@@ -38,10 +39,27 @@ std::optional<HitLineParts> SplitHitLine(std::u16string_view line) {
   return HitLineParts{line.substr(0, wordEnd), yoLine};
 }
 
-HitsFileLines ReadHitLines(const std::string& path) {
-  std::string bytes = platform::ReadWholeFile(path);
+namespace {
+
+// The text of a hits file: UTF-8 with or without its mark, or UTF-16 with its mark or,
+// without one, plainly so for its zero bytes (as an editor saves "Unicode" text).
+std::u16string HitsFileText(std::string bytes) {
+  const bool whole = bytes.size() <= platform::kSampleBytes;
+  const platform::EncodingGuess guess =
+      platform::GuessEncoding(std::string_view(bytes).substr(0, platform::kSampleBytes), whole);
+  if (guess.utf16Mark || guess.utf16WithoutMark) {
+    std::string utf8;
+    platform::Decoder(guess.encoding).Decode(bytes, true, utf8);
+    bytes = std::move(utf8);
+  }
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  const std::u16string text = platform::Utf8ToUtf16(bytes);
+  return platform::Utf8ToUtf16(bytes);
+}
+
+}  // namespace
+
+HitsFileLines ReadHitLines(const std::string& path) {
+  const std::u16string text = HitsFileText(platform::ReadWholeFile(path));
   HitsFileLines file;
   const std::vector<std::u16string_view> lines = SplitLines(text);
   for (std::size_t k = 0; k < lines.size(); ++k) {

@@ -32,7 +32,8 @@ void WriteHitsFile(const std::string& path, const std::string& headerName, const
 
 // A hits file read back as its lines: the header (the first line, when it is not a hit
 // line) and every hit line, in the file's order, as the file has them. UTF-8, with or
-// without the byte-order mark.
+// without the byte-order mark, or UTF-16 with its mark or, without one, plainly so for its
+// zero bytes (platform::GuessEncoding); any other bytes are read as UTF-8.
 struct HitsFileLines {
   std::u16string header;
   std::vector<std::u16string> hitLines;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Encodings.h"
 #include "platform/Utf.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScratchFolder.h"
@@ -142,6 +143,57 @@ TEST(PlacesBatch, OneLongLineGivesThePlacesOfTheSameWordsOnManyLines) {
     EXPECT_NE(outputs[1].find("; context: ё, "), std::string::npos) << reading;
     EXPECT_NE(outputs[1].find("; context: е, "), std::string::npos) << reading;
     EXPECT_EQ(outputs[1], expected) << reading;
+  }
+}
+
+// --restore-from reads a hits file in UTF-8 or UTF-16 (with its mark, or without one for
+// its zero bytes) and refuses one without a hit line, before the text is read: no copy
+// is written, as none would change anything.
+TEST(PlacesBatch, RestoreFromReadsUtf16AndRefusesAFileWithoutHitLines) {
+  // A line of the text looks like a hit line ("Он" and a ё line after ": ").
+  const std::string text = "Мы еще пришли. Он сказал: все, и ушёл\r\nи еще\r\n";
+  const CaseFolder made;
+  made.Write("yo.txt", Utf8File(kYoList));
+  made.Write("t.txt", text);
+  ASSERT_EQ(Yofind(made, {"t.txt"}).status, 0);
+  const std::string hits = made.Read("t_hits.txt");
+  ASSERT_EQ(hits.compare(0, 3, "\xEF\xBB\xBF"), 0);
+  const std::u16string hitsText = platform::Utf8ToUtf16(hits.substr(3));
+  ASSERT_NE(hitsText.find(u"еще"), std::u16string::npos);
+  std::string binary;
+  for (unsigned k = 0; k < 4096; ++k) binary += static_cast<char>((k * 2654435761u) >> 13);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool read;
+  } kCases[] = {
+      {"UTF-8", hits, true},
+      {"UTF-8 without its mark", hits.substr(3), true},
+      {"UTF-16LE with its mark", "\xFF\xFE" + platform::EncodeText(hitsText, "UTF-16LE"), true},
+      {"UTF-16BE with its mark", "\xFE\xFF" + platform::EncodeText(hitsText, "UTF-16BE"), true},
+      {"UTF-16LE without a mark", platform::EncodeText(hitsText, "UTF-16LE"), true},
+      {"UTF-16BE without a mark", platform::EncodeText(hitsText, "UTF-16BE"), true},
+      {"windows-1251", platform::EncodeText(hitsText, "windows-1251"), false},
+      {"empty", "", false},
+      {"binary", binary, false},
+      {"the text itself", text, false},
+      {"the header only", hits.substr(0, hits.find("\r\n\r\n") + 4), false},
+  };
+  for (const auto& c : kCases) {
+    const CaseFolder folder;
+    folder.Write("t.txt", text);
+    folder.Write("mine.txt", c.bytes);
+    const RunResult run = RunProgram(YOFIND_EXE, {"--restore-from", "mine.txt", "t.txt"}, folder);
+    if (c.read) {
+      EXPECT_EQ(run.status, 0) << c.name << run.stdErr;
+      EXPECT_EQ(run.stdErr, "") << c.name;
+      // Every listed word, the homograph "все" too.
+      EXPECT_EQ(folder.Read("t_yo.txt"), "Мы ещё пришли. Он сказал: всё, и ушёл\r\nи ещё\r\n") << c.name;
+    } else {
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_EQ(run.stdErr, "t.txt: mine.txt has no hit lines\n") << c.name;
+      EXPECT_FALSE(folder.Exists("t_yo.txt")) << c.name;
+    }
   }
 }
 
