@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -37,7 +38,11 @@ bool IsIeOrYo(char16_t ch) { return ch == kSmallIe || ch == kCapitalIe || ch == 
 // (stress marks, soft hyphens, joiners, punctuation and symbols).
 bool IsIgnorable(char16_t ch) { return !u_isalnum(ch); }
 
-void AddHitLine(std::u16string_view line, HitTable& hits) {
+// The homographs each hit of a table has already, so that a file listing one word many
+// times is read in time linear in its lines.
+using SeenHomographs = std::unordered_map<std::u16string, std::unordered_set<std::u16string>>;
+
+void AddHitLine(std::u16string_view line, HitTable& hits, SeenHomographs& seen) {
   const std::optional<HitLineParts> parts = SplitHitLine(line);
   if (!parts) return;
   const std::u16string word(WithoutDot(parts->word));
@@ -57,11 +62,9 @@ void AddHitLine(std::u16string_view line, HitTable& hits) {
   }
   if (HasHomographMark(yoLine)) hit.homograph = true;
   for (const std::u16string_view homographForm : yolist::HomographFormsOf(yoLine)) {
-    const std::u16string homograph(homographForm);
+    std::u16string homograph(homographForm);
     hit.homograph = true;
-    if (!homograph.empty() &&
-        std::find(hit.homographs.begin(), hit.homographs.end(), homograph) == hit.homographs.end())
-      hit.homographs.push_back(homograph);
+    if (!homograph.empty() && seen[word].insert(homograph).second) hit.homographs.push_back(std::move(homograph));
   }
 }
 
@@ -195,7 +198,8 @@ HitTable ReadHitsFile(const std::string& path) { return HitTableOf(ReadHitLines(
 
 HitTable HitTableOf(const std::vector<std::u16string>& hitLines) {
   HitTable hits;
-  for (const std::u16string& line : hitLines) AddHitLine(line, hits);
+  SeenHomographs seen;
+  for (const std::u16string& line : hitLines) AddHitLine(line, hits, seen);
   return hits;
 }
 
