@@ -175,12 +175,21 @@ void WriteHitsFile(const CheckResult& result) {
 }
 
 std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place) {
+  return WhereLine(shownPath, result, place, WhereColumns::kCharacters);
+}
+
+std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place,
+                      WhereColumns columns) {
+  int64_t column = place.column;
+  if (columns == WhereColumns::kUtf8Bytes && place.line != 0 && !place.letters.empty() && result.placed &&
+      result.placed->image)
+    column = static_cast<int64_t>(place.letters.front() - result.placed->image->LineStart(place.line)) + 1;
   context::Decision decision;
   decision.choice = place.context == ContextReading::kYo   ? context::Choice::kYo
                     : place.context == ContextReading::kYe ? context::Choice::kYe
                                                            : context::Choice::kUndecided;
   decision.reason = place.contextReason;
-  return checker::WhereLine(shownPath, result.hits.at(place.hit), place.text, place.line != 0, place.line, place.column,
+  return checker::WhereLine(shownPath, result.hits.at(place.hit), place.text, place.line != 0, place.line, column,
                             place.abbreviation, decision);
 }
 

@@ -75,6 +75,11 @@ std::size_t TextImage::OffsetOfUnit(int64_t line, std::size_t unit) const {
   return TextCursor(*this).OffsetOfUnit(line, unit);
 }
 
+std::size_t TextImage::LineStart(int64_t line) const {
+  if (line < 1 || line > LineCount()) return utf8_.size();
+  return lineStarts_[static_cast<std::size_t>(line - 1)];
+}
+
 TextImage::Span TextImage::LineSpan(int64_t line) const {
   if (line < 1 || line > LineCount()) return {utf8_.size(), utf8_.size()};
   const std::size_t begin = lineStarts_[static_cast<std::size_t>(line - 1)];

@@ -34,6 +34,9 @@ class TextImage {
     std::size_t end = 0;
   };
   Span LineSpan(int64_t line) const;
+  // Where line `line` (from 1) starts in Utf8, at once; the end of the text for a line
+  // that the text does not have.
+  std::size_t LineStart(int64_t line) const;
 
   // The offset in Utf8 of the character that starts at UTF-16 code unit `unit` of line
   // `line` (from 1; a leading byte-order mark is not part of line 1); npos when the line

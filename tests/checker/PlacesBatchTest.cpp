@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,66 @@ TEST(PlacesBatch, RestoreFromReadsUtf16AndRefusesAFileWithoutHitLines) {
       EXPECT_FALSE(folder.Exists("t_yo.txt")) << c.name;
     }
   }
+}
+
+// --where=bytes counts a place's column in bytes of its line's UTF-8, whatever the text's
+// encoding: the places are those of --where, each column the byte of its word's first
+// letter after the line's start (a BOM not counted), from 1.
+TEST(PlacesBatch, WhereBytesCountsTheColumnInBytesOfTheLinesUtf8) {
+  const std::string line2 = "Мы\tс 𝔸 тобой еще придём, и все ели мед.";
+  const std::u16string text = platform::Utf8ToUtf16("Первая строка.\r\n" + line2 + "\n");
+  const struct {
+    const char* encoding;
+    std::string bytes;
+  } kCases[] = {
+      {"", platform::Utf16ToUtf8(text)},
+      {"", "\xEF\xBB\xBF" + platform::Utf16ToUtf8(text)},
+      {"UTF-16", "\xFF\xFE" + platform::EncodeText(text, "UTF-16LE")},
+  };
+  for (const auto& c : kCases) {
+    for (const std::string reading : {"", "--plain"}) {
+      const CaseFolder folder;
+      folder.Write("yo.txt", Utf8File(kYoList));
+      folder.Write("t.txt", c.bytes);
+      std::vector<std::string> args = {"--where=bytes", "t.txt"};
+      if (!reading.empty()) args.insert(args.begin(), reading);
+      if (*c.encoding != '\0') args.insert(args.begin(), {"--encoding", c.encoding});
+      const RunResult bytes = Yofind(folder, args);
+      ASSERT_EQ(bytes.status, 0) << c.encoding << reading << bytes.stdErr;
+      std::string expected;
+      for (const std::string word : {"еще", "все", "мед"}) {
+        const std::string yo = word == "еще" ? "ещё" : word == "все" ? "всё" : "мёд";
+        expected += "t.txt:2:" + std::to_string(line2.find(" " + word) + 2) + ": " + word + " → " + yo +
+                    (word == "все" ? " (homograph: все)" : "") + "\n";
+      }
+      EXPECT_EQ(bytes.stdOut, expected) << c.encoding << reading;
+    }
+  }
+}
+
+// The README's recipe for Vim and Neovim: with --where=bytes, ":cfile" with the default
+// errorformat puts the cursor on each hit's first letter, on a line of Cyrillic words.
+TEST(PlacesBatch, NeovimLandsOnEachHitWithWhereBytes) {
+  if (std::system("command -v nvim >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "nvim is not installed (apt-get install neovim)";
+  const CaseFolder folder;
+  folder.Write("yo.txt", Utf8File(kYoList));
+  folder.Write("story.txt", "Первая строка.\nМы\tс тобой еще придём, и все ели мед.\n");
+  const RunResult places =
+      RunProgram("/bin/sh", {"-c", "'" YOFIND_EXE "' --yo-list yo.txt --where=bytes story.txt > places.txt"}, folder);
+  ASSERT_EQ(places.status, 0) << places.stdErr;
+  folder.Write("check.vim",
+               "cfile places.txt\n"
+               "let r = []\n"
+               "for i in range(len(getqflist()))\n"
+               "  silent exe 'cc ' . (i + 1)\n"
+               "  call add(r, line('.') . ':' . matchstr(getline('.'), '\\%' . col('.') . 'c\\k\\+'))\n"
+               "endfor\n"
+               "call writefile(r, 'landed.txt')\n"
+               "qa!\n");
+  const RunResult nvim = RunProgram("/bin/sh", {"-c", "exec nvim --headless --clean -i NONE -S check.vim"}, folder);
+  ASSERT_EQ(nvim.status, 0) << nvim.stdErr;
+  EXPECT_EQ(folder.Read("landed.txt"), "2:еще\n2:все\n2:мед\n") << folder.Read("places.txt");
 }
 
 }  // namespace
