@@ -70,8 +70,9 @@ void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& r
 // check writes does, while a line that only looks like one (of a text, or of a file in
 // another encoding read as UTF-8, its letters U+FFFD) does not.
 bool GivesAWordItsYo(const checker::HitTable& hits) {
-  return std::any_of(hits.begin(), hits.end(),
-                     [](const auto& entry) { return !entry.second.yoWord.empty() && entry.second.yoWord != entry.first; });
+  return std::any_of(hits.begin(), hits.end(), [](const auto& entry) {
+    return !entry.second.yoWord.empty() && entry.second.yoWord != entry.first;
+  });
 }
 
 }  // namespace

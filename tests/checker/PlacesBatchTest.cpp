@@ -44,9 +44,23 @@ TEST(PlacesBatch, AHitIsPlacedAndRestoredWhateverFollowsIt) {
     const char* corpusWord;  // the hit as the corpus reading has it
   };
   const Case kCases[] = {
-      {"", "еще"},       {"\t", "еще"},   {"\f", "еще"},   {"\v", "еще"},    {"\x01", "еще"},  {"\x1F", "еще"},
-      {"\t\t", "еще"}, {".\t", "еще"},  {",\t", "еще"},  {"!\t", "еще"},   {"?\f", "еще"},   {":\v", "еще"},
-      {";\x01", "еще"}, {".", "еще"},     {"\t.", "еще"},  {"\x01.", "еще"}, {")\t", "еще"},
+      {"", "еще"},
+      {"\t", "еще"},
+      {"\f", "еще"},
+      {"\v", "еще"},
+      {"\x01", "еще"},
+      {"\x1F", "еще"},
+      {"\t\t", "еще"},
+      {".\t", "еще"},
+      {",\t", "еще"},
+      {"!\t", "еще"},
+      {"?\f", "еще"},
+      {":\v", "еще"},
+      {";\x01", "еще"},
+      {".", "еще"},
+      {"\t.", "еще"},
+      {"\x01.", "еще"},
+      {")\t", "еще"},
       // A no-break space belongs to a word of the corpus reading, and the match passes over it.
       {"\xC2\xA0", "еще\xC2\xA0"},
   };
@@ -69,8 +83,7 @@ TEST(PlacesBatch, AHitIsPlacedAndRestoredWhateverFollowsIt) {
       const RunResult run = Yofind(folder, args);
       const std::string shown = "after \"" + std::string(c.after) + "\" " + reading;
       ASSERT_EQ(run.status, 0) << shown << run.stdErr;
-      EXPECT_EQ(HitLinesOf(folder.Read("t_hits.txt")),
-                word + std::string(32 - columns, ' ') + "       2: ещё, ещё\r\n")
+      EXPECT_EQ(HitLinesOf(folder.Read("t_hits.txt")), word + std::string(32 - columns, ' ') + "       2: ещё, ещё\r\n")
           << shown;
       EXPECT_EQ(run.stdOut, "t.txt:1:4: " + word + " → " + yo + "\nt.txt:2:3: " + word + " → " + yo + "\n") << shown;
       EXPECT_EQ(folder.Read("t_yo.txt"), copy) << shown;
@@ -90,9 +103,9 @@ TEST(PlacesBatch, AHitIsPlacedAndRestoredWhateverFollowsIt) {
 // places of a line are found from one another, not each from the line's start.
 TEST(PlacesBatch, OneLongLineGivesThePlacesOfTheSameWordsOnManyLines) {
   const std::vector<std::string> kSentences = {
-      "Все мы еще пришли.",   "Мед. и елка\tвсе здесь.", "Это все.",           "Он ел мед, и все ели.",
-      "Еще\x01 раз, ЕЩЕ.",   "В ёлке все игрушки.",     "Люди все поняли.",   "Всё ль Елка? Всё.",
-      "Ёлка 𝔸 еще стоит.",    "О все прочем ни слова.",
+      "Все мы еще пришли.", "Мед. и елка\tвсе здесь.", "Это все.",         "Он ел мед, и все ели.",
+      "Еще\x01 раз, ЕЩЕ.",  "В ёлке все игрушки.",     "Люди все поняли.", "Всё ль Елка? Всё.",
+      "Ёлка 𝔸 еще стоит.",  "О все прочем ни слова.",
   };
   std::vector<std::string> lines;
   for (std::size_t k = 0; k < 600; ++k) lines.push_back(kSentences[(k * 7) % kSentences.size()]);
