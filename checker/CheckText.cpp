@@ -15,6 +15,7 @@
 #include "checker/Restore.h"
 #include "checker/TempFile.h"
 #include "platform/Encodings.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineWriter.h"
 #include "platform/Utf.h"
@@ -51,8 +52,8 @@ class TextFile {
   std::optional<checker::PrivateTextCopy> copy_;
 };
 
-// The true count of each hit word, from the check's counted words (the hit lines' count
-// column keeps only the last 8 digits).
+// The true count of each hit word, from the check's counted words rather than from the
+// count column of its hit lines.
 void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& result) {
   // A misplaced ё's word is not among them (it has no "е"): its lines' count stays.
   std::unordered_map<std::u16string_view, Hit*> byWord;
@@ -63,6 +64,15 @@ void TakeCounts(const std::vector<checker::CountedWord>& counted, CheckResult& r
     const auto found = byWord.find(word.word);
     if (found != byWord.end()) found->second->count += word.count;
   }
+}
+
+// Whether a hit of the table puts a "ё" into its word (or moves one): every hit line the
+// check writes does, while a line that only looks like one (of a text, or of a file in
+// another encoding read as UTF-8, its letters U+FFFD) does not.
+bool GivesAWordItsYo(const checker::HitTable& hits) {
+  return std::any_of(hits.begin(), hits.end(), [](const auto& entry) {
+    return !entry.second.yoWord.empty() && entry.second.yoWord != entry.first;
+  });
 }
 
 }  // namespace
@@ -103,6 +113,9 @@ CheckResult PlaceListedHits(const CheckRequest& request, const std::string& hits
   result.textPath = request.textPath;
   result.baseName = checker::BaseNameOf(request.textPath);
   result.hitLines = checker::ReadHitLines(hitsPath).hitLines;
+  // A file without a hit line (empty, binary, in another encoding, the text itself) would
+  // give a copy with nothing changed, as if every word had been left alone on purpose.
+  if (!GivesAWordItsYo(checker::HitTableOf(result.hitLines))) throw platform::RunError(hitsPath + " has no hit lines");
   const TextFile file(request);
   result.encodingReadIn = platform::EncodingToRead(file.Path(), request.encoding, "text", "--encoding");
   const checker::PlaceReading reading{file.Path(), result.encodingReadIn, options};
@@ -163,12 +176,21 @@ void WriteHitsFile(const CheckResult& result) {
 }
 
 std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place) {
+  return WhereLine(shownPath, result, place, WhereColumns::kCharacters);
+}
+
+std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place,
+                      WhereColumns columns) {
+  int64_t column = place.column;
+  if (columns == WhereColumns::kUtf8Bytes && place.line != 0 && !place.letters.empty() && result.placed &&
+      result.placed->image)
+    column = static_cast<int64_t>(place.letters.front() - result.placed->image->LineStart(place.line)) + 1;
   context::Decision decision;
   decision.choice = place.context == ContextReading::kYo   ? context::Choice::kYo
                     : place.context == ContextReading::kYe ? context::Choice::kYe
                                                            : context::Choice::kUndecided;
   decision.reason = place.contextReason;
-  return checker::WhereLine(shownPath, result.hits.at(place.hit), place.text, place.line != 0, place.line, place.column,
+  return checker::WhereLine(shownPath, result.hits.at(place.hit), place.text, place.line != 0, place.line, column,
                             place.abbreviation, decision);
 }
 

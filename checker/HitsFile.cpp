@@ -1,7 +1,10 @@
 #include "checker/HitsFile.h"
 
+#include <limits>
+
 #include "checker/Hits.h"
 #include "checker/Refusals.h"
+#include "platform/Encodings.h"
 #include "platform/Files.h"
 #include "platform/LineWriter.h"
 #include "platform/Utf.h"
@@ -36,10 +39,27 @@ std::optional<HitLineParts> SplitHitLine(std::u16string_view line) {
   return HitLineParts{line.substr(0, wordEnd), yoLine};
 }
 
-HitsFileLines ReadHitLines(const std::string& path) {
-  std::string bytes = platform::ReadWholeFile(path);
+namespace {
+
+// The text of a hits file: UTF-8 with or without its mark, or UTF-16 with its mark or,
+// without one, plainly so for its zero bytes (as an editor saves "Unicode" text).
+std::u16string HitsFileText(std::string bytes) {
+  const bool whole = bytes.size() <= platform::kSampleBytes;
+  const platform::EncodingGuess guess =
+      platform::GuessEncoding(std::string_view(bytes).substr(0, platform::kSampleBytes), whole);
+  if (guess.utf16Mark || guess.utf16WithoutMark) {
+    std::string utf8;
+    platform::Decoder(guess.encoding).Decode(bytes, true, utf8);
+    bytes = std::move(utf8);
+  }
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  const std::u16string text = platform::Utf8ToUtf16(bytes);
+  return platform::Utf8ToUtf16(bytes);
+}
+
+}  // namespace
+
+HitsFileLines ReadHitLines(const std::string& path) {
+  const std::u16string text = HitsFileText(platform::ReadWholeFile(path));
   HitsFileLines file;
   const std::vector<std::u16string_view> lines = SplitLines(text);
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -65,8 +85,13 @@ int64_t CountOfHitLine(std::u16string_view line) {
   std::size_t digits = listLine.size();
   while (digits > parts->word.size() && listLine[digits - 1] >= u'0' && listLine[digits - 1] <= u'9') --digits;
   if (digits == listLine.size()) return 0;
+  // A count too large for the type (a hand-edited file) stays at its largest value.
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
   int64_t count = 0;
-  for (const char16_t digit : listLine.substr(digits)) count = count * 10 + (digit - u'0');
+  for (const char16_t digit : listLine.substr(digits)) {
+    const int value = digit - u'0';
+    count = count > (kMost - value) / 10 ? kMost : count * 10 + value;
+  }
   return count;
 }
 

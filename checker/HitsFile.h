@@ -32,7 +32,8 @@ void WriteHitsFile(const std::string& path, const std::string& headerName, const
 
 // A hits file read back as its lines: the header (the first line, when it is not a hit
 // line) and every hit line, in the file's order, as the file has them. UTF-8, with or
-// without the byte-order mark.
+// without the byte-order mark, or UTF-16 with its mark or, without one, plainly so for its
+// zero bytes (platform::GuessEncoding); any other bytes are read as UTF-8.
 struct HitsFileLines {
   std::u16string header;
   std::vector<std::u16string> hitLines;
@@ -54,7 +55,8 @@ std::u16string_view WithoutDot(std::u16string_view word);
 // abbreviation ("мед." gives "мед"); empty for a line that is no hit.
 std::u16string_view WordOfHitLine(std::u16string_view line);
 // The count of a hit line: the number at the end of its word-list line, before ": "; 0
-// for a line that is no hit or has no number there.
+// for a line that is no hit or has no number there; the largest int64_t for a number
+// beyond it.
 int64_t CountOfHitLine(std::u16string_view line);
 
 }  // namespace checker

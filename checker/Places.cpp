@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -15,6 +16,7 @@
 #include "textlib/Tokenizer.h"
 #include "checker/Abbreviations.h"
 #include "checker/Hits.h"
+#include "checker/WordRules.h"
 #include "checker/PlacedHits.h"
 #include "checker/WordList.h"
 #include "checker/WordListPasses.h"
@@ -36,7 +38,11 @@ bool IsIeOrYo(char16_t ch) { return ch == kSmallIe || ch == kCapitalIe || ch == 
 // (stress marks, soft hyphens, joiners, punctuation and symbols).
 bool IsIgnorable(char16_t ch) { return !u_isalnum(ch); }
 
-void AddHitLine(std::u16string_view line, HitTable& hits) {
+// The homographs each hit of a table has already, so that a file listing one word many
+// times is read in time linear in its lines.
+using SeenHomographs = std::unordered_map<std::u16string, std::unordered_set<std::u16string>>;
+
+void AddHitLine(std::u16string_view line, HitTable& hits, SeenHomographs& seen) {
   const std::optional<HitLineParts> parts = SplitHitLine(line);
   if (!parts) return;
   const std::u16string word(WithoutDot(parts->word));
@@ -56,11 +62,9 @@ void AddHitLine(std::u16string_view line, HitTable& hits) {
   }
   if (HasHomographMark(yoLine)) hit.homograph = true;
   for (const std::u16string_view homographForm : yolist::HomographFormsOf(yoLine)) {
-    const std::u16string homograph(homographForm);
+    std::u16string homograph(homographForm);
     hit.homograph = true;
-    if (!homograph.empty() &&
-        std::find(hit.homographs.begin(), hit.homographs.end(), homograph) == hit.homographs.end())
-      hit.homographs.push_back(homograph);
+    if (!homograph.empty() && seen[word].insert(homograph).second) hit.homographs.push_back(std::move(homograph));
   }
 }
 
@@ -85,35 +89,47 @@ std::vector<Piece> PiecesOf(std::u16string_view token, bool split) {
   return pieces;
 }
 
-// Gives an occurrence to each hit among the pieces of a token that the text has at offset
-// (npos: a place the text does not show).
+// Gives an occurrence to each hit among the pieces of a token. Each piece is looked up as
+// the word list has it (ListedWord), so every word the check counted is found here.
 class OccurrenceCollector {
  public:
   OccurrenceCollector(const TextImage& image, const HitTable& hits, bool split)
-      : image_(image), hits_(hits), split_(split) {}
+      : image_(image), cursor_(image), hits_(hits), split_(split) {}
 
-  void AddToken(std::u16string_view token, std::size_t offset) {
+  // offsetOf() gives the offset in the image of the token's first character (npos: a place
+  // the text does not show); it is asked only for a token with a hit.
+  template <typename OffsetOf>
+  void AddToken(std::u16string_view token, const OffsetOf& offsetOf) {
     std::vector<std::size_t> letters;
     bool placed = false;
+    std::u16string shortened;
     for (const Piece& piece : PiecesOf(token, split_)) {
       if (piece.begin == piece.end) continue;
-      const auto found = hits_.find(std::u16string(token.substr(piece.begin, piece.end - piece.begin)));
+      const std::u16string_view listed = ListedWord(token.substr(piece.begin, piece.end - piece.begin), shortened);
+      const auto found = hits_.find(std::u16string(listed));
       if (found == hits_.end()) continue;
       if (!placed) {
         placed = true;
         // The mark of a non-lexical word is the reading's, not the text's.
         const std::size_t mark = !token.empty() && token[0] == textlib::kNonLexMark ? 1 : 0;
-        if (offset != std::string::npos) letters = image_.LettersAt(offset, token.substr(mark));
+        // What the word list drops at the token's end need not be in the text: the blank
+        // of "еще.\t" stands after the dropped ".".
+        const std::size_t kept = std::max(mark, WithoutTrailingBlanks(token).size());
+        const std::size_t offset = offsetOf();
+        if (offset != std::string::npos) letters = image_.LettersAt(offset, token.substr(mark, kept - mark));
         if (!letters.empty()) letters.insert(letters.begin(), mark, letters.front());
       }
+      // The word as the text has it: without what ListedWord drops at its end.
+      const std::size_t end =
+          piece.begin + WithoutTrailingBlanks(token.substr(piece.begin, piece.end - piece.begin)).size();
       Occurrence occurrence;
       occurrence.hit = &found->second;
       const std::size_t begin = piece.begin + (piece.begin == 0 && token[0] == textlib::kNonLexMark ? 1 : 0);
-      occurrence.text = token.substr(begin, piece.end - begin);
-      if (!letters.empty() && begin < piece.end) {
+      occurrence.text = token.substr(begin, end - begin);
+      if (!letters.empty() && begin < end && end <= letters.size()) {
         occurrence.letters.assign(letters.begin() + static_cast<std::ptrdiff_t>(begin),
-                                  letters.begin() + static_cast<std::ptrdiff_t>(piece.end));
-        const auto place = image_.PlaceOf(occurrence.letters.front());
+                                  letters.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto place = cursor_.PlaceOf(occurrence.letters.front());
         occurrence.line = place.line;
         occurrence.column = place.column;
         occurrence.abbreviation = FollowedByAbbreviationDot(occurrence) &&
@@ -143,6 +159,7 @@ class OccurrenceCollector {
   }
 
   const TextImage& image_;
+  TextCursor cursor_;  // the tokens come in text order
   const HitTable& hits_;
   bool split_;
   std::vector<Occurrence> occurrences_;
@@ -155,13 +172,14 @@ void ReadPlain(const TextImage& image, OccurrenceCollector& collector) {
   while (reader.Next(word)) {
     token.clear();
     platform::AppendUtf8AsUtf16(word.text, token);
-    collector.AddToken(token, static_cast<std::size_t>(word.place.byteOffset));
+    collector.AddToken(token, [&] { return static_cast<std::size_t>(word.place.byteOffset); });
   }
 }
 
 void ReadCorpus(const std::string& textPath, const std::string& encoding, const TextImage& image,
                 OccurrenceCollector& collector, yo::Reporter& reporter) {
   textlib::Tokenizer tokenizer(textPath, reporter, encoding);
+  TextCursor cursor(image);
   std::u16string token, lemma, extra;
   for (;;) {
     tokenizer.NextToken(token);
@@ -169,7 +187,7 @@ void ReadCorpus(const std::string& textPath, const std::string& encoding, const 
     const textlib::Tokenizer::Place place = tokenizer.TokenPlace();
     std::replace(token.begin(), token.end(), kDotPlus, u'+');
     textlib::SplitToken(token, lemma, extra, reporter);
-    collector.AddToken(token, image.OffsetOfUnit(place.line, place.unit));
+    collector.AddToken(token, [&] { return cursor.OffsetOfUnit(place.line, place.unit); });
   }
   tokenizer.Close();
 }
@@ -180,7 +198,8 @@ HitTable ReadHitsFile(const std::string& path) { return HitTableOf(ReadHitLines(
 
 HitTable HitTableOf(const std::vector<std::u16string>& hitLines) {
   HitTable hits;
-  for (const std::u16string& line : hitLines) AddHitLine(line, hits);
+  SeenHomographs seen;
+  for (const std::u16string& line : hitLines) AddHitLine(line, hits, seen);
   return hits;
 }
 
@@ -234,8 +253,62 @@ constexpr int64_t kContextLines = 2;
 
 }  // namespace
 
+namespace {
+
+// The text around occurrences in text order, in UTF-16: the lines of the last window
+// asked for, converted once, and how far into it the occurrences have come, so that the
+// occurrences of one long line cost one conversion and one walk over it.
+class ContextWindow {
+ public:
+  explicit ContextWindow(const TextImage& image) : image_(image) {}
+
+  // The lines firstLine to lastLine (clamped to the text) and the index in them of the
+  // character at offset; false when offset is not inside them.
+  bool Around(int64_t firstLine, int64_t lastLine, std::size_t offset, std::u16string_view& text, std::size_t& at) {
+    firstLine = std::max<int64_t>(1, firstLine);
+    lastLine = std::min(image_.LineCount(), lastLine);
+    if (firstLine != firstLine_ || lastLine != lastLine_) {
+      firstLine_ = firstLine;
+      lastLine_ = lastLine;
+      from_ = image_.LineSpan(firstLine).begin;
+      to_ = image_.LineSpan(lastLine).end;
+      text_ = from_ <= to_ ? platform::Utf8ToUtf16(std::string_view(image_.Utf8()).substr(from_, to_ - from_))
+                           : std::u16string();
+      scanned_ = from_;
+      units_ = 0;
+    }
+    if (offset < from_ || offset > to_) return false;
+    if (offset < scanned_) {
+      scanned_ = from_;
+      units_ = 0;
+    }
+    // Offsets are the starts of letters, so the UTF-8 before one converts on its own to
+    // the units the whole window has before it.
+    units_ += platform::Utf8ToUtf16(std::string_view(image_.Utf8()).substr(scanned_, offset - scanned_)).size();
+    scanned_ = offset;
+    text = text_;
+    at = units_;
+    return true;
+  }
+  // Where the window asked for last ends in the image's UTF-8.
+  std::size_t End() const { return to_; }
+
+ private:
+  const TextImage& image_;
+  int64_t firstLine_ = 0;
+  int64_t lastLine_ = 0;
+  std::size_t from_ = 0;
+  std::size_t to_ = 0;
+  std::u16string text_;
+  std::size_t scanned_ = 0;  // an offset in the window ...
+  std::size_t units_ = 0;    // ... and the UTF-16 units before it
+};
+
+}  // namespace
+
 void DecideByContext(const TextImage& image, std::vector<Occurrence>& occurrences) {
-  const std::string& utf8 = image.Utf8();
+  TextCursor cursor(image);
+  ContextWindow window(image);
   for (Occurrence& occurrence : occurrences) {
     const HitWord& hit = *occurrence.hit;
     if (!hit.homograph || occurrence.letters.empty() || hit.yoWord.size() < occurrence.text.size()) continue;
@@ -243,15 +316,13 @@ void DecideByContext(const TextImage& image, std::vector<Occurrence>& occurrence
     std::u16string lower;
     for (const char16_t c : yo) lower += LowerUnit(c);
     if (!context::Knows(lower)) continue;
-    const int64_t lastLine = image.PlaceOf(occurrence.letters.back()).line;
-    const std::size_t from = image.LineSpan(std::max<int64_t>(1, occurrence.line - kContextLines)).begin;
-    const std::size_t to = image.LineSpan(std::min(image.LineCount(), lastLine + kContextLines)).end;
-    if (from > occurrence.letters.front() || to < occurrence.letters.back()) continue;
-    std::u16string around =
-        platform::Utf8ToUtf16(std::string_view(utf8).substr(from, occurrence.letters.front() - from));
-    const std::size_t begin = around.size();
-    around += platform::Utf8ToUtf16(
-        std::string_view(utf8).substr(occurrence.letters.front(), to - occurrence.letters.front()));
+    const int64_t lastLine = cursor.PlaceOf(occurrence.letters.back()).line;
+    std::u16string_view around;
+    std::size_t begin = 0;
+    if (!window.Around(occurrence.line - kContextLines, lastLine + kContextLines, occurrence.letters.front(), around,
+                       begin) ||
+        occurrence.letters.back() > window.End())
+      continue;
     occurrence.decision = context::Decide(around, begin, begin + occurrence.text.size(), yo);
   }
 }

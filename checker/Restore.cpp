@@ -72,14 +72,12 @@ TextImage::TextImage(std::string bytes, const std::string& encoding)
 }
 
 std::size_t TextImage::OffsetOfUnit(int64_t line, std::size_t unit) const {
-  if (line < 1 || line > LineCount()) return std::string::npos;
-  std::size_t pos = lineStarts_[static_cast<std::size_t>(line - 1)];
-  for (std::size_t units = 0; pos < utf8_.size() && !IsLineEnd(utf8_[pos]);) {
-    if (units == unit) return pos;
-    units += NextCodePoint(utf8_, pos) > 0xFFFF ? 2 : 1;
-    if (units > unit) return std::string::npos;  // inside a surrogate pair
-  }
-  return std::string::npos;
+  return TextCursor(*this).OffsetOfUnit(line, unit);
+}
+
+std::size_t TextImage::LineStart(int64_t line) const {
+  if (line < 1 || line > LineCount()) return utf8_.size();
+  return lineStarts_[static_cast<std::size_t>(line - 1)];
 }
 
 TextImage::Span TextImage::LineSpan(int64_t line) const {
@@ -90,15 +88,7 @@ TextImage::Span TextImage::LineSpan(int64_t line) const {
   return {begin, end};
 }
 
-TextImage::LineColumn TextImage::PlaceOf(std::size_t offset) const {
-  const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
-  if (after == lineStarts_.begin()) return {1, 1};
-  LineColumn place;
-  place.line = after - lineStarts_.begin();
-  place.column = 1;
-  for (std::size_t pos = *(after - 1); pos < offset && pos < utf8_.size(); ++place.column) NextCodePoint(utf8_, pos);
-  return place;
-}
+TextImage::LineColumn TextImage::PlaceOf(std::size_t offset) const { return TextCursor(*this).PlaceOf(offset); }
 
 std::vector<std::size_t> TextImage::LettersAt(std::size_t offset, std::u16string_view word) const {
   std::vector<std::size_t> letters;
@@ -160,6 +150,37 @@ std::string TextImage::WithYoAt(std::vector<std::size_t> offsets, const std::str
     out.replace(source, other->size(), *other);
   }
   return out;
+}
+
+std::size_t TextCursor::OffsetOfUnit(int64_t line, std::size_t unit) {
+  if (line < 1 || line > image_.LineCount()) return std::string::npos;
+  const std::string& utf8 = image_.utf8_;
+  if (line != unitLine_ || unit < units_) {
+    unitLine_ = line;
+    unitPos_ = image_.lineStarts_[static_cast<std::size_t>(line - 1)];
+    units_ = 0;
+  }
+  while (unitPos_ < utf8.size() && !IsLineEnd(utf8[unitPos_])) {
+    if (units_ == unit) return unitPos_;
+    units_ += NextCodePoint(utf8, unitPos_) > 0xFFFF ? 2 : 1;
+    if (units_ > unit) return std::string::npos;  // inside a surrogate pair
+  }
+  return std::string::npos;
+}
+
+TextImage::LineColumn TextCursor::PlaceOf(std::size_t offset) {
+  const std::vector<std::size_t>& starts = image_.lineStarts_;
+  const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+  if (after == starts.begin()) return {1, 1};
+  const int64_t line = after - starts.begin();
+  if (line != placeLine_ || placePos_ > offset) {
+    placeLine_ = line;
+    placePos_ = *(after - 1);
+    column_ = 1;
+  }
+  const std::string& utf8 = image_.utf8_;
+  for (; placePos_ < offset && placePos_ < utf8.size(); ++column_) NextCodePoint(utf8, placePos_);
+  return {line, column_};
 }
 
 }  // namespace checker

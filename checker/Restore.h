@@ -34,6 +34,9 @@ class TextImage {
     std::size_t end = 0;
   };
   Span LineSpan(int64_t line) const;
+  // Where line `line` (from 1) starts in Utf8, at once; the end of the text for a line
+  // that the text does not have.
+  std::size_t LineStart(int64_t line) const;
 
   // The offset in Utf8 of the character that starts at UTF-16 code unit `unit` of line
   // `line` (from 1; a leading byte-order mark is not part of line 1); npos when the line
@@ -61,10 +64,37 @@ class TextImage {
   std::string WithYoAt(std::vector<std::size_t> offsets, const std::string& name) const;
 
  private:
+  friend class TextCursor;
+
   std::string bytes_;
   std::string utf8_;
   std::string encoding_;                 // empty for UTF-8
   std::vector<std::size_t> lineStarts_;  // offsets in utf8_
+};
+
+// The places of a TextImage asked for in text order: each is found from the one asked
+// before when it stands further on in the same line, so that all the places of a line
+// cost one walk over it, however many there are. Any order is answered right, an earlier
+// place by a walk from the start of its line. The image must outlive the cursor.
+class TextCursor {
+ public:
+  explicit TextCursor(const TextImage& image) : image_(image) {}
+
+  // As TextImage::OffsetOfUnit.
+  std::size_t OffsetOfUnit(int64_t line, std::size_t unit);
+  // As TextImage::PlaceOf.
+  TextImage::LineColumn PlaceOf(std::size_t offset);
+
+ private:
+  const TextImage& image_;
+  // OffsetOfUnit's last stop: line, offset and the UTF-16 units of the line before it.
+  int64_t unitLine_ = 0;
+  std::size_t unitPos_ = 0;
+  std::size_t units_ = 0;
+  // PlaceOf's last stop: line, offset and its column.
+  int64_t placeLine_ = 0;
+  std::size_t placePos_ = 0;
+  int64_t column_ = 1;
 };
 
 }  // namespace checker

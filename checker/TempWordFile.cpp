@@ -26,12 +26,13 @@ void TempWordFile::WriteLine(std::u16string_view line, std::size_t width) {
 void TempWordFile::KeepWord(std::u16string_view word) {
   if (word.empty()) return;
   if (!IsRetained(word, wordMask_)) return;
-  if (word.size() > static_cast<std::size_t>(kWordColumns)) {
-    const std::u16string shortened = ShortenedWord(word);
+  std::u16string shortened;
+  const std::u16string_view listed = ListedWord(word, shortened);
+  if (!shortened.empty()) {
     reporter_.Message(LongWordWarning(shortened), "long word");
     WriteLine(shortened, 0);
   } else {
-    WriteLine(word, kWordColumns);  // PadRight with " " to 32, no copy
+    WriteLine(listed, kWordColumns);  // PadRight with " " to 32, no copy
   }
   ++count_;
 }

@@ -334,7 +334,10 @@ std::vector<CountedWord> CollectAndCountInMemory(const std::string& textPath, co
 
 std::u16string WordListLine(const CountedWord& counted) {
   std::u16string line = textlib::PadRight(counted.word, u' ', kWordColumns);
-  line += textlib::PadLeft(platform::U16(std::to_string(counted.count)), u' ', kCountColumns);
+  // A count of more digits than the column widens it, so that no digit is lost; a
+  // smaller one keeps the column as it always was.
+  const std::u16string count = platform::U16(std::to_string(counted.count));
+  line += textlib::PadLeft(count, u' ', std::max(kCountColumns, static_cast<int>(count.size())));
   return line;
 }
 

@@ -4,8 +4,8 @@
 // collation order of sensitivity 0 (collation::Sensitivity::kFull).
 //
 // The word list file: UTF-8 with the byte-order mark, one line per word: the word filled
-// with spaces to 32 columns, then its count right-aligned in 8 columns; CR LF after every
-// line.
+// with spaces to 32 columns, then its count right-aligned in 8 columns (a count of more
+// digits takes as many); CR LF after every line.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -77,7 +77,7 @@ std::vector<CountedWord> CountWords(const std::string& path, int64_t count);
 void WriteWordList(const std::vector<CountedWord>& countedWords, const std::string& wordListPath);
 
 // The word-list line of a counted word: the word filled to 32 columns, then the count in
-// decimal right-aligned to 8 columns (its last 8 digits only).
+// decimal right-aligned to 8 columns, or in as many as a longer count has digits.
 std::u16string WordListLine(const CountedWord& counted);
 
 // The sort pass's order of distinct temporary word file lines, for the passes run in memory

@@ -115,6 +115,14 @@ std::u16string LongWordWarning(std::u16string_view shortened) {
          u" litir: " + std::u16string(shortened);
 }
 
+std::u16string_view WithoutTrailingBlanks(std::u16string_view word) { return collation::TrimOperand(word); }
+
+std::u16string_view ListedWord(std::u16string_view word, std::u16string& storage) {
+  if (word.size() <= static_cast<std::size_t>(kWordColumns)) return WithoutTrailingBlanks(word);
+  storage = ShortenedWord(word);
+  return storage;
+}
+
 std::u16string_view WordOfTempWordLine(std::u16string_view line) {
   return collation::TrimOperand(line.substr(0, kWordColumns));
 }

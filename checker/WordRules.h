@@ -31,6 +31,15 @@ bool MayGiveWordOrMessage(std::u16string_view token);
 std::u16string ShortenedWord(std::u16string_view word);
 std::u16string LongWordWarning(std::u16string_view shortened);
 
+// The word of the word list that an occurrence of word counts for: a word over 32
+// characters shortened (ShortenedWord, kept in storage), any other without the characters
+// U+0020 and below at its end (the list fills its columns with spaces, so a tab or a
+// control character there is not told from the filling). The check keeps its words by
+// it and the places are found by it, so the two cannot disagree on a word's bounds.
+std::u16string_view ListedWord(std::u16string_view word, std::u16string& storage);
+// word without the characters U+0020 and below at its end, as ListedWord drops them.
+std::u16string_view WithoutTrailingBlanks(std::u16string_view word);
+
 // The word of a temporary word file line: its first 32 characters without the trailing
 // characters U+0020 and below.
 std::u16string_view WordOfTempWordLine(std::u16string_view line);

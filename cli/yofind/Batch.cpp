@@ -40,6 +40,7 @@ struct Options {
   std::string encoding;
   std::vector<std::string> texts;
   bool where = false;                      // print the place of every occurrence of every hit
+  bool byteColumns = false;                // ... its column in bytes of the line (--where=bytes)
   bool restore = false;                    // write the corrected copy, certain hits only
   bool noContext = false;                  // leave every homograph to the user
   std::optional<std::string> restoreFrom;  // ... or the hits this file lists
@@ -74,7 +75,8 @@ void PrintPlacesAndCopy(const Options& options, const yo::CheckResult& result, c
                         const std::string& copyPath) {
   if (options.where) {
     std::string lines;
-    for (const yo::Place& place : result.places) lines += yo::WhereLine(shownPath, result, place) + "\n";
+    const yo::WhereColumns columns = options.byteColumns ? yo::WhereColumns::kUtf8Bytes : yo::WhereColumns::kCharacters;
+    for (const yo::Place& place : result.places) lines += yo::WhereLine(shownPath, result, place, columns) + "\n";
     WriteToStdout(lines);
   }
   if (!options.restore && !options.restoreFrom) return;
@@ -271,6 +273,8 @@ const char* UsageText() {
          "                     and a text that is plainly not UTF-8 is refused\n"
          "  --where            after the hits file, print the place of every occurrence\n"
          "                     of every hit: TEXT:LINE:COLUMN: WORD → ЁWORD\n"
+         "  --where=bytes      the same, COLUMN in bytes of the line's UTF-8, as Vim and\n"
+         "                     Neovim read it (default: in characters)\n"
          "  --restore          also write TEXT's base name + \"_yo.txt\": TEXT with \"ё\"\n"
          "                     put back in every hit that has no homograph, and at each\n"
          "                     place of a homograph that the words around it read as \"ё\"\n"
@@ -310,6 +314,11 @@ int BatchMain(int argc, char** argv) {
       options.keepHyphenated = true;
     } else if (arg == "--where") {
       options.where = true;
+    } else if (arg == "--where=bytes") {
+      // One option rather than a modifier of --where: a byte column means nothing without
+      // the places, so no rule is needed for one given without the other.
+      options.where = true;
+      options.byteColumns = true;
     } else if (arg == "--restore") {
       options.restore = true;
     } else if (arg == "--no-context") {

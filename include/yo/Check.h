@@ -175,10 +175,12 @@ CheckResult CheckText(const CheckRequest& request, Reporter& reporter);
 // Raises yo::Error for every failure to read it, and yo::Cancelled.
 void FindPlaces(const CheckRequest& request, CheckResult& result, Reporter& reporter);
 
-// The hits of the user's hits file at hitsPath (UTF-8, with or without the byte-order mark;
-// a line is a hit when it has a word, then ": " and a ё line), placed in the text of the
-// request as CheckText places them: for a corrected copy of exactly the listed words. The
-// result's counts are those of the file.
+// The hits of the user's hits file at hitsPath (UTF-8, with or without the byte-order mark,
+// or UTF-16 with its mark or plainly so for its zero bytes; a line is a hit when it has a
+// word, then ": " and a ё line), placed in the text of the request as CheckText places
+// them: for a corrected copy of exactly the listed words. The result's counts are those of
+// the file. A file without a hit line that gives its word a "ё" is refused (yo::Error
+// "HITS has no hit lines", HITS being hitsPath) before the text is read.
 CheckResult PlaceListedHits(const CheckRequest& request, const std::string& hitsPath, Reporter& reporter);
 
 }  // namespace yo

@@ -27,4 +27,13 @@ void WriteHitsFile(const CheckResult& result);
 // "PATH: WORD → ЁWORD (no place: ...)". PATH is shownPath.
 std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place);
 
+// How the line of a place counts its COLUMN: in characters (code points) from 1, or in
+// bytes of the line's UTF-8 from 1 (for a UTF-8 text, its own bytes), as the editors
+// that count bytes read it (Vim's and Neovim's "%c" in an errorformat).
+enum class WhereColumns { kCharacters, kUtf8Bytes };
+// The same line with its COLUMN counted as columns says; kUtf8Bytes needs the result's
+// places found (FindPlaces, PlaceListedHits), else the column is in characters.
+std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place,
+                      WhereColumns columns);
+
 }  // namespace yo

@@ -16,6 +16,7 @@
 #include "CheckerTestSupport.h"
 #include "checker/Hits.h"
 #include "checker/HitsFile.h"
+#include "checker/ManyTexts.h"
 #include "checker/Refusals.h"
 #include "checker/WordList.h"
 
@@ -225,6 +226,21 @@ TEST_F(HitsTest, WithoutWordsWritesTheHeaderAndTheEmptyLineOnly) {
   checker::WriteHitsFile(Path("story_hits.txt"), Path("story"),
                          checker::MergeHits(std::vector<checker::CountedWord>{}, list));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({}));
+}
+
+// The summary's counts are added up over the texts: one that reaches 10^8 keeps every
+// digit, and one below it keeps its 8 columns.
+TEST_F(HitsTest, ASummaryCountOf100000000KeepsEveryDigit) {
+  Write("kelmora_forms_e.txt", FileOfLines({"всё, весь", "ёлка, ёлка"}));
+  const checker::YoList list("kelmora_forms_e.txt", checker::YoList::Opening::kTriedAtTheMerge);
+  const std::vector<std::vector<checker::CountedWord>> texts = {
+      {{u"все", 99'999'999}, {u"елка", 99'999'998}},
+      {{u"все", 1}, {u"елка", 1}},
+  };
+  checker::WriteHitsFile(Path("story_hits.txt"), Path("story"),
+                         checker::MergeHits(checker::MergeCountedWords(texts), list));
+  EXPECT_EQ(ReadBytes(Path("story_hits.txt")),
+            HitsFile({"все" + std::string(29, ' ') + "100000000: всё, весь", Hit("елка", "99999999", "ёлка, ёлка")}));
 }
 
 TEST_F(HitsTest, AnEmptyBaseNameGivesHitsTxtInTheWorkingFolder) {

@@ -196,6 +196,27 @@ TEST_F(PlacesTest, ReadsTheUsersHitsFileWithItsChoices) {
   EXPECT_FALSE(hits.at(u"еще").withDot);
 }
 
+// A word listed on many lines is one hit: each homograph once, in the order of its first
+// line. Many lines of one word (a hostile file) are read in time linear in them: its
+// time is a row of bench/long_line.
+TEST(HitTable, AWordListedOnManyLinesIsOneHit) {
+  const auto line = [](const std::string& yoLine) {
+    return platform::Utf8ToUtf16(checker_test::ListLine("еще", "1") + ": " + yoLine);
+  };
+  std::vector<std::u16string> lines;
+  for (int k = 0; k < 20000; ++k) lines.push_back(line("ещё, ещё"));
+  const checker::HitTable same = checker::HitTableOf(lines);
+  ASSERT_EQ(same.size(), 1u);
+  EXPECT_FALSE(same.at(u"еще").homograph);
+  EXPECT_EQ(Utf8(same.at(u"еще").yoWord), "ещё");
+  for (int k = 0; k < 20000; ++k) lines.push_back(line("ещё, ещё — еще" + std::to_string(k % 3) + ", x"));
+  lines.push_back(line("ещё, ещё — еще1, x — еще3, y"));
+  const checker::HitTable many = checker::HitTableOf(lines);
+  ASSERT_EQ(many.size(), 1u);
+  EXPECT_TRUE(many.at(u"еще").homograph);
+  EXPECT_EQ(many.at(u"еще").homographs, (std::vector<std::u16string>{u"еще0", u"еще1", u"еще2", u"еще3"}));
+}
+
 TEST_F(PlacesTest, TheCopyChangesOnlyTheChosenWordsInEachCase) {
   const std::string text = "Елка, ЕЛКА и елка; елками. ЕЩЕ еще\r\nмед. и мед\n";
   const auto found = Occurrences(text, false);

@@ -19,6 +19,7 @@
 #include "platform/Utf.h"
 #include "CheckerTestSupport.h"
 #include "textlib/Tokenizer.h"
+#include "checker/HitsFile.h"
 #include "checker/TempFile.h"
 #include "checker/WordList.h"
 #include "checker/WordListPasses.h"
@@ -358,8 +359,23 @@ TEST(WordListLayout, PutsTheWordIn32ColumnsAndTheCountIn8) {
   EXPECT_EQ(Utf8(checker::WordListLine({u"все", 12})).substr(std::string("все").size() + 29), "      12");
   EXPECT_EQ(Utf8(checker::WordListLine({u"все", 12})), ListLine("все", "12"));
   EXPECT_EQ(Utf8(checker::WordListLine({u"все", 12})), "все" + std::string(29, ' ') + std::string(6, ' ') + "12");
-  // A count of more than 8 digits keeps its last 8.
-  EXPECT_EQ(Utf8(checker::WordListLine({u"все", 123456789})), ListLine("все", "23456789"));
+  // A count of more than 8 digits widens the column by as many as it needs, the word's
+  // columns as they are; no digit is lost.
+  const struct {
+    uint64_t count;
+    std::string column;
+  } counts[] = {
+      {99'999'999, "99999999"},
+      {100'000'000, "100000000"},
+      {123'456'789, "123456789"},
+      {18'446'744'073'709'551'615u, "18446744073709551615"},
+  };
+  for (const auto& c : counts) {
+    EXPECT_EQ(Utf8(checker::WordListLine({u"все", c.count})), "все" + std::string(29, ' ') + c.column) << c.count;
+    EXPECT_EQ(checker::CountOfHitLine(checker::WordListLine({u"все", c.count}) + u": всё, весь"),
+              static_cast<int64_t>(std::min<uint64_t>(c.count, INT64_MAX)))
+        << c.count;
+  }
   const std::u16string full = std::u16string(u"е").append(30, u'а') + u"*";
   EXPECT_EQ(checker::WordListLine({full, 1}), full + u"       1");
 }

@@ -307,11 +307,12 @@ TEST_F(MessageTable, EveryListedTextIsInTheCode) {
 
 TEST_F(MessageTable, EveryTextThatTheCodeShowsIsListed) {
   // A call that shows, prints or throws a message whose first argument starts with a
-  // literal (possibly after the stream, or inside std::string(...) or platform::U16(...)).
+  // literal (possibly after the stream, or inside std::string(...) or platform::U16(...)),
+  // or with a name and then a literal ("path + \" has no hit lines\"").
   const std::regex call(R"(\b(ShowMessage|Report|Show|Halt|RunError|IoError|EndProgramError|UsageError|PrintLine|)"
                         R"(ShowError|AskOpenFile|AskSaveFile|printf|fprintf|fputs)\s*\(\s*)"
                         R"((?:(?:std::)?(?:stderr|stdout|out)\s*,\s*)?(?:(?:std::string|platform::U16)\s*\(\s*)?)"
-                        R"(((?:u8|u|U|L)?"))");
+                        R"((?:[A-Za-z_]\w*\s*\+\s*)?((?:u8|u|U|L)?"))");
   const std::regex format("%[-+ #0-9.]*[a-z]+|\n");
   std::size_t calls = 0;
   for (const SourceFile& file : *sources_) {
