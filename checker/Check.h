@@ -10,6 +10,10 @@
 #include "checker/CheckOptions.h"
 #include "checker/WordList.h"
 
+namespace platform {
+class ListedForRemoval;
+}
+
 namespace checker {
 
 // The word list file of a check, in its work folder; removed when the hits are merged.
@@ -88,6 +92,7 @@ class Check {
   std::string wordListPath_;
   bool built_ = false;
   bool wordListFileWritten_ = false;
+  std::unique_ptr<platform::ListedForRemoval> wordListListed_;  // while it is written
   // Holds the counted words of the text until the check ends.
   WordListBuilder wordList_;
   std::vector<std::u16string> hitLines_;
