@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ struct PipeCase {
   const char* name;
   std::vector<std::string> args;  // the text p.txt follows
 };
+
+void PrintTo(const PipeCase& c, std::ostream* os) { *os << c.name; }
 
 class PipeText : public testing::TestWithParam<PipeCase> {};
 
@@ -84,8 +87,12 @@ TEST_P(PipeText, IsReadOnceAndGivesThePlainFilesOutputs) {
   ASSERT_EQ(::write(writer, kText.data(), kText.size()), static_cast<ssize_t>(kText.size()));
   ::close(writer);
   // A bound only for a run that hangs.
+  const auto running = [pid] {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  };
   int tries = 0;
-  for (int status = 0; ::waitpid(pid, &status, WNOHANG | WNOWAIT) == 0 && tries < 30'000; ++tries) ::usleep(1000);
+  for (; running() && tries < 30'000; ++tries) ::usleep(1000);
   if (tries == 30'000) ::kill(pid, SIGKILL);
   const Outputs piped = TakeOutputs(f, test_support::WaitForProgram(pid, f, "run"));
   EXPECT_EQ(piped.run.signal, 0) << "the run on the pipe hung";
