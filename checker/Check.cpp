@@ -82,8 +82,8 @@ void Check::Merge() {
 
 void Check::WriteHitsFile() {
   const std::string hitsName = HitsFileOf(baseName_);
-  platform::WithMemoryFor("write the hits of the text " + textPath_,
-                          [&] { checker::WriteHitsFile(hitsName, baseName_, hitLines_, options_.handOverHitsFile, textPath_);
+  platform::WithMemoryFor("write the hits of the text " + textPath_, [&] {
+    checker::WriteHitsFile(hitsName, baseName_, hitLines_, options_.handOverHitsFile, textPath_);
   });
   // The writing checks no cancel of its own: it is short, and a hits file is new (an
   // existing one is refused), so one cancelled while it was written is taken away again.

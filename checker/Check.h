@@ -41,7 +41,8 @@ class Check {
   // Reads the text at textPath up to the merge. What can be refused before the text is read
   // is refused first, in the order the work would meet it: a text that is not there ("File
   // does not exist."), a "TEMPWORK.TMP" in the work folder, a ё-form list that cannot be
-  // opened, a hits file that exists when options.refuseExistingHitsFile. Errors escape to
+  // opened, a hits file that exists (or whose folder cannot take it) when
+  // options.refuseExistingHitsFile. Errors escape to
   // the caller: platform::RunError (the check failed), platform::EndProgramError (a refusal),
   // yo::Halted (the reading stopped; its message and the corpus reading's hint have been
   // reported), yo::Cancelled.

@@ -10,7 +10,7 @@
 namespace platform {
 class ListedForRemoval;
 class Utf8LineWriter;
-}
+}  // namespace platform
 
 namespace checker {
 

@@ -159,10 +159,10 @@ TEST_P(InterruptedCheck, RemovesItsTemporaryFilesAndEndsByTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StagesAndSignals, InterruptedCheck,
-                         testing::Combine(testing::ValuesIn(Stages()), testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE)),
+                         testing::Combine(testing::ValuesIn(Stages()),
+                                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE)),
                          [](const testing::TestParamInfo<std::tuple<Stage, int>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  SignalName(std::get<1>(info.param));
+                           return std::string(std::get<0>(info.param).name) + "_" + SignalName(std::get<1>(info.param));
                          });
 
 // A program reading the places from standard output that stops reading ends the check by
@@ -171,8 +171,9 @@ TEST(InterruptedCheckOutput, AReaderThatStopsLeavesNoCopyOfStandardInput) {
   const CaseFolder f;
   f.Write("kelmora_forms_e.txt", kYoList);
   f.Write("t.txt", LongText());
-  const test_support::RunResult run = test_support::RunProgram(
-      "/bin/sh", {"-c", "\"$0\" --where - < t.txt | head -c 10 >/dev/null; exit \"$?\"", YOFIND_EXE}, f);
+  const test_support::RunResult run =
+      test_support::RunProgram("/bin/sh",
+                               {"-c", "\"$0\" --where - < t.txt | head -c 10 >/dev/null; exit \"$?\"", YOFIND_EXE}, f);
   EXPECT_EQ(run.status, 0) << run.stdErr;
   EXPECT_EQ(run.stdErr, "");
   EXPECT_EQ(FilesUnder(f.Tmp()), std::vector<std::string>{});
