@@ -204,7 +204,11 @@ TEST(CopyInAnEncoding, IsWrittenOnlyInTheTextsOwnEncoding) {
   const EncodingCase cases[] = {
       {"windows-1251", "windows-1251", true},
       {"KOI8-R", "koi8-r", true},
+      // ",version=1" writes a mark before the text, and reads one.
       {"UTF-16LE", "UTF-16LE,version=1", true},
+      {"UTF-16LE,version=1", "UTF-16LE,version=1", true},
+      {"UTF-16BE,version=1", "UTF-16BE,version=1", true},
+      {"UTF-16LE,version=1", "UTF-16LE", true},
       {"UTF-16", "UTF-16", true},
       // "Ш" is 0x98 in MacCyrillic, where windows-1251 has no character.
       {"x-mac-cyrillic", "windows-1251", false},
