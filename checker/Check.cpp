@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/SignalCleanup.h"
 #include "checker/CorpusHints.h"
 #include "checker/Hits.h"
 #include "checker/HitsFile.h"
@@ -38,7 +39,11 @@ void Check::ReadText(const std::string& textPath, const std::string* namedAs) {
   // meet them.
   RefuseIfExists(WorkFilePath(options_, kTempWordFileName));
   if (sharedYoList_ == nullptr) CheckYoListOpens(options_.yoListPath);
-  if (options_.refuseExistingHitsFile) RefuseIfExists(HitsFileOf(baseName_));
+  if (options_.refuseExistingHitsFile) {
+    RefuseIfExists(HitsFileOf(baseName_));
+    // A folder the hits file cannot be made in fails now, not after the whole text is read.
+    platform::RefuseIfCannotCreate(HitsFileOf(baseName_));
+  }
   wordListPath_ = WorkFilePath(options_, kWordListName);
   // The check's own list is read while the word list is built; however the check ends,
   // that reading is waited for when the check ends.
@@ -46,13 +51,16 @@ void Check::ReadText(const std::string& textPath, const std::string* namedAs) {
     ownYoList_ = std::make_unique<YoList>(options_.yoListPath, YoList::Opening::kTriedAtTheMerge);
   built_ = BuildWordList(textPath, wordListPath_);
   // The word list file, if the options keep one; else the words are merged from memory.
+  // Listed only once it is this check's own: a signal never takes away a file of the user's.
   wordListFileWritten_ = built_ && !options_.wordsInMemory;
+  if (wordListFileWritten_) wordListListed_ = std::make_unique<platform::ListedForRemoval>(wordListPath_);
 }
 
 void Check::Merge() {
   const bool fileWritten = std::exchange(wordListFileWritten_, false);
   const auto removeWordList = [&] {
     if (fileWritten) platform::DeleteFileIgnoringErrors(wordListPath_);
+    wordListListed_.reset();
   };
   try {
     if (options_.reporter != nullptr) {
@@ -74,8 +82,9 @@ void Check::Merge() {
 
 void Check::WriteHitsFile() {
   const std::string hitsName = HitsFileOf(baseName_);
-  platform::WithMemoryFor("write the hits of the text " + textPath_,
-                          [&] { checker::WriteHitsFile(hitsName, baseName_, hitLines_, options_.handOverHitsFile); });
+  platform::WithMemoryFor("write the hits of the text " + textPath_, [&] {
+    checker::WriteHitsFile(hitsName, baseName_, hitLines_, options_.handOverHitsFile, textPath_);
+  });
   // The writing checks no cancel of its own: it is short, and a hits file is new (an
   // existing one is refused), so one cancelled while it was written is taken away again.
   if (options_.reporter != nullptr && options_.reporter->CancelRequested()) {

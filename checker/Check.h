@@ -10,6 +10,10 @@
 #include "checker/CheckOptions.h"
 #include "checker/WordList.h"
 
+namespace platform {
+class ListedForRemoval;
+}
+
 namespace checker {
 
 // The word list file of a check, in its work folder; removed when the hits are merged.
@@ -37,7 +41,8 @@ class Check {
   // Reads the text at textPath up to the merge. What can be refused before the text is read
   // is refused first, in the order the work would meet it: a text that is not there ("File
   // does not exist."), a "TEMPWORK.TMP" in the work folder, a ё-form list that cannot be
-  // opened, a hits file that exists when options.refuseExistingHitsFile. Errors escape to
+  // opened, a hits file that exists (or whose folder cannot take it) when
+  // options.refuseExistingHitsFile. Errors escape to
   // the caller: platform::RunError (the check failed), platform::EndProgramError (a refusal),
   // yo::Halted (the reading stopped; its message and the corpus reading's hint have been
   // reported), yo::Cancelled.
@@ -88,6 +93,7 @@ class Check {
   std::string wordListPath_;
   bool built_ = false;
   bool wordListFileWritten_ = false;
+  std::unique_ptr<platform::ListedForRemoval> wordListListed_;  // while it is written
   // Holds the counted words of the text until the check ends.
   WordListBuilder wordList_;
   std::vector<std::u16string> hitLines_;

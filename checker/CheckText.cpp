@@ -159,7 +159,9 @@ std::size_t CorrectedLetterCount(const CheckResult& result, Restoring restoring,
   return LettersToRestore(result, restoring, chosen).size();
 }
 
-void WriteNewFile(const std::string& path, const std::string& bytes) { platform::WriteNewFile(path, bytes); }
+void WriteNewFile(const std::string& path, const std::string& bytes, const std::string& permissionsOf) {
+  platform::WriteNewFile(path, bytes, permissionsOf);
+}
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes) {
   platform::WriteFileReplacing(path, bytes);
@@ -172,7 +174,7 @@ std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16
 }
 
 void WriteHitsFile(const CheckResult& result) {
-  checker::WriteHitsFile(checker::HitsFileOf(result.baseName), result.baseName, result.hitLines);
+  checker::WriteHitsFile(checker::HitsFileOf(result.baseName), result.baseName, result.hitLines, {}, result.textPath);
 }
 
 std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place) {

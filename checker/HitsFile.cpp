@@ -106,10 +106,12 @@ std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16
 }
 
 void WriteHitsFile(const std::string& path, const std::string& headerName, const std::vector<std::u16string>& hitLines,
-                   const HitsHandOver& handOver) {
+                   const HitsHandOver& handOver, const std::string& permissionsOf) {
   RefuseIfExists(path);
   platform::Utf8LineWriter hits(path, handOver ? platform::WriteMode::CreateNewInGroup
                                                : platform::WriteMode::CreateNewWhenDone);
+  // A text's words are as private as the text.
+  if (!permissionsOf.empty()) hits.KeepNoWiderThan(permissionsOf);
   hits.WriteLine(HitsHeader(headerName));
   hits.WriteLine(u"");
   for (const std::u16string& line : hitLines) hits.WriteLine(line);

@@ -26,9 +26,10 @@ std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16
 // Refuses (platform::EndProgramError) if the file exists, before writing or when it appears
 // while the file is written; raises every input/output error. With handOver, the finished
 // file goes there instead of into place, and its refusal when the name was taken meanwhile
-// is the taker's to make.
+// is the taker's to make. With permissionsOf (the text's path), the file is no wider open
+// than that file (platform::Utf8LineWriter::KeepNoWiderThan).
 void WriteHitsFile(const std::string& path, const std::string& headerName, const std::vector<std::u16string>& hitLines,
-                   const HitsHandOver& handOver = {});
+                   const HitsHandOver& handOver = {}, const std::string& permissionsOf = {});
 
 // A hits file read back as its lines: the header (the first line, when it is not a hit
 // line) and every hit line, in the file's order, as the file has them. UTF-8, with or

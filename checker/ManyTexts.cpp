@@ -345,7 +345,12 @@ namespace yo {
 
 bool CheckTexts(const TextsRequest& request, TextsReporter& reporter) {
   using namespace checker;
-  if (request.summary) RefuseIfExists(*request.summary);
+  if (request.summary) {
+    RefuseIfExists(*request.summary);
+    // Before any text is read: a summary that cannot be written would fail only at the end,
+    // after every text's hits file was written.
+    platform::RefuseIfCannotCreate(*request.summary);
+  }
   const checker::YoList yoList(request.each.yoList != nullptr ? request.each.yoList->Path() : request.each.yoListPath,
                                checker::YoList::Opening::kRefusedAtOnce);
   TextChecks checks(request, yoList, reporter);
@@ -356,7 +361,9 @@ bool CheckTexts(const TextsRequest& request, TextsReporter& reporter) {
 
   std::vector<TextCheck>& texts = checks.Texts();
   const bool allChecked = std::all_of(texts.begin(), texts.end(), [](const TextCheck& c) { return c.checked; });
-  if (request.summary) {
+  // A summary of no text would sum up nothing: when every text failed, none is written.
+  const bool anyChecked = std::any_of(texts.begin(), texts.end(), [](const TextCheck& c) { return c.checked; });
+  if (request.summary && anyChecked) {
     std::vector<std::vector<CountedWord>> lists;
     std::size_t textCount = 0;
     for (auto& text : texts) {

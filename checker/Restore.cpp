@@ -11,6 +11,7 @@
 #include "platform/Encodings.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Utf.h"
 #include "checker/Refusals.h"
 
 namespace checker {
@@ -39,18 +40,39 @@ std::string ToUtf8(const std::string& bytes, const std::string& encoding) {
   return utf8;
 }
 
-// The bare code units of a UTF-16 file named without its byte order: ICU reads it in the
-// order of its mark, and big-endian without one.
+// The bare code units of a UTF-16 file: in the byte order its name gives ("UTF-16LE",
+// also with ",version=1", which only adds a mark when it writes), else in the order of its
+// mark, and big-endian without one. Encoding a letter in the bare order writes no mark.
 std::string BareEncodingOf(const std::string& encoding, std::string_view bytes) {
-  if (platform::CanonicalEncodingName(encoding) != "UTF-16") return encoding;
+  const std::string canonical = platform::CanonicalEncodingName(encoding);
+  if (canonical.rfind("UTF-16", 0) != 0) return encoding;
+  if (canonical.rfind("UTF-16LE", 0) == 0) return "UTF-16LE";
+  if (canonical.rfind("UTF-16BE", 0) == 0) return "UTF-16BE";
   return bytes.substr(0, 2) == "\xFF\xFE" ? "UTF-16LE" : "UTF-16BE";
 }
 
-// Bytes before the first character that the decoder drops: a UTF-16 mark.
+// Bytes before the first character that the decoder drops: a UTF-16 mark that the
+// encoding reads as one (as "UTF-16" and "UTF-16LE,version=1" do; plain "UTF-16LE" keeps
+// it as the character U+FEFF).
 std::size_t DroppedMarkBytes(const std::string& encoding, std::string_view bytes) {
-  if (platform::CanonicalEncodingName(encoding) != "UTF-16") return 0;
   const std::string_view head = bytes.substr(0, 2);
-  return head == "\xFF\xFE" || head == "\xFE\xFF" ? 2 : 0;
+  if (head != "\xFF\xFE" && head != "\xFE\xFF") return 0;
+  platform::Decoder decoder(encoding);
+  std::string decoded;
+  decoder.Decode(head, true, decoded);
+  return decoded.empty() ? 2 : 0;
+}
+
+// Whether bytes, read in encoding as utf8, are a text in it: encoded again they give the
+// same bytes (a byte it has no character for reads as U+FFFD, which does not), and, for a
+// single-byte encoding, no byte is one of the code page's holes, which ICU reads as the C1
+// controls U+0080 to U+009F (0x98 of windows-1251, where MacCyrillic has "Ш"; 0x81, 0x8D,
+// 0x8F, 0x90 and 0x9D of windows-1252, where cp866 has "Б", "Н", "П", "Р" and "Э").
+bool IsTextOf(std::string_view bytes, const std::string& utf8, const std::string& encoding, bool singleByte) {
+  const std::u16string text = platform::Utf8ToUtf16(utf8);
+  if (singleByte && std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }))
+    return false;
+  return platform::EncodeText(text, encoding) == bytes;
 }
 
 }  // namespace
@@ -117,6 +139,7 @@ std::string TextImage::WithYoAt(std::vector<std::size_t> offsets, const std::str
   offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
   std::string out = bytes_;
   const std::string bare = encoding_.empty() ? "UTF-8" : BareEncodingOf(encoding_, bytes_);
+  const std::size_t markBytes = encoding_.empty() ? 0 : DroppedMarkBytes(encoding_, bytes_);
   const std::string smallIe = encoding_.empty() ? "\xD0\xB5" : platform::EncodeText(u"\u0435", bare);
   const std::string capitalIe = encoding_.empty() ? "\xD0\x95" : platform::EncodeText(u"\u0415", bare);
   const std::string smallYo = encoding_.empty() ? "\xD1\x91" : platform::EncodeText(u"\u0451", bare);
@@ -125,11 +148,15 @@ std::string TextImage::WithYoAt(std::vector<std::size_t> offsets, const std::str
   if (!encoding_.empty() && (perUnit == 0 || smallIe.size() != smallYo.size() || capitalIe.size() != capitalYo.size()))
     throw platform::RunError("Cannot write a corrected copy of " + name + ": in the encoding " + encoding_ +
                              " a place in the text cannot be found in the file's bytes.");
+  // A letter is written in the encoding only when the encoding is the text's, or its "ё"
+  // would be another letter there.
+  if (!encoding_.empty() && !IsTextOf(bytes_.substr(markBytes), utf8_, bare, perUnit == 1))
+    throw platform::RunError("Cannot write a corrected copy of " + name + ": some of its bytes are not characters of " +
+                             platform::CommonEncodingName(encoding_) + ", so it is not in that encoding.");
   // For the other encodings, the file offset of a character is the bytes of a dropped
   // mark plus its fixed number of bytes for every UTF-16 code unit before it.
   std::size_t scanned = 0;
   uint64_t unitsBefore = 0;
-  const std::size_t markBytes = encoding_.empty() ? 0 : DroppedMarkBytes(encoding_, bytes_);
   for (const std::size_t offset : offsets) {
     std::size_t source = offset;
     if (!encoding_.empty()) {

@@ -60,7 +60,9 @@ class TextImage {
   // spelling in the file's encoding: an "е" or "Е" "ё" or "Ё", and an "ё" or "Ё" (one in the
   // wrong place) "е" or "Е". Raises platform::RunError, naming the text as `name`, when the
   // encoding has no fixed number of bytes per character (then no place in the UTF-8 can be
-  // found in the file) or a letter is none of them.
+  // found in the file), when the encoding is not the file's (the text read in it does not
+  // encode back to the file's bytes, or a byte is a hole of its code page), or a letter is
+  // none of them.
   std::string WithYoAt(std::vector<std::size_t> offsets, const std::string& name) const;
 
  private:

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineWriter.h"
+#include "platform/SignalCleanup.h"
 
 namespace checker {
 namespace {
@@ -57,28 +58,26 @@ PrivateTextCopy::PrivateTextCopy(std::string_view bytes) {
   const std::string folder = PrivateFolderIn(SystemTempFolder());
   EnsurePrivateFolder(folder);
   path_ = folder + ReserveUniqueFile(folder, "TEXT.");
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-  const int openError = errno;
-  if (fd < 0) {
+  listed_ = std::make_unique<platform::ListedForRemoval>(path_);
+  // A failure names the folder, as for the temporary word file: the copy's own name is
+  // gone with it, and means nothing to the user.
+  const auto fail = [&](int error) {
     platform::DeleteFileIgnoringErrors(path_);
-    platform::ThrowIoError("create", path_, openError);
-  }
+    platform::ThrowIoError("create a file in", folder, error);
+  };
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) fail(errno);
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       const int writeError = written < 0 ? errno : EIO;
       ::close(fd);
-      platform::DeleteFileIgnoringErrors(path_);
-      platform::ThrowIoError("write", path_, writeError);
+      fail(writeError);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (::close(fd) != 0) {
-    const int closeError = errno;
-    platform::DeleteFileIgnoringErrors(path_);
-    platform::ThrowIoError("write", path_, closeError);
-  }
+  if (::close(fd) != 0) fail(errno);
 }
 
 PrivateTextCopy::~PrivateTextCopy() { platform::DeleteFileIgnoringErrors(path_); }

@@ -8,8 +8,9 @@
 #include <string_view>
 
 namespace platform {
+class ListedForRemoval;
 class Utf8LineWriter;
-}
+}  // namespace platform
 
 namespace checker {
 
@@ -52,9 +53,11 @@ class PrivateFileWriter {
   std::unique_ptr<platform::Utf8LineWriter> writer_;  // null once closed
 };
 
-// A text held in memory (an editor's document), copied into a file of this user's private
-// folder for the readers, which read texts from files; the file is removed when the copy
-// ends. Raises an IoError naming the file when it cannot be written.
+// A text held in memory (an editor's document, standard input), copied into a file of this
+// user's private folder for the readers, which read texts from files; the file is removed
+// when the copy ends, or when a signal ends the program (platform/SignalCleanup.h). Raises
+// an IoError naming the private folder ("Cannot create a file in <folder>: <reason>") when
+// it cannot be written: the file's own name means nothing to the user.
 class PrivateTextCopy {
  public:
   explicit PrivateTextCopy(std::string_view bytes);
@@ -66,6 +69,7 @@ class PrivateTextCopy {
 
  private:
   std::string path_;
+  std::unique_ptr<platform::ListedForRemoval> listed_;
 };
 
 }  // namespace checker

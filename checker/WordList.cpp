@@ -21,6 +21,7 @@
 #include "platform/LineWriter.h"
 #include "platform/Messages.h"
 #include "platform/Parallel.h"
+#include "platform/SignalCleanup.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
 #include "textlib/PieceTokenizer.h"
@@ -169,6 +170,7 @@ static std::vector<CountedWord> CountPlainWordsInItsEncoding(const std::string& 
   EnsurePrivateFolder(tempFolder);
   struct Copy {
     std::string path;
+    platform::ListedForRemoval listed{path};  // a signal takes it away too
     ~Copy() { platform::DeleteFileIgnoringErrors(path); }
   } copy{tempFolder + "UTF8COPY-" + std::to_string(::getpid()) + ".TMP"};
   platform::DeleteFileIgnoringErrors(copy.path);  // one left by a run that was killed
@@ -391,6 +393,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
   // However the passes end, the temporary word file goes with them.
   struct RemoveAtEnd {
     const std::string& path;
+    platform::ListedForRemoval listed{path};  // and so does a signal
     ~RemoveAtEnd() { platform::DeleteFileIgnoringErrors(path); }
   } removeAtEnd{tempPath};
   const int64_t count = CollectWords(textPath, tempFolder, tempName, options_, &tally_, &encodingReadIn_);

@@ -68,14 +68,20 @@ bool ReadsLfAsLineFeed(const char* encoding) {
   return U_SUCCESS(status) && n == 2 && out[0] == 0x000A;
 }
 
-// ICU's charset detector's likeliest encoding of the sample; empty when it finds none. A
-// sample with line feeds is not taken for EBCDIC, whose lines end otherwise (the detector
-// proposes an EBCDIC encoding for short samples of punctuation-heavy lines).
-std::string DetectedEncoding(std::string_view sample) {
+struct Detected {
+  std::string name;
+  int confidence = 0;
+};
+
+// ICU's charset detector's likeliest encoding of the sample, with its confidence; an empty
+// name when it finds none. A sample with line feeds is not taken for EBCDIC, whose lines
+// end otherwise (the detector proposes an EBCDIC encoding for short samples of
+// punctuation-heavy lines).
+Detected DetectedEncoding(std::string_view sample) {
   UErrorCode status = U_ZERO_ERROR;
   UCharsetDetector* detector = ucsdet_open(&status);
   if (U_FAILURE(status)) return {};
-  std::string name;
+  Detected detected;
   ucsdet_setText(detector, sample.data(), static_cast<int32_t>(sample.size()), &status);
   int32_t count = 0;
   const UCharsetMatch** matches = ucsdet_detectAll(detector, &count, &status);
@@ -84,11 +90,13 @@ std::string DetectedEncoding(std::string_view sample) {
     const char* found = ucsdet_getName(matches[k], &status);
     if (U_FAILURE(status) || found == nullptr || IsUtf8Name(found)) continue;
     if (hasLineFeed && !ReadsLfAsLineFeed(found)) continue;
-    name = found;
+    detected.name = found;
+    detected.confidence = ucsdet_getConfidence(matches[k], &status);
     break;
   }
   ucsdet_close(detector);
-  return name;
+  if (U_FAILURE(status)) return {};
+  return detected;
 }
 
 std::string Decimal(std::size_t n) { return std::to_string(n); }
@@ -104,6 +112,15 @@ std::string CanonicalEncodingName(const std::string& name) {
   const char* canonical = ucnv_getName(converter.get(), &status);
   if (U_FAILURE(status) || canonical == nullptr) throw UnknownEncodingError(name);
   return canonical;
+}
+
+std::string CommonEncodingName(const std::string& name) {
+  for (const char* standard : {"IANA", "MIME"}) {
+    UErrorCode status = U_ZERO_ERROR;
+    const char* common = ucnv_getStandardName(name.c_str(), standard, &status);
+    if (U_SUCCESS(status) && common != nullptr) return common;
+  }
+  return name;
 }
 
 bool IsKnownEncoding(const std::string& name) {
@@ -168,7 +185,9 @@ EncodingGuess GuessEncoding(std::string_view head, bool atEnd) {
   }
   if (guess.invalidUtf8 >= kAtLeast && guess.invalidUtf8 > guess.validNonAscii) {
     guess.plainlyNotUtf8 = true;
-    guess.encoding = DetectedEncoding(head);
+    const Detected detected = DetectedEncoding(head);
+    guess.encoding = detected.name;
+    guess.confidence = detected.confidence;
   }
   return guess;
 }
@@ -214,9 +233,13 @@ std::string EncodingToRead(const std::string& path, const std::string& asked, co
                " invalid UTF-8 sequences. ";
     if (guess.encoding.empty())
       message += "Give its encoding with " + option + " NAME.";
-    else
+    else if (guess.confidence >= kSureConfidence)
       message += "ICU's charset detector takes it for " + guess.encoding + ": read it with " + option + " " +
                  guess.encoding + ".";
+    else
+      message += "ICU's charset detector takes it for " + guess.encoding + ", but is not sure (confidence " +
+                 std::to_string(guess.confidence) + " of 100; check that the text reads right in it): read it with " +
+                 option + " " + guess.encoding + ".";
   }
   throw NotUtf8Error(message, guess.encoding);
 }

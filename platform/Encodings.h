@@ -27,6 +27,10 @@ namespace platform {
 // no converter by that name.
 std::string CanonicalEncodingName(const std::string& name);
 
+// The name users know the encoding called name by: its IANA name ("windows-1251" for
+// ICU's "ibm-5347_P100-1998"), else its MIME name, else name as it is. For messages.
+std::string CommonEncodingName(const std::string& name);
+
 // Whether ICU has a converter called name.
 bool IsKnownEncoding(const std::string& name);
 
@@ -63,7 +67,15 @@ struct EncodingGuess {
   std::size_t invalidUtf8 = 0;    // ill-formed UTF-8 sequences among them
   std::size_t validNonAscii = 0;  // well-formed UTF-8 sequences of more than one byte
   std::size_t zeroBytes = 0;
+  // ICU's confidence in a detected proposal, from 0 to 100; 0 for the others.
+  int confidence = 0;
 };
+
+// The confidence from which a detected proposal is advised as sure. The detector's
+// single-byte Cyrillic readings stay below it even on 64 KiB of prose: it gives a
+// Russian text in windows-1251 48 and the same text in MacCyrillic, read as
+// windows-1251, 46, so their advice says the detector is not sure (and how sure).
+inline constexpr int kSureConfidence = 50;
 
 // The sample looked at: the first kSampleBytes of the file (all of a shorter one).
 inline constexpr std::size_t kSampleBytes = std::size_t{64} << 10;
@@ -76,7 +88,7 @@ inline constexpr std::size_t kSampleBytes = std::size_t{64} << 10;
 //   - at least 8 of its bytes, and 1 in 32 or more, are zero bytes, nearly all (15 in 16)
 //     at even or all at odd offsets: UTF-16 without a mark.
 // The proposal is then UTF-16LE or UTF-16BE for the second case, else what ICU's charset
-// detector (ucsdet) finds likeliest.
+// detector (ucsdet) finds likeliest, with its confidence.
 EncodingGuess GuessEncoding(std::string_view head, bool atEnd);
 
 // How a file is to be read, from the encoding asked for (empty: none) and its first bytes:

@@ -101,6 +101,15 @@ std::string ReadRestOfFile(int fd, const std::string& path, std::size_t expected
   return data;
 }
 
+void RefuseIfCannotCreate(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) ThrowIoError("create", path, errno);
+  if (!S_ISDIR(st.st_mode)) ThrowIoError("create", path, ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) ThrowIoError("create", path, errno);
+}
+
 void ThrowIoError(const char* verb, const std::string& path, int err) {
   throw IoError(std::string("Cannot ") + verb + " " + path + ": " + ErrnoText(err));
 }

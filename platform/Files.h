@@ -28,6 +28,10 @@ std::string ReadWholeFile(const std::string& path);
 // What is left to read of the open file fd (named path in messages), to its end; closes fd
 // in every case. For a caller that opened the file itself, e.g. to map it when it can.
 std::string ReadRestOfFile(int fd, const std::string& path, std::size_t expectedSize = 0);
+// Raises the IoError that creating a file at path would ("Cannot create <path>: <reason>")
+// when its folder is missing, is no folder, or may not be written into; touches nothing.
+// For an output checked before the work whose end would fail to write it.
+void RefuseIfCannotCreate(const std::string& path);
 // Throws IoError "Cannot <verb> <path>: <reason>", the reason being strerror's text for err.
 [[noreturn]] void ThrowIoError(const char* verb, const std::string& path, int err);
 

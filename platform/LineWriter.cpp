@@ -170,6 +170,20 @@ Utf8LineWriter::~Utf8LineWriter() {
   if (!committed_ && !WritesInPlace() && !writePath_.empty()) ::unlink(writePath_.c_str());
 }
 
+void Utf8LineWriter::KeepNoWiderThan(const std::string& file) {
+  struct stat like {};
+  struct stat own {};
+  if (fd_ < 0 || ::stat(file.c_str(), &like) != 0) return;
+  if (::fstat(fd_, &own) != 0) ThrowIoError("create", path_, errno);
+  if (own.st_gid != like.st_gid) {
+    (void)::fchown(fd_, static_cast<uid_t>(-1), like.st_gid);  // refused unless the user is in that group
+    if (::fstat(fd_, &own) != 0) ThrowIoError("create", path_, errno);
+  }
+  mode_t bits = own.st_mode & like.st_mode & 0777;
+  if (own.st_gid != like.st_gid) bits &= ~static_cast<mode_t>(070);  // another group must not read it
+  if (::fchmod(fd_, bits) != 0) ThrowIoError("create", path_, errno);
+}
+
 void Utf8LineWriter::Append(std::string_view bytes) {
   buffer_.append(bytes);
   if (buffer_.size() >= kFlushAt) Flush();
@@ -357,10 +371,11 @@ void PendingCommit::MoveIntoPlace() {
   if (::close(fd) != 0) ThrowIoError("close", path_, errno);
 }
 
-void WriteNewFile(const std::string& path, std::string_view bytes) {
+void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& permissionsOf) {
   // Refused before writing, so that a big copy is not written only to be thrown away.
   if (FileExists(path)) throw NotOverwritten(path);
   Utf8LineWriter writer(path, WriteMode::CreateNewWhenDone, FileStart::Nothing);
+  if (!permissionsOf.empty()) writer.KeepNoWiderThan(permissionsOf);
   writer.WriteUtf8Text(bytes);
   try {
     writer.Commit();

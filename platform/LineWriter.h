@@ -70,6 +70,12 @@ class Utf8LineWriter {
   // The first half of Commit: flushes and closes. The complete file can then be read at
   // FinishedPath() (the temporary one for the *WhenDone modes) before Commit moves it.
   void Finish();
+  // For a file made from another (a text's copy or its hits file), before anything is
+  // written: its permission bits are made no wider than that file's (the umask's are kept
+  // too), and it takes that file's group where this user may give it; where it cannot,
+  // the group loses its bits. Nothing changes when that file cannot be found. Throws
+  // IoError.
+  void KeepNoWiderThan(const std::string& file);
   // In place of Commit, for the *WhenDone and CreateNewInGroup modes: flushes and hands the
   // file over still open, to be synced and moved into place later (see GroupCommit.h). The
   // writer has nothing left to do. Throws IoError.
@@ -149,8 +155,9 @@ class PendingCommit {
 // half-written: through a CreateNewWhenDone writer, so the bytes go to a temporary file
 // beside path, are synced to the disk, and the file then takes the name only if nothing has
 // it. Refuses (EndProgramError, NotOverwritten) when path exists, before writing or when
-// it appeared meanwhile; raises IoError for every other failure.
-void WriteNewFile(const std::string& path, std::string_view bytes);
+// it appeared meanwhile; raises IoError for every other failure. With permissionsOf, the
+// new file is no wider open than that file (Utf8LineWriter::KeepNoWiderThan).
+void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& permissionsOf = {});
 
 // Writes bytes as the file at path, in place of the one there if any, never half-written:
 // through a ReplaceWhenDone writer, with its rules (synced before the move; the file behind

@@ -22,7 +22,7 @@ struct Slot {
 };
 Slot g_slots[kSlots];
 
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // While a step that must not be cut in two runs, a signal is only noted; the step's end
 // delivers it. The handler may run on any thread, so this is a flag, not a signal mask.

@@ -1,5 +1,6 @@
 #pragma once
-// Temporary files that must not outlive a program ended by SIGINT, SIGTERM or SIGHUP.
+// Temporary files that must not outlive a program ended by SIGINT, SIGTERM, SIGHUP or
+// SIGPIPE (its output read by a program that stopped reading, as `| head` does).
 // A writer lists its temporary file for as long as it exists; a program that wants the
 // cleanup installs the handlers once. The handler removes the listed files and then ends
 // the program by the same signal, so that the shell reports the usual status 128+N.
@@ -7,8 +8,8 @@
 
 namespace platform {
 
-// Installs the handlers for SIGINT, SIGTERM and SIGHUP (a signal ignored at start, as
-// under nohup, stays ignored). Call once, before the run starts.
+// Installs the handlers for SIGINT, SIGTERM, SIGHUP and SIGPIPE (a signal ignored at start,
+// as under nohup, stays ignored). Call once, before the run starts.
 void RemoveListedFilesOnSignals();
 
 // Lists path for removal on a signal while the object lives. A path longer than the
@@ -26,7 +27,7 @@ class ListedForRemoval {
   int slot_ = -1;
 };
 
-// Holds SIGINT, SIGTERM and SIGHUP back while it lives, for steps that must not be cut in
+// Holds those signals back while it lives, for steps that must not be cut in
 // two (the moves that put two finished outputs in place). A signal that arrives meanwhile
 // takes effect when the object ends. Only one may live at a time.
 class SignalsHeldBack {

@@ -1,5 +1,7 @@
 #include "Batch.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,7 +87,21 @@ void PrintPlacesAndCopy(const Options& options, const yo::CheckResult& result, c
   if (copyPath.empty())
     WriteToStdout(copy);
   else
-    yo::WriteNewFile(copyPath, copy);
+    yo::WriteNewFile(copyPath, copy, result.textPath);  // as private as the text
+}
+
+// A text that is no plain file (a named pipe, a device) can be read only once, and the
+// places and the copy read it a second time: such a text is read here, once, and checked
+// in memory as standard input is, its hits file and copy beside it as for any text.
+bool ReadOnlyOnce(const std::string& text) {
+  struct stat st {};
+  return ::stat(text.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+std::string ReadWhole(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) platform::ThrowIoError("open", path, errno);
+  return platform::ReadRestOfFile(fd, path);
 }
 
 void CheckText(const Options& options, const yo::CheckRequest& given, const std::string& text, yo::Reporter& reporter) {
@@ -102,6 +118,7 @@ void CheckText(const Options& options, const yo::CheckRequest& given, const std:
     request.textPath = AsDialogWouldGive(text);
   }
   const bool placed = options.where || options.restore || options.restoreFrom;
+  if (placed && !fromStdin && ReadOnlyOnce(text)) request.text = ReadWhole(text);
   request.findMisplacedYo = options.where || options.restore;
   yo::CheckResult result;
   if (options.restoreFrom) {
@@ -111,7 +128,9 @@ void CheckText(const Options& options, const yo::CheckRequest& given, const std:
     if (!fromStdin) yo::WriteHitsFile(result);
     if (!result.hint.empty()) reporter.Message(result.hint);
     if (fromStdin && !placed) WriteToStdout(yo::HitsFileBytes(yo::HitsHeader(result.baseName), result.hitLines));
-    if (placed) yo::FindPlaces(request, result, reporter);
+    // The second reading of the text would tell the reading's notices once more.
+    yo::SilentReporter toldAlready;
+    if (placed) yo::FindPlaces(request, result, toldAlready);
   }
   if (placed) PrintPlacesAndCopy(options, result, text, fromStdin ? std::string() : result.baseName + "_yo.txt");
 }

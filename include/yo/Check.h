@@ -164,7 +164,8 @@ struct CheckResult {
 
 // Checks the text. Refuses first, in this order, what can be refused before the text is
 // read: a text that is not there (yo::Error "File does not exist."), a "TEMPWORK.TMP" in the
-// work folder, a ё-form list that cannot be opened, an existing hits file (yo::Refusal).
+// work folder, a ё-form list that cannot be opened, an existing hits file (yo::Refusal), a
+// hits file whose folder cannot take it (yo::IoError "Cannot create <file>: <reason>").
 // Raises yo::Error for every failure (input/output errors as yo::IoError), yo::Halted when
 // the corpus reading stopped (its message and hint have been reported) and yo::Cancelled.
 CheckResult CheckText(const CheckRequest& request, Reporter& reporter);

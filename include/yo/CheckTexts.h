@@ -30,10 +30,12 @@ class TextsReporter {
   virtual void TextDone(const std::string& text, const std::vector<std::string>& messages) = 0;
 };
 
-// Checks the texts and writes each one's hits file, and the summary. Returns whether every
-// text was checked. Raises the run's own errors as yo::Error: before any text is read, a
-// summary file that exists or a ё-form list that cannot be opened; after, a failure to read
-// the list (no text told) or to write the summary (every text told).
+// Checks the texts and writes each one's hits file, and the summary (none when no text was
+// checked: it would sum up nothing). Returns whether every text was checked. Raises the
+// run's own errors as yo::Error: before any text is read, a summary file that exists, one
+// whose folder cannot take it ("Cannot create <file>: <reason>", yo::IoError) or a ё-form
+// list that cannot be opened; after, a failure to read the list (no text told) or to write
+// the summary (every text told).
 bool CheckTexts(const TextsRequest& request, TextsReporter& reporter);
 
 }  // namespace yo

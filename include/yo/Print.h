@@ -18,7 +18,8 @@ std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16
 
 // Writes the result's hits file, result.baseName + "_hits.txt", headed by its base name.
 // Refuses (yo::Refusal) when it exists, before writing or when it appears meanwhile; never
-// leaves it half-written.
+// leaves it half-written. Its permission bits are no wider than the text's at
+// result.textPath (and the umask's), as it tells the text's words.
 void WriteHitsFile(const CheckResult& result);
 
 // The line of a place for an editor's list of places:

@@ -26,8 +26,10 @@ std::size_t CorrectedLetterCount(const CheckResult& result, Restoring restoring,
                                  const std::function<bool(const Hit&)>& chosen = {});
 
 // Writes bytes as a new file at path, never over an existing one (yo::Refusal "File …
-// already exists. Not overwritten.") and never half-written.
-void WriteNewFile(const std::string& path, const std::string& bytes);
+// already exists. Not overwritten.") and never half-written. With permissionsOf (the
+// text a copy is made of), its permission bits are no wider than that file's, and the
+// umask's.
+void WriteNewFile(const std::string& path, const std::string& bytes, const std::string& permissionsOf = {});
 // Writes bytes as the file at path, in place of the one there, never half-written: for a
 // name the user has confirmed replacing.
 void WriteFileReplacing(const std::string& path, const std::string& bytes);

@@ -779,11 +779,12 @@ TEST_P(InterruptedConversion, RemovesItsTemporaryFilesAndEndsByTheSignal) {
   EXPECT_EQ(f.Read("dict.txt"), kGoodDictionary);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedConversion, testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedConversion, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(info.param == SIGINT    ? "SIGINT"
                                               : info.param == SIGTERM ? "SIGTERM"
-                                                                      : "SIGHUP");
+                                              : info.param == SIGHUP  ? "SIGHUP"
+                                                                      : "SIGPIPE");
                          });
 
 // Several conversions started at once. In one folder each either finishes with the lists

@@ -59,7 +59,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     ::dup2(err, 2);
     ::setenv("TMPDIR", folder.Tmp().c_str(), 1);
     // A test started in the background may have these ignored, which a program keeps.
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
     if (fileSizeLimit > 0) {
       // Without this the first write beyond the limit would kill the program (SIGXFSZ);
       // ignored, it fails with EFBIG as a write to a full disk fails with ENOSPC.
@@ -87,6 +87,13 @@ RunResult WaitForProgram(pid_t pid, const CaseFolder& folder, const std::string&
   result.stdOut = ReadBytes(folder.Root() + "/" + outputs + ".stdout.txt");
   result.stdErr = ReadBytes(folder.Root() + "/" + outputs + ".stderr.txt");
   return result;
+}
+
+bool WaitUntilStopped(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, WUNTRACED) < 0)
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  return WIFSTOPPED(status);
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const CaseFolder& folder,

@@ -56,9 +56,14 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // StartProgram returns the process id of the run, whose standard output and error go to
 // <outputs>.stdout.txt and <outputs>.stderr.txt in folder.Root() (one name per run of the
 // folder); WaitForProgram waits for it to end and gives back what it left. The run starts
-// with SIGINT, SIGTERM and SIGHUP at their defaults, whatever the test was started with.
+// with SIGINT, SIGTERM, SIGHUP and SIGPIPE at their defaults, whatever the test was started
+// with.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const CaseFolder& folder,
                    const std::string& outputs, rlim_t fileSizeLimit = 0, rlim_t memoryLimit = 0);
 RunResult WaitForProgram(pid_t pid, const CaseFolder& folder, const std::string& outputs);
+// Waits until the run stops itself (SIGSTOP, as tests/support/StopAtWrite.cpp has it do) or
+// ends; true when it stopped, and then it stays stopped until it gets SIGCONT. When it
+// ended, WaitForProgram cannot wait for it any more.
+bool WaitUntilStopped(pid_t pid);
 
 }  // namespace test_support
