@@ -266,6 +266,89 @@ std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoLis
   return hitLines;
 }
 
+// MergeWordList over counted words in memory, in stretches on several threads, for a
+// ё-form list whose keys ascend. Then the walk's position at a word is the largest over
+// the words up to it of the first form not below the word (FirstNotBelow leaps to it),
+// so each stretch finds its words' places on its own and the positions of the stretches
+// before only raise them.
+std::vector<std::u16string> MergeCountedWordsInParallel(const std::vector<CountedWord>& words,
+                                                        const PreloadedYoList& loaded) {
+  const std::vector<std::u16string>& yoList = loaded.list;
+  WalkKeys walkKeys(loaded);
+  const FormKeys& forms = walkKeys.Forms();
+  const std::size_t n = forms.size();
+  constexpr std::size_t kWordsPerThread = 16384;  // fewer are not worth a thread
+  const unsigned parts = platform::ThreadsFor(words.size(), kWordsPerThread);
+  // A word whose key is among the forms', with the place its stretch alone gives it.
+  struct Candidate {
+    std::size_t word;
+    std::size_t position;
+    std::size_t end;  // the first form above the word
+  };
+  struct Part {
+    std::vector<Candidate> candidates;
+    std::size_t highest = 0;  // the stretch's largest position
+    std::vector<std::u16string> hitLines;
+  };
+  std::vector<Part> made(parts);
+  const auto stretch = [&](unsigned part) {
+    return std::pair(words.size() * part / parts, words.size() * (part + 1) / parts);
+  };
+  platform::RunInParallel(parts, [&](unsigned part) {
+    Part& p = made[part];
+    collation::KeyBuilder lettersOnly(kLettersOnly);
+    std::string key;
+    const auto [begin, end] = stretch(part);
+    for (std::size_t i = begin; i < end; ++i) {
+      key.clear();
+      const std::u16string& word = words[i].word;
+      // The word of its word-list line is the word itself, but for one that fills the columns.
+      if (word.size() < static_cast<std::size_t>(kWordColumns) && word.find(u' ') == std::u16string::npos)
+        lettersOnly.AppendKey(word, key);
+      else
+        lettersOnly.AppendKey(WordOfWordListLine(WordListLine(words[i])), key);
+      const std::size_t first = FirstNotBelow(forms, 0, key);
+      p.highest = std::max(p.highest, first);
+      if (first == n || CompareKeys(key, forms[first]) != 0) continue;
+      std::size_t above = first + 1;
+      while (above < n && CompareKeys(key, forms[above]) == 0) ++above;
+      p.candidates.push_back({i, p.highest, above});
+    }
+  });
+  std::size_t before = 0;  // the largest position of the stretches before
+  for (Part& p : made) {
+    for (Candidate& c : p.candidates) c.position = std::max(c.position, before);
+    before = std::max(before, p.highest);
+  }
+  platform::RunInParallel(parts, [&](unsigned part) {
+    Part& p = made[part];
+    std::optional<collation::KeyBuilder> accents;
+    std::string wordAccentKey, formAccentKey;
+    for (const Candidate& c : p.candidates) {
+      if (c.position >= c.end) continue;
+      const std::u16string line = WordListLine(words[c.word]);
+      const std::u16string_view word = WordOfWordListLine(line);
+      const std::u16string& yoLine = yoList[c.position];
+      if (IsNameForLowerCaseWord(FormOfYoLine(yoLine), word)) continue;
+      bool hit = HasHomographMark(yoLine);
+      if (!hit) {
+        if (!accents) accents.emplace(kAccents);
+        wordAccentKey.clear();
+        formAccentKey.clear();
+        accents->AppendKey(word, wordAccentKey);
+        accents->AppendKey(FormOfYoLine(yoLine), formAccentKey);
+        hit = CompareKeys(wordAccentKey, formAccentKey) != 0;
+      }
+      if (hit) p.hitLines.push_back(line + u": " + yoLine);
+    }
+  });
+  std::vector<std::u16string> hitLines;
+  for (Part& p : made)
+    hitLines.insert(hitLines.end(), std::make_move_iterator(p.hitLines.begin()),
+                    std::make_move_iterator(p.hitLines.end()));
+  return hitLines;
+}
+
 }  // namespace
 
 YoList::YoList(const std::string& path, Opening opening) : loaded_(std::make_unique<PreloadedYoList>()) {
@@ -303,6 +386,9 @@ std::vector<std::u16string> MergeHits(const std::string& wordListPath, const YoL
 
 std::vector<std::u16string> MergeHits(const std::vector<CountedWord>& countedWords, const YoList& yoList) {
   yoList.AwaitLoaded();
+  const PreloadedYoList& loaded = *yoList.loaded_;
+  if (!countedWords.empty() && !loaded.list.empty() && WalkKeys(loaded).Forms().Ascending())
+    return MergeCountedWordsInParallel(countedWords, loaded);
   CountedWordLines words(countedWords);
   return MergeWordList(words, *yoList.loaded_);
 }

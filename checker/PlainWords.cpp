@@ -221,33 +221,26 @@ void ShowNotices(const std::vector<PieceTally>& tallies, yo::Reporter& reporter)
 }
 
 // The kept words of the distinct tokens of every worker's table, each as the temporary
-// word file of the corpus reading has it, counted again: a piece of one token may be
-// another token's word. Shard k of every table goes to one thread.
+// word file of the corpus reading has it, counted again, each worker's on a thread of its
+// own: a piece of one token may be another token's word.
 std::vector<ShardedWordCounts> KeptWordsOf(std::vector<ShardedWordCounts>& tokens, const Reading& reading) {
-  constexpr unsigned kShards = ShardedWordCounts::kShards;
-  const unsigned threads = std::min(platform::UsableCores(), kShards);
-  std::vector<ShardedWordCounts> kept(threads);
-  std::atomic<unsigned> next{0};
-  platform::RunInParallel(threads, [&](unsigned thread) {
+  std::vector<ShardedWordCounts> kept(tokens.size());
+  platform::RunInParallel(static_cast<unsigned>(tokens.size()), [&](unsigned worker) {
     std::u16string token;
-    for (unsigned k = next++; k < kShards; k = next++) {
-      WordCounts merged;
-      for (ShardedWordCounts& table : tokens) {
-        table.Shard(k).ForEach(
-            [&merged](std::string_view word, std::size_t hash, uint64_t n) { merged.Add(word, hash, n); });
-        table.Shard(k).Release();
-      }
-      merged.ForEach([&](std::string_view bytes, std::size_t, uint64_t n) {
+    for (unsigned k = 0; k < ShardedWordCounts::kShards; ++k) {
+      WordCounts& shard = tokens[worker].Shard(k);
+      shard.ForEach([&](std::string_view bytes, std::size_t, uint64_t n) {
         token.clear();
         platform::AppendUtf8AsUtf16(bytes, token);
         ForEachPiece(token, reading.split, [&](std::u16string_view piece) {
           if (piece.empty() || !IsRetained(piece, reading.wordMask)) return;
           if (piece.size() > static_cast<std::size_t>(kWordColumns))
-            kept[thread].Add(BytesOfWord(ShortenedWord(piece)), n);
+            kept[worker].Add(BytesOfWord(ShortenedWord(piece)), n);
           else
-            kept[thread].Add(BytesOfWord(piece), n);
+            kept[worker].Add(BytesOfWord(piece), n);
         });
       });
+      shard.Release();
     }
   });
   return kept;

@@ -450,7 +450,24 @@ std::u16string_view WordOfWordListLine(std::u16string_view line) { return line.s
 void WriteWordList(const std::vector<CountedWord>& countedWords, const std::string& wordListPath) {
   RefuseIfExists(wordListPath);
   platform::Utf8LineWriter writer(wordListPath, platform::WriteMode::CreateNewWhenDone);
-  for (const auto& entry : countedWords) writer.WriteLine(WordListLine(entry));
+  // The lines are made on every core, a few stretches at a time, and written in order.
+  constexpr std::size_t kLinesPerStretch = 32768;
+  const unsigned threads = platform::ThreadsFor(countedWords.size(), kLinesPerStretch);
+  std::vector<std::string> stretches(threads);
+  if (countedWords.size() > kLinesPerStretch * threads) writer.WriteBehind();  // many rounds: write while making
+  for (std::size_t done = 0; done < countedWords.size();) {
+    const std::size_t round = std::min(countedWords.size() - done, kLinesPerStretch * threads);
+    platform::RunInParallel(threads, [&](unsigned k) {
+      std::string& bytes = stretches[k];
+      bytes.clear();
+      for (std::size_t i = done + round * k / threads; i < done + round * (k + 1) / threads; ++i) {
+        platform::AppendUtf16AsUtf8(WordListLine(countedWords[i]), bytes);
+        bytes += "\r\n";
+      }
+    });
+    for (const std::string& bytes : stretches) writer.WriteUtf8Text(bytes);
+    done += round;
+  }
   CommitNewFile(writer, wordListPath);
 }
 

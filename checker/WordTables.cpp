@@ -69,6 +69,7 @@ namespace {
 
 // A distinct word of a shard, with its sort key; both lie in the shard's buffers.
 struct Entry {
+  uint64_t keyPrefix;  // the key's first 8 bytes, the first the highest: most comparisons end here
   uint64_t count;
   std::size_t keyStart;
   std::size_t wordStart;
@@ -100,6 +101,7 @@ int ComparePadded(std::u16string_view a, std::u16string_view b) {
 }
 
 bool Before(const SortedShard& sa, const Entry& a, const SortedShard& sb, const Entry& b) {
+  if (a.keyPrefix != b.keyPrefix) return a.keyPrefix < b.keyPrefix;
   if (const int c = sa.Key(a).compare(sb.Key(b)); c != 0) return c < 0;
   const std::u16string_view wa = sa.Word(a), wb = sb.Word(b);
   const std::u16string_view ta = WordOfTempWordLine(wa), tb = WordOfTempWordLine(wb);
@@ -123,12 +125,16 @@ void MakeShard(std::vector<ShardedWordCounts>& tables, ShardedWordCounts* takenB
   }
   out.entries.reserve(merged.Size());
   merged.ForEach([&](std::string_view bytes, std::size_t, uint64_t n) {
-    Entry e{n, out.keys.size(), out.words.size(), 0, static_cast<uint32_t>(bytes.size() / sizeof(char16_t))};
+    Entry e{0, n, out.keys.size(), out.words.size(), 0, static_cast<uint32_t>(bytes.size() / sizeof(char16_t))};
     const std::size_t at = out.words.size();
     out.words.resize(at + e.wordLength);
     std::memcpy(out.words.data() + at, bytes.data(), e.wordLength * sizeof(char16_t));
     keyBuilder.AppendKey(out.Word(e), out.keys);
     e.keyLength = static_cast<uint32_t>(out.keys.size() - e.keyStart);
+    for (std::size_t i = 0; i < 8; ++i) {
+      const uint8_t byte = i < e.keyLength ? static_cast<uint8_t>(out.keys[e.keyStart + i]) : 0;
+      e.keyPrefix = e.keyPrefix << 8 | byte;
+    }
     out.entries.push_back(e);
   });
   merged.Release();
@@ -181,6 +187,7 @@ std::vector<CountedWord> SortedCountedWords(std::vector<ShardedWordCounts>& tabl
     for (unsigned k = next++; k < kShards; k = next++) MakeShard(tables, takenBack, k, keyBuilder, shards[k]);
   });
 
+ 
   // The ranges are cut at entries of the largest shard, spread evenly over it: the words
   // are spread over the shards by hash, so every shard meets each range about alike.
   const SortedShard& largest = *std::max_element(shards.begin(), shards.end(), [](const auto& a, const auto& b) {
@@ -209,20 +216,30 @@ std::vector<CountedWord> SortedCountedWords(std::vector<ShardedWordCounts>& tabl
   platform::RunInParallel(ranges, [&](unsigned r) { parts[r] = MergeRange(shards, slices[r]); });
   shards.clear();
 
-  std::size_t total = 0;
-  for (const auto& part : parts) total += part.size();
-  std::vector<CountedWord> counted;
-  counted.reserve(total);
-  for (auto& part : parts) {
-    auto from = part.begin();
-    // A word whose lines differ only after it may meet at the cut between two ranges.
-    if (from != part.end() && !counted.empty() && counted.back().word == from->word) {
-      counted.back().count += from->count;
-      ++from;
+ 
+  // Each range's words go to their place in the result, the ranges on all cores at once;
+  // a word whose lines differ only after it may meet at the cut between two ranges.
+  std::vector<std::size_t> starts(ranges + 1, 0);
+  std::vector<std::size_t> skip(ranges, 0);
+  for (unsigned r = 0; r < ranges; ++r) {
+    std::vector<CountedWord>& part = parts[r];
+    for (unsigned q = r; q-- > 0;) {
+      if (parts[q].size() == skip[q]) continue;  // the range before gave nothing of its own
+      if (!part.empty() && parts[q].back().word == part.front().word) {
+        parts[q].back().count += part.front().count;
+        skip[r] = 1;
+      }
+      break;
     }
-    counted.insert(counted.end(), std::make_move_iterator(from), std::make_move_iterator(part.end()));
-    std::vector<CountedWord>().swap(part);
+    starts[r + 1] = starts[r] + part.size() - skip[r];
   }
+  std::vector<CountedWord> counted(starts[ranges]);
+  platform::RunInParallel(ranges, [&](unsigned r) {
+    std::move(parts[r].begin() + static_cast<std::ptrdiff_t>(skip[r]), parts[r].end(),
+              counted.begin() + static_cast<std::ptrdiff_t>(starts[r]));
+    std::vector<CountedWord>().swap(parts[r]);
+  });
+ 
   return counted;
 }
 

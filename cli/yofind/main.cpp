@@ -1,4 +1,6 @@
 // yofind: with arguments the batch run, without them the window (when it is built).
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "Batch.h"
@@ -7,6 +9,9 @@
 #endif
 
 int main(int argc, char** argv) {
+  // The word tables of a large vocabulary are big blocks, freed stage by stage: mapped
+  // blocks go back to the system when freed, where the heap would keep them.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   if (argc > 1) return checker::BatchMain(argc, argv);
 #ifdef YO_WITH_WINDOW
   return checker::RunWindowApp(argc, argv);
