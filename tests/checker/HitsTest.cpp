@@ -18,6 +18,7 @@
 #include "checker/HitsFile.h"
 #include "checker/Refusals.h"
 #include "checker/WordList.h"
+#include "checker/WordListPasses.h"
 
 namespace {
 
@@ -182,6 +183,48 @@ TEST_F(HitsTest, AgreesWithThePlainWalkOnRandomListsSortedOrNot) {
     }
     EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile(expected));
   }
+}
+
+TEST_F(HitsTest, CountedWordsInMemoryMergeInStretchesAsTheWordListFileDoes) {
+  // Enough words for the merge from memory to run in several stretches on its own threads:
+  // words that tie with one form or with several equal ones, names, marked homographs, the
+  // walk's place carried over from one stretch into the next, long words without filling.
+  const std::vector<std::string> letters = {"е", "ё", "Е", "Ё", "а", "б", "в", "г", "д", "ж", "к", "-"};
+  std::mt19937 random(28);
+  std::vector<std::string> yoLines;
+  std::vector<checker::CountedWord> counted;
+  for (int k = 0; k < 60000; ++k) {
+    std::string form;
+    for (std::size_t n = 1 + random() % 9; n > 0; --n) form += letters[random() % letters.size()];
+    if (random() % 500 == 0) form += std::string(40, 'z');
+    yoLines.push_back(form + (random() % 10 == 0 ? ", x – y" : ", лемма"));
+    if (random() % 3 == 0) yoLines.push_back(yoLines.back());  // forms with equal keys
+    for (std::size_t n = random() % 4; n > 0; --n) {
+      std::u16string word = platform::Utf8ToUtf16(form);
+      for (auto& c : word)
+        if (random() % 3 == 0) c = c == u'ё' ? u'е' : c == u'е' ? u'Е' : c;
+      if (word.size() > 32) word = word.substr(0, 31) + u"*";
+      counted.push_back({word, 1 + random() % 123456789});
+    }
+  }
+  const auto bySensitivity0 = [](const std::u16string& a, const std::u16string& b) {
+    return collation::Compare(a, b, collation::Sensitivity::kFull) < 0;
+  };
+  std::sort(yoLines.begin(), yoLines.end(), [&](const std::string& a, const std::string& b) {
+    return bySensitivity0(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b));
+  });
+  std::sort(counted.begin(), counted.end(), [&](const auto& a, const auto& b) { return bySensitivity0(a.word, b.word); });
+  counted.erase(std::unique(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.word == b.word; }),
+                counted.end());
+  ASSERT_GT(counted.size(), 40000u);  // two stretches or more
+  std::vector<std::string> lines;
+  for (const auto& word : counted) lines.push_back(platform::Utf16ToUtf8(checker::WordListLine(word)));
+  Write("workfile0.txt", FileOfLines(lines));
+  Write("kelmora_forms_e.txt", FileOfLines(yoLines));
+  const checker::YoList list("kelmora_forms_e.txt", checker::YoList::Opening::kTriedAtTheMerge);
+  const std::vector<std::u16string> fromFile = checker::MergeHits("workfile0.txt", list);
+  EXPECT_GT(fromFile.size(), 10000u);
+  EXPECT_EQ(checker::MergeHits(counted, list), fromFile);
 }
 
 TEST_F(HitsTest, ReadsTheYoFormListInTheEncodingOfItsMark) {
