@@ -1,6 +1,10 @@
 #include "platform/StringList.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/Files.h"
+#include "platform/Parallel.h"
 #include "platform/Utf.h"
 
 namespace platform {
@@ -32,22 +36,38 @@ std::vector<std::u16string> SplitLines(const std::u16string& text) {
   return lines;
 }
 
+// The lines of UTF-8 bytes, decoded in stretches on several threads: each stretch but the
+// last ends right after a LF, so that no line, and no CR LF, is cut in two, and an invalid
+// sequence, which a LF ends, decodes as in the whole.
+std::vector<std::u16string> SplitUtf8Lines(std::string_view bytes) {
+  constexpr std::size_t kBytesPerStretch = std::size_t{1} << 20;  // fewer are not worth a thread
+  const unsigned stretches = ThreadsFor(bytes.size(), kBytesPerStretch);
+  std::vector<std::size_t> cuts = {0};
+  for (unsigned k = 1; k < stretches; ++k) {
+    const std::size_t lf = bytes.find('\n', std::max(cuts.back(), bytes.size() * k / stretches));
+    if (lf == std::string_view::npos) break;
+    cuts.push_back(lf + 1);
+  }
+  cuts.push_back(bytes.size());
+  std::vector<std::vector<std::u16string>> parts(cuts.size() - 1);
+  RunInParallel(static_cast<unsigned>(parts.size()), [&](unsigned k) {
+    parts[k] = SplitLines(Utf8ToUtf16(bytes.substr(cuts[k], cuts[k + 1] - cuts[k])));
+  });
+  std::vector<std::u16string> lines = std::move(parts[0]);
+  for (std::size_t k = 1; k < parts.size(); ++k)
+    lines.insert(lines.end(), std::make_move_iterator(parts[k].begin()), std::make_move_iterator(parts[k].end()));
+  return lines;
+}
+
 }  // namespace
 
 std::vector<std::u16string> LoadStringList(const std::string& path) {
   const std::string data = ReadWholeFile(path);
   std::string_view bytes(data);
-  std::u16string text;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    text = Utf8ToUtf16(bytes.substr(3));
-  } else if (bytes.substr(0, 2) == "\xFF\xFE") {
-    text = DecodeUtf16(bytes.substr(2), false);
-  } else if (bytes.substr(0, 2) == "\xFE\xFF") {
-    text = DecodeUtf16(bytes.substr(2), true);
-  } else {
-    text = Utf8ToUtf16(bytes);
-  }
-  return SplitLines(text);
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return SplitUtf8Lines(bytes.substr(3));
+  if (bytes.substr(0, 2) == "\xFF\xFE") return SplitLines(DecodeUtf16(bytes.substr(2), false));
+  if (bytes.substr(0, 2) == "\xFE\xFF") return SplitLines(DecodeUtf16(bytes.substr(2), true));
+  return SplitUtf8Lines(bytes);
 }
 
 }  // namespace platform
