@@ -92,6 +92,9 @@ file(WRITE ${yo_copyright} "${yo_copyright_text}")
 install(FILES ${yo_copyright} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(TARGETS lexpand yofind RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET yofind_window)
+  install(TARGETS lexpand_window yofind_window LIBRARY DESTINATION ${YO_MODULES_DIR})
+endif()
 install(FILES man/lexpand.1 man/yofind.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The language server, for editors (lsp/).
 install(TARGETS yofind-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,11 +1,12 @@
-// yofind: with arguments the batch run, without them the window (when it is built).
+// yofind: with arguments the batch run, without them the window (when it is built), from
+// a module loaded only then.
 #include <malloc.h>
 
 #include <cstdio>
 
 #include "Batch.h"
 #ifdef YO_WITH_WINDOW
-#include "windows/CheckerWindow.h"
+#include "WindowModule.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
   if (argc > 1) return checker::BatchMain(argc, argv);
 #ifdef YO_WITH_WINDOW
-  return checker::RunWindowApp(argc, argv);
+  return cli::RunWindowModule("yofind-window.so", argc, argv);
 #else
   std::fputs("yofind was built without its window; give it a TEXT to check.\n\n", stderr);
   std::fputs(checker::UsageText(), stderr);
