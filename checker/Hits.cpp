@@ -41,11 +41,9 @@ constexpr collation::Sensitivity kAccents = collation::Sensitivity::kAccents;   
 // a few threads, each with its own key builder, over consecutive stretches of the list.
 class FormKeys {
  public:
-  FormKeys(const std::vector<std::u16string>& list, collation::Sensitivity s) {
-    constexpr unsigned kMostThreads = 8;
+  FormKeys(const std::vector<std::u16string_view>& list, collation::Sensitivity s) {
     const std::size_t n = list.size();
-    const unsigned threads = std::min(kMostThreads, platform::UsableCores());
-    const unsigned parts = platform::ThreadsFor(n, kFormsPerThread, threads);
+    const unsigned parts = platform::ThreadsFor(n, kFormsPerThread);
     std::vector<Part> made(parts);
     platform::RunInParallel(parts, [&made, &list, n, parts, s](unsigned part) {
       Part& p = made[part];
@@ -117,6 +115,14 @@ bool IsNameForLowerCaseWord(std::u16string_view form, std::u16string_view word) 
   return u_isupper(form.front()) && u_islower(word.front());
 }
 
+// A hit's line: the word-list line, then the ё line.
+std::u16string HitLine(std::u16string_view line, std::u16string_view yoLine) {
+  std::u16string hit;
+  hit.reserve(line.size() + 2 + yoLine.size());
+  hit.append(line).append(u": ").append(yoLine);
+  return hit;
+}
+
 // The sign of Compare(word, form, s) from the two keys at s.
 int CompareKeys(std::string_view a, std::string_view b) {
   const int c = a.compare(b);
@@ -131,7 +137,8 @@ int CompareKeys(std::string_view a, std::string_view b) {
 struct PreloadedYoList {
   std::string path;
   std::thread thread;
-  std::vector<std::u16string> list;
+  platform::StringListView lines;  // the list's lines, in a few buffers
+  std::vector<std::u16string_view>& list = lines.lines;
   std::exception_ptr loadError;
   std::optional<FormKeys> keys;
   std::exception_ptr keysError;
@@ -144,7 +151,7 @@ struct PreloadedYoList {
   }
   void LoadListAndKeys() {
     try {
-      list = platform::LoadStringList(path);
+      lines = platform::LoadStringListView(path);
     } catch (...) {
       loadError = std::current_exception();
       return;
@@ -235,7 +242,7 @@ class CountedWordLines {
 // and it stops at a ё line that matched, so later words (все, Все) can match the same line.
 template <typename WordLines>
 std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoList& loaded) {
-  const std::vector<std::u16string>& yoList = loaded.list;
+  const std::vector<std::u16string_view>& yoList = loaded.list;
   WalkKeys keys(loaded);
   std::vector<std::u16string> hitLines;
   std::string wordKey, wordAccentKey, formAccentKey;
@@ -249,7 +256,7 @@ std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoLis
     keys.LettersOnly().AppendKey(word, wordKey);
     position = FirstNotBelow(formKeys, position, wordKey);
     if (position == yoList.size()) continue;
-    const std::u16string& yoLine = yoList[position];
+    const std::u16string_view yoLine = yoList[position];
     if (CompareKeys(wordKey, formKeys[position]) != 0) continue;
     if (IsNameForLowerCaseWord(FormOfYoLine(yoLine), word)) continue;
     bool hit = HasHomographMark(yoLine);
@@ -260,7 +267,7 @@ std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoLis
       keys.Accents().AppendKey(FormOfYoLine(yoLine), formAccentKey);
       hit = CompareKeys(wordAccentKey, formAccentKey) != 0;
     }
-    if (hit) hitLines.push_back(line + u": " + yoLine);
+    if (hit) hitLines.push_back(HitLine(line, yoLine));
   }
   words.Close();
   return hitLines;
@@ -273,7 +280,7 @@ std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoLis
 // before only raise them.
 std::vector<std::u16string> MergeCountedWordsInParallel(const std::vector<CountedWord>& words,
                                                         const PreloadedYoList& loaded) {
-  const std::vector<std::u16string>& yoList = loaded.list;
+  const std::vector<std::u16string_view>& yoList = loaded.list;
   WalkKeys walkKeys(loaded);
   const FormKeys& forms = walkKeys.Forms();
   const std::size_t n = forms.size();
@@ -328,7 +335,7 @@ std::vector<std::u16string> MergeCountedWordsInParallel(const std::vector<Counte
       if (c.position >= c.end) continue;
       const std::u16string line = WordListLine(words[c.word]);
       const std::u16string_view word = WordOfWordListLine(line);
-      const std::u16string& yoLine = yoList[c.position];
+      const std::u16string_view yoLine = yoList[c.position];
       if (IsNameForLowerCaseWord(FormOfYoLine(yoLine), word)) continue;
       bool hit = HasHomographMark(yoLine);
       if (!hit) {
@@ -339,7 +346,7 @@ std::vector<std::u16string> MergeCountedWordsInParallel(const std::vector<Counte
         accents->AppendKey(FormOfYoLine(yoLine), formAccentKey);
         hit = CompareKeys(wordAccentKey, formAccentKey) != 0;
       }
-      if (hit) p.hitLines.push_back(line + u": " + yoLine);
+      if (hit) p.hitLines.push_back(HitLine(line, yoLine));
     }
   });
   std::vector<std::u16string> hitLines;
