@@ -261,8 +261,8 @@ namespace {
 bool ReadInPieces(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
                   const textlib::PieceSettings& pieces) {
   const yo::Reporter* const progress = options.reporter;
-  return (progress == nullptr || !progress->FollowsProgress()) && (encoding.empty() || platform::IsUtf8Name(encoding)) &&
-         textlib::PieceTokenizer::Suits(textPath, pieces);
+  return (progress == nullptr || !progress->FollowsProgress()) &&
+         (encoding.empty() || platform::IsUtf8Name(encoding)) && textlib::PieceTokenizer::Suits(textPath, pieces);
 }
 
 // The counted words of the corpus reading of a large UTF-8 file, read and counted in

@@ -187,7 +187,6 @@ std::vector<CountedWord> SortedCountedWords(std::vector<ShardedWordCounts>& tabl
     for (unsigned k = next++; k < kShards; k = next++) MakeShard(tables, takenBack, k, keyBuilder, shards[k]);
   });
 
- 
   // The ranges are cut at entries of the largest shard, spread evenly over it: the words
   // are spread over the shards by hash, so every shard meets each range about alike.
   const SortedShard& largest = *std::max_element(shards.begin(), shards.end(), [](const auto& a, const auto& b) {
@@ -216,7 +215,6 @@ std::vector<CountedWord> SortedCountedWords(std::vector<ShardedWordCounts>& tabl
   platform::RunInParallel(ranges, [&](unsigned r) { parts[r] = MergeRange(shards, slices[r]); });
   shards.clear();
 
- 
   // Each range's words go to their place in the result, the ranges on all cores at once;
   // a word whose lines differ only after it may meet at the cut between two ranges.
   std::vector<std::size_t> starts(ranges + 1, 0);
@@ -239,7 +237,7 @@ std::vector<CountedWord> SortedCountedWords(std::vector<ShardedWordCounts>& tabl
               counted.begin() + static_cast<std::ptrdiff_t>(starts[r]));
     std::vector<CountedWord>().swap(parts[r]);
   });
- 
+
   return counted;
 }
 

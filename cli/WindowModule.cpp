@@ -49,7 +49,8 @@ int RunWindowModule(const char* name, int argc, char** argv) {
     }
     return run(argc, argv);
   }
-  if (failures.empty()) failures = "no " + std::string(name) + " beside the program or in " + folder + "/" YO_MODULES_FROM_BIN;
+  if (failures.empty())
+    failures = "no " + std::string(name) + " beside the program or in " + folder + "/" YO_MODULES_FROM_BIN;
   std::fprintf(stderr, "%s: the window cannot be opened: %s\n", argc > 0 ? argv[0] : "yotools", failures.c_str());
   return 2;
 }

@@ -213,8 +213,10 @@ TEST_F(HitsTest, CountedWordsInMemoryMergeInStretchesAsTheWordListFileDoes) {
   std::sort(yoLines.begin(), yoLines.end(), [&](const std::string& a, const std::string& b) {
     return bySensitivity0(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b));
   });
-  std::sort(counted.begin(), counted.end(), [&](const auto& a, const auto& b) { return bySensitivity0(a.word, b.word); });
-  counted.erase(std::unique(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.word == b.word; }),
+  std::sort(counted.begin(), counted.end(),
+            [&](const auto& a, const auto& b) { return bySensitivity0(a.word, b.word); });
+  counted.erase(std::unique(counted.begin(), counted.end(),
+                            [](const auto& a, const auto& b) { return a.word == b.word; }),
                 counted.end());
   ASSERT_GT(counted.size(), 40000u);  // two stretches or more
   std::vector<std::string> lines;

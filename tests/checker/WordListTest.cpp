@@ -482,9 +482,34 @@ TEST_F(BuildWordListTest, ALargeTextCountedInPiecesGivesTheWordsAndMessagesOfThe
   // and words running on over line ends cut at the pieces' bounds, long words and
   // ill-formed tokens with their warnings, must give what the collect, sort and count
   // passes give, in the same order.
-  const std::vector<std::string> bits = {"е",  "Е", "а", "ё", "-", "«", "»", "‰", "∔", " ", " ", "©",     "®",
-                                         "{",  "}", "[", "]", ".", "@", "x", "ª", "º", "~", "все", "Все",
-                                         "ее\x01", std::string(33, 'z') + "е", std::string(40, 'y') + "-е"};
+  const std::vector<std::string> bits = {"е",
+                                         "Е",
+                                         "а",
+                                         "ё",
+                                         "-",
+                                         "«",
+                                         "»",
+                                         "‰",
+                                         "∔",
+                                         " ",
+                                         " ",
+                                         "©",
+                                         "®",
+                                         "{",
+                                         "}",
+                                         "[",
+                                         "]",
+                                         ".",
+                                         "@",
+                                         "x",
+                                         "ª",
+                                         "º",
+                                         "~",
+                                         "все",
+                                         "Все",
+                                         "ее\x01",
+                                         std::string(33, 'z') + "е",
+                                         std::string(40, 'y') + "-е"};
   const std::vector<std::string> ends = {" »\n", " »x-\n", " »\r\n", " »|c\n", " »\n\n", " »\r"};
   std::mt19937 random(1222);
   std::string text;

@@ -62,9 +62,10 @@ TEST_F(InstalledTree, TheInstalledCheckerUsesTheInstalledList) {
 TEST_F(InstalledTree, TheInstalledProgramsOpenTheirWindowsFromTheirModules) {
   for (const std::string name : {"lexpand", "yofind"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix_ + "/" YO_MODULES_DIR "/" + name + "-window.so")) << name;
-    const RunResult run = RunProgram(
-        "/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", prefix_ + "/bin/" + name},
-        folder_);
+    const RunResult run =
+        RunProgram("/usr/bin/env",
+                   {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", prefix_ + "/bin/" + name},
+                   folder_);
     EXPECT_EQ(run.status, 2) << name;
     EXPECT_EQ(run.stdErr, name +
                               ": there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "

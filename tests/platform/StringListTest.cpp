@@ -44,8 +44,9 @@ namespace {
 // invalid bytes and many-byte letters near the cuts, and a last line without its end, give
 // the lines of the whole text decoded and split at once.
 TEST_F(StringListTest, ALargeListReadInStretchesGivesTheLinesOfTheWhole) {
-  const std::vector<std::string> bits = {"ёлка", "a", "\r\n", "\n", "\r", "\n\n", "\r\r\n", "\xFF", "\xE2\x82",
-                                         "\xF0\x9F\x98\x80", "\xD0", " ", "\xEF\xBB\xBF"};
+  const std::vector<std::string> bits = {"ёлка", "a",      "\r\n",        "\n",       "\r",
+                                         "\n\n", "\r\r\n", "\xFF",        "\xE2\x82", "\xF0\x9F\x98\x80",
+                                         "\xD0", " ",      "\xEF\xBB\xBF"};
   std::mt19937 random(28);
   for (const bool mark : {false, true}) {
     std::string bytes = mark ? "\xEF\xBB\xBF" : "";
