@@ -3,6 +3,7 @@
 #include <unicode/uclean.h>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
+#include <unicode/uversion.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -243,6 +244,14 @@ KeyBuilder::KeyBuilder(Sensitivity s, yo::Reporter& reporter)
     : collator_(CloneCollator(CheckedSensitivity(s, reporter))) {}
 
 KeyBuilder::~KeyBuilder() { ucol_close(collator_); }
+
+std::string KeyBuilder::Version() const {
+  UVersionInfo icu, collator;
+  u_getVersion(icu);
+  ucol_getVersion(collator_, collator);
+  return std::string(reinterpret_cast<const char*>(icu), U_MAX_VERSION_LENGTH) +
+         std::string(reinterpret_cast<const char*>(collator), U_MAX_VERSION_LENGTH);
+}
 
 void KeyBuilder::AppendKey(std::u16string_view text, std::string& out) {
   const std::u16string_view operand = OperandForIcu(TrimOperand(text));

@@ -74,9 +74,9 @@ StringListView SplitUtf8Lines(std::string_view bytes) {
 
 }  // namespace
 
-StringListView LoadStringListView(const std::string& path) {
-  const std::string data = ReadWholeFile(path);
-  std::string_view bytes(data);
+StringListView LoadStringListView(const std::string& path) { return StringListViewOf(ReadWholeFile(path)); }
+
+StringListView StringListViewOf(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return SplitUtf8Lines(bytes.substr(3));
   if (bytes.substr(0, 2) == "\xFF\xFE") return ViewOfText(DecodeUtf16(bytes.substr(2), false));
   if (bytes.substr(0, 2) == "\xFE\xFF") return ViewOfText(DecodeUtf16(bytes.substr(2), true));

@@ -19,5 +19,7 @@ struct StringListView {
   std::vector<std::u16string_view> lines;  // into buffers
 };
 StringListView LoadStringListView(const std::string& path);
+// The lines of a file's bytes as LoadStringListView reads them.
+StringListView StringListViewOf(std::string_view bytes);
 
 }  // namespace platform

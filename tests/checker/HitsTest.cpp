@@ -1,6 +1,8 @@
 // The ё-hit matcher: the one-pass merge at sensitivities 3 and 2, the homograph mark, the
 // hits file's layout, its refusal to overwrite and its input errors.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -262,6 +264,67 @@ TEST_F(HitsTest, ReadsTheYoFormListFromTheGivenPath) {
   Write("other.txt", FileOfLines({"всё, весь"}));
   WriteHits(Path("story"), Path("other.txt"));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({Hit("все", "1", "всё, весь")}));
+}
+
+// A list read with its keys image takes its forms' keys from it: the same hits as without
+// one. An image that is not the list's (the list written again since, or another list of
+// the same size and time) is passed over, and the keys are made from the list.
+TEST_F(HitsTest, TheKeysImageOfAListGivesTheHitsOfTheListAlone) {
+  std::vector<std::string> forms, words;
+  for (const char* stem : {"ёлк", "берёз", "всё", "ещё", "Лёв", "тёмн"})
+    for (const char* ending : {"", "а", "ам", "ами", "ой", "у"}) forms.push_back(std::string(stem) + ending);
+  std::sort(forms.begin(), forms.end(), [](const std::string& a, const std::string& b) {
+    return collation::Compare(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b), collation::Sensitivity::kFull) < 0;
+  });
+  std::vector<std::string> yoLines, otherLines;
+  for (const auto& form : forms) {
+    yoLines.push_back(form + ", лемма");
+    otherLines.push_back(form + ", ЛЕММА");  // the same size, other bytes
+  }
+  std::vector<checker::CountedWord> counted;
+  for (const auto& form : forms) {
+    std::u16string word = platform::Utf8ToUtf16(form);
+    for (auto& c : word) c = c == u'ё' ? u'е' : c;
+    counted.push_back({word, 2});
+  }
+  std::sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) {
+    return collation::Compare(a.word, b.word, collation::Sensitivity::kFull) < 0;
+  });
+  counted.erase(std::unique(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.word == b.word; }),
+                counted.end());
+  const auto hitsOf = [&](const std::string& name) {
+    const checker::YoList list(Path(name), checker::YoList::Opening::kTriedAtTheMerge);
+    return checker::MergeHits(counted, list);
+  };
+  Write("alone.txt", FileOfLines(yoLines));
+  const std::vector<std::u16string> expected = hitsOf("alone.txt");
+  ASSERT_GT(expected.size(), 10u);
+
+  Write("list.txt", FileOfLines(yoLines));
+  checker::WriteYoListKeys(Path("list.txt"), Path("list.txt.keys"));
+  EXPECT_TRUE(Exists("list.txt.keys"));
+  EXPECT_EQ(hitsOf("list.txt"), expected);
+
+  // Another list written over it since: its own keys.
+  Write("list.txt", FileOfLines(otherLines));
+  const std::vector<std::u16string> otherExpected = hitsOf("list.txt");
+  Write("other.txt", FileOfLines(otherLines));
+  EXPECT_EQ(otherExpected, hitsOf("other.txt"));
+  EXPECT_NE(otherExpected, expected);
+
+  // Another list of the same size given the time the image records: the keys it holds
+  // are not those the list's forms give.
+  Write("list.txt", FileOfLines(yoLines));
+  checker::WriteYoListKeys(Path("list.txt"), Path("list.txt.keys"));
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("list.txt").c_str(), &st), 0);
+  std::vector<std::string> reordered = yoLines;
+  std::reverse(reordered.begin(), reordered.end());  // not in order: the walk steps
+  Write("list.txt", FileOfLines(reordered));
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Path("list.txt").c_str(), times, 0), 0);
+  Write("reordered.txt", FileOfLines(reordered));
+  EXPECT_EQ(hitsOf("list.txt"), hitsOf("reordered.txt"));
 }
 
 TEST_F(HitsTest, WithoutWordsWritesTheHeaderAndTheEmptyLineOnly) {
