@@ -190,8 +190,8 @@ constexpr char kKeysMagic[8] = {'Y', 'O', 'K', 'E', 'Y', 'S', '\x01', '\n'};
 struct KeysHeader {
   char magic[8];
   uint64_t listSize;
-  int64_t listSeconds;  // the list's modification time
-  int64_t listNanoseconds;
+  int64_t listSeconds;      // the list's modification time, in whole seconds: an install
+  int64_t listNanoseconds;  // (cmake --install, a package) keeps no more; left 0
   uint64_t forms;     // then forms ends of keys (uint64_t), forms line ranges (two uint32_t)
   uint64_t keyBytes;  // and the keys
   char version[8];  // collation::KeyBuilder::Version of the keys
@@ -203,7 +203,6 @@ bool ListStamp(const std::string& listPath, KeysHeader& header) {
   if (::stat(listPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   header.listSize = static_cast<uint64_t>(st.st_size);
   header.listSeconds = st.st_mtim.tv_sec;
-  header.listNanoseconds = st.st_mtim.tv_nsec;
   return true;
 }
 
