@@ -529,7 +529,7 @@ TEST_F(BuildWordListTest, ALargeTextCountedInPiecesGivesTheWordsAndMessagesOfThe
     const int64_t count = checker::CollectWords(path, temp, "TEMPWORK.TMP", options);
     checker::SortTempFile(temp + "TEMPWORK.TMP");
     const std::vector<checker::CountedWord> expected = checker::CountWords(temp + "TEMPWORK.TMP", count);
-    const std::vector<std::string> expectedMessages = byThePasses.Texts();
+    const std::vector<std::string>& expectedMessages = byThePasses.Texts();  // byThePasses records no more
 
     std::filesystem::remove(Path("workfile0.txt"));
     RecordedMessages inPieces;
