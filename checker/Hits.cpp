@@ -152,7 +152,8 @@ class YoLines {
   bool empty() const { return size() == 0; }
   std::u16string operator[](std::size_t i) const {
     if (!undecoded_) return std::u16string(view_.lines[i]);
-    return platform::Utf8ToUtf16(std::string_view(bytes_).substr(ranges_[i].first, ranges_[i].second - ranges_[i].first));
+    return platform::Utf8ToUtf16(
+        std::string_view(bytes_).substr(ranges_[i].first, ranges_[i].second - ranges_[i].first));
   }
   // The decoded lines (not for an undecoded list).
   const std::vector<std::u16string_view>& Views() const { return view_.lines; }
@@ -169,8 +170,7 @@ class YoLines {
 // UTF-16 or of 4 GiB and more.
 std::vector<std::pair<uint32_t, uint32_t>> LineRangesOf(std::string_view bytes) {
   std::vector<std::pair<uint32_t, uint32_t>> ranges;
-  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.size() >= UINT32_MAX)
-    return ranges;
+  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.size() >= UINT32_MAX) return ranges;
   std::size_t start = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   const std::size_t n = bytes.size();
   for (std::size_t i = start; i < n; ++i) {
@@ -192,9 +192,9 @@ struct KeysHeader {
   uint64_t listSize;
   int64_t listSeconds;      // the list's modification time, in whole seconds: an install
   int64_t listNanoseconds;  // (cmake --install, a package) keeps no more; left 0
-  uint64_t forms;     // then forms ends of keys (uint64_t), forms line ranges (two uint32_t)
-  uint64_t keyBytes;  // and the keys
-  char version[8];  // collation::KeyBuilder::Version of the keys
+  uint64_t forms;           // then forms ends of keys (uint64_t), forms line ranges (two uint32_t)
+  uint64_t keyBytes;        // and the keys
+  char version[8];          // collation::KeyBuilder::Version of the keys
 };
 
 // The list file's size and modification time, as the image records them.
@@ -252,8 +252,8 @@ std::optional<FormKeys> KeysFromImage(const std::string& listPath, std::string& 
   std::string key;
   for (std::size_t k = 0; k < kProbes; ++k) {
     const std::size_t i = (forms - 1) * k / (kProbes - 1);
-    const std::u16string line = platform::Utf8ToUtf16(
-        std::string_view(bytes).substr(ranges[i].first, ranges[i].second - ranges[i].first));
+    const std::u16string line =
+        platform::Utf8ToUtf16(std::string_view(bytes).substr(ranges[i].first, ranges[i].second - ranges[i].first));
     key.clear();
     builder.AppendKey(FormOfYoLine(line), key);
     if (key != keys[i]) return std::nullopt;

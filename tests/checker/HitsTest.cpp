@@ -290,7 +290,8 @@ TEST_F(HitsTest, TheKeysImageOfAListGivesTheHitsOfTheListAlone) {
   std::sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) {
     return collation::Compare(a.word, b.word, collation::Sensitivity::kFull) < 0;
   });
-  counted.erase(std::unique(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.word == b.word; }),
+  counted.erase(std::unique(counted.begin(), counted.end(),
+                            [](const auto& a, const auto& b) { return a.word == b.word; }),
                 counted.end());
   const auto hitsOf = [&](const std::string& name) {
     const checker::YoList list(Path(name), checker::YoList::Opening::kTriedAtTheMerge);
