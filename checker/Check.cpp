@@ -71,7 +71,8 @@ void Check::Merge() {
     if (options_.refuseExistingHitsFile) RefuseIfExists(HitsFileOf(baseName_));
     const YoList& yoList = sharedYoList_ != nullptr ? *sharedYoList_ : *ownYoList_;
     platform::WithMemoryFor("write the hits of the text " + textPath_, [&] {
-      hitLines_ = fileWritten ? MergeHits(wordListPath_, yoList) : MergeHits(wordList_.CountedWords(), yoList);
+      // The word list file holds the lines of the counted words, which are still in memory.
+      hitLines_ = MergeHits(wordList_.CountedWords(), yoList);
     });
   } catch (...) {
     removeWordList();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -41,11 +42,9 @@ constexpr collation::Sensitivity kAccents = collation::Sensitivity::kAccents;   
 // a few threads, each with its own key builder, over consecutive stretches of the list.
 class FormKeys {
  public:
-  FormKeys(const std::vector<std::u16string>& list, collation::Sensitivity s) {
-    constexpr unsigned kMostThreads = 8;
+  FormKeys(const std::vector<std::u16string_view>& list, collation::Sensitivity s) {
     const std::size_t n = list.size();
-    const unsigned threads = std::min(kMostThreads, platform::UsableCores());
-    const unsigned parts = platform::ThreadsFor(n, kFormsPerThread, threads);
+    const unsigned parts = platform::ThreadsFor(n, kFormsPerThread);
     std::vector<Part> made(parts);
     platform::RunInParallel(parts, [&made, &list, n, parts, s](unsigned part) {
       Part& p = made[part];
@@ -62,7 +61,13 @@ class FormKeys {
     }
     for (std::size_t i = 1; i < n && ascending_; ++i) ascending_ = (*this)[i - 1] <= (*this)[i];
   }
+  // Keys made before: keys one after the other, ends[i] the end of the i-th.
+  FormKeys(std::string keys, std::vector<std::size_t> ends) : keys_(std::move(keys)), ends_(std::move(ends)) {
+    for (std::size_t i = 1; i < ends_.size() && ascending_; ++i) ascending_ = (*this)[i - 1] <= (*this)[i];
+  }
   std::size_t size() const { return ends_.size(); }
+  const std::string& Bytes() const { return keys_; }
+  const std::vector<std::size_t>& Ends() const { return ends_; }
   // Whether no key is above the one after it, as in a list lexpand made: then the walk may
   // leap ahead instead of stepping, and reach the same place.
   bool Ascending() const { return ascending_; }
@@ -117,6 +122,14 @@ bool IsNameForLowerCaseWord(std::u16string_view form, std::u16string_view word) 
   return u_isupper(form.front()) && u_islower(word.front());
 }
 
+// A hit's line: the word-list line, then the ё line.
+std::u16string HitLine(std::u16string_view line, std::u16string_view yoLine) {
+  std::u16string hit;
+  hit.reserve(line.size() + 2 + yoLine.size());
+  hit.append(line).append(u": ").append(yoLine);
+  return hit;
+}
+
 // The sign of Compare(word, form, s) from the two keys at s.
 int CompareKeys(std::string_view a, std::string_view b) {
   const int c = a.compare(b);
@@ -125,13 +138,137 @@ int CompareKeys(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// The lines of the ё-form list: decoded all at once; or, when a keys image gives the forms'
+// keys, kept as the file's bytes and each decoded when a merge asks for it.
+class YoLines {
+ public:
+  void Decoded(platform::StringListView view) { view_ = std::move(view); }
+  void Undecoded(std::string bytes, std::vector<std::pair<uint32_t, uint32_t>> ranges) {
+    bytes_ = std::move(bytes);
+    ranges_ = std::move(ranges);
+    undecoded_ = true;
+  }
+  std::size_t size() const { return undecoded_ ? ranges_.size() : view_.lines.size(); }
+  bool empty() const { return size() == 0; }
+  std::u16string operator[](std::size_t i) const {
+    if (!undecoded_) return std::u16string(view_.lines[i]);
+    return platform::Utf8ToUtf16(
+        std::string_view(bytes_).substr(ranges_[i].first, ranges_[i].second - ranges_[i].first));
+  }
+  // The decoded lines (not for an undecoded list).
+  const std::vector<std::u16string_view>& Views() const { return view_.lines; }
+
+ private:
+  platform::StringListView view_;
+  std::string bytes_;
+  std::vector<std::pair<uint32_t, uint32_t>> ranges_;  // each line's bytes, its end left out
+  bool undecoded_ = false;
+};
+
+// Where each line of a UTF-8 list's bytes lies, its end left out: the lines LoadStringList
+// gives, since a line end is ASCII, which no invalid sequence takes in. Empty for a list in
+// UTF-16 or of 4 GiB and more.
+std::vector<std::pair<uint32_t, uint32_t>> LineRangesOf(std::string_view bytes) {
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.size() >= UINT32_MAX) return ranges;
+  std::size_t start = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  const std::size_t n = bytes.size();
+  for (std::size_t i = start; i < n; ++i) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') continue;
+    ranges.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(i));
+    if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) ranges.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(n));
+  return ranges;
+}
+
+// The keys image of a ё-form list (WriteYoListKeys): what it was made from, then the keys'
+// ends and the keys. Native byte order: it is made and read on the same machine.
+constexpr char kKeysMagic[8] = {'Y', 'O', 'K', 'E', 'Y', 'S', '\x01', '\n'};
+struct KeysHeader {
+  char magic[8];
+  uint64_t listSize;
+  int64_t listSeconds;      // the list's modification time, in whole seconds: an install
+  int64_t listNanoseconds;  // (cmake --install, a package) keeps no more; left 0
+  uint64_t forms;           // then forms ends of keys (uint64_t), forms line ranges (two uint32_t)
+  uint64_t keyBytes;        // and the keys
+  char version[8];          // collation::KeyBuilder::Version of the keys
+};
+
+// The list file's size and modification time, as the image records them.
+bool ListStamp(const std::string& listPath, KeysHeader& header) {
+  struct stat st {};
+  if (::stat(listPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  header.listSize = static_cast<uint64_t>(st.st_size);
+  header.listSeconds = st.st_mtim.tv_sec;
+  return true;
+}
+
+// The keys of the list's forms from its image, when the image was made from this very
+// file (its size and time), by a collator of this version, and a few of its keys are those
+// the forms give now; the lines are then kept undecoded. Else nothing, and the list is
+// decoded and its keys made anew.
+std::optional<FormKeys> KeysFromImage(const std::string& listPath, std::string& bytes, YoLines& lines) {
+  std::string image;
+  try {
+    image = platform::ReadWholeFile(listPath + ".keys");
+  } catch (const std::exception&) {  // no image, or none to be read: the keys are made
+    return std::nullopt;
+  }
+  KeysHeader header{}, now{};
+  if (image.size() < sizeof header || !ListStamp(listPath, now)) return std::nullopt;
+  std::memcpy(&header, image.data(), sizeof header);
+  collation::KeyBuilder builder(kLettersOnly);
+  const std::string version = builder.Version();
+  if (std::memcmp(header.magic, kKeysMagic, sizeof kKeysMagic) != 0 || header.listSize != now.listSize ||
+      header.listSize != bytes.size() || header.listSeconds != now.listSeconds ||
+      header.listNanoseconds != now.listNanoseconds ||
+      std::memcmp(header.version, version.data(), sizeof header.version) != 0)
+    return std::nullopt;
+  const uint64_t forms = header.forms;
+  constexpr std::size_t kPerForm = sizeof(uint64_t) + 2 * sizeof(uint32_t);
+  if (forms == 0 || forms > (image.size() - sizeof header) / kPerForm ||
+      image.size() - sizeof header - forms * kPerForm != header.keyBytes)
+    return std::nullopt;
+  const char* at = image.data() + sizeof header;
+  std::vector<std::size_t> ends(forms);
+  for (std::size_t i = 0; i < forms; ++i, at += sizeof(uint64_t)) {
+    uint64_t end = 0;
+    std::memcpy(&end, at, sizeof end);
+    if (end > header.keyBytes || (i > 0 && end < ends[i - 1])) return std::nullopt;
+    ends[i] = static_cast<std::size_t>(end);
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> ranges(forms);
+  for (auto& range : ranges) {
+    std::memcpy(&range.first, at, sizeof range.first);
+    std::memcpy(&range.second, at + sizeof range.first, sizeof range.second);
+    at += 2 * sizeof(uint32_t);
+    if (range.first > range.second || range.second > bytes.size()) return std::nullopt;
+  }
+  FormKeys keys(std::string(at, header.keyBytes), std::move(ends));
+  constexpr std::size_t kProbes = 16;
+  std::string key;
+  for (std::size_t k = 0; k < kProbes; ++k) {
+    const std::size_t i = (forms - 1) * k / (kProbes - 1);
+    const std::u16string line =
+        platform::Utf8ToUtf16(std::string_view(bytes).substr(ranges[i].first, ranges[i].second - ranges[i].first));
+    key.clear();
+    builder.AppendKey(FormOfYoLine(line), key);
+    if (key != keys[i]) return std::nullopt;
+  }
+  lines.Undecoded(std::move(bytes), std::move(ranges));
+  return keys;
+}
+
 // The ё-form list loaded, and the keys of its forms made, on a thread of its own or, for a
 // list not read ahead, by the first merge that needs it. Errors are kept and raised where
 // the merge would have met them.
 struct PreloadedYoList {
   std::string path;
   std::thread thread;
-  std::vector<std::u16string> list;
+  YoLines list;
   std::exception_ptr loadError;
   std::optional<FormKeys> keys;
   std::exception_ptr keysError;
@@ -143,14 +280,32 @@ struct PreloadedYoList {
     ended.store(true);
   }
   void LoadListAndKeys() {
+    std::string bytes;
     try {
-      list = platform::LoadStringList(path);
+      bytes = platform::ReadWholeFile(path);
     } catch (...) {
       loadError = std::current_exception();
       return;
     }
     try {
-      if (!list.empty()) keys.emplace(list, kLettersOnly);
+      // An image made with the list (at build time for the default list) saves decoding
+      // the list and making its keys at every start.
+      if (std::optional<FormKeys> made = KeysFromImage(path, bytes, list)) {
+        keys.emplace(std::move(*made));
+        return;
+      }
+    } catch (...) {
+      keysError = std::current_exception();
+    }
+    try {
+      list.Decoded(platform::StringListViewOf(bytes));
+    } catch (...) {
+      loadError = std::current_exception();
+      return;
+    }
+    if (keysError) return;
+    try {
+      if (!list.empty()) keys.emplace(list.Views(), kLettersOnly);
     } catch (...) {
       keysError = std::current_exception();
     }
@@ -235,7 +390,7 @@ class CountedWordLines {
 // and it stops at a ё line that matched, so later words (все, Все) can match the same line.
 template <typename WordLines>
 std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoList& loaded) {
-  const std::vector<std::u16string>& yoList = loaded.list;
+  const YoLines& yoList = loaded.list;
   WalkKeys keys(loaded);
   std::vector<std::u16string> hitLines;
   std::string wordKey, wordAccentKey, formAccentKey;
@@ -249,7 +404,7 @@ std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoLis
     keys.LettersOnly().AppendKey(word, wordKey);
     position = FirstNotBelow(formKeys, position, wordKey);
     if (position == yoList.size()) continue;
-    const std::u16string& yoLine = yoList[position];
+    const std::u16string yoLine = yoList[position];
     if (CompareKeys(wordKey, formKeys[position]) != 0) continue;
     if (IsNameForLowerCaseWord(FormOfYoLine(yoLine), word)) continue;
     bool hit = HasHomographMark(yoLine);
@@ -260,9 +415,92 @@ std::vector<std::u16string> MergeWordList(WordLines& words, const PreloadedYoLis
       keys.Accents().AppendKey(FormOfYoLine(yoLine), formAccentKey);
       hit = CompareKeys(wordAccentKey, formAccentKey) != 0;
     }
-    if (hit) hitLines.push_back(line + u": " + yoLine);
+    if (hit) hitLines.push_back(HitLine(line, yoLine));
   }
   words.Close();
+  return hitLines;
+}
+
+// MergeWordList over counted words in memory, in stretches on several threads, for a
+// ё-form list whose keys ascend. Then the walk's position at a word is the largest over
+// the words up to it of the first form not below the word (FirstNotBelow leaps to it),
+// so each stretch finds its words' places on its own and the positions of the stretches
+// before only raise them.
+std::vector<std::u16string> MergeCountedWordsInParallel(const std::vector<CountedWord>& words,
+                                                        const PreloadedYoList& loaded) {
+  const YoLines& yoList = loaded.list;
+  WalkKeys walkKeys(loaded);
+  const FormKeys& forms = walkKeys.Forms();
+  const std::size_t n = forms.size();
+  constexpr std::size_t kWordsPerThread = 16384;  // fewer are not worth a thread
+  const unsigned parts = platform::ThreadsFor(words.size(), kWordsPerThread);
+  // A word whose key is among the forms', with the place its stretch alone gives it.
+  struct Candidate {
+    std::size_t word;
+    std::size_t position;
+    std::size_t end;  // the first form above the word
+  };
+  struct Part {
+    std::vector<Candidate> candidates;
+    std::size_t highest = 0;  // the stretch's largest position
+    std::vector<std::u16string> hitLines;
+  };
+  std::vector<Part> made(parts);
+  const auto stretch = [&](unsigned part) {
+    return std::pair(words.size() * part / parts, words.size() * (part + 1) / parts);
+  };
+  platform::RunInParallel(parts, [&](unsigned part) {
+    Part& p = made[part];
+    collation::KeyBuilder lettersOnly(kLettersOnly);
+    std::string key;
+    const auto [begin, end] = stretch(part);
+    for (std::size_t i = begin; i < end; ++i) {
+      key.clear();
+      const std::u16string& word = words[i].word;
+      // The word of its word-list line is the word itself, but for one that fills the columns.
+      if (word.size() < static_cast<std::size_t>(kWordColumns) && word.find(u' ') == std::u16string::npos)
+        lettersOnly.AppendKey(word, key);
+      else
+        lettersOnly.AppendKey(WordOfWordListLine(WordListLine(words[i])), key);
+      const std::size_t first = FirstNotBelow(forms, 0, key);
+      p.highest = std::max(p.highest, first);
+      if (first == n || CompareKeys(key, forms[first]) != 0) continue;
+      std::size_t above = first + 1;
+      while (above < n && CompareKeys(key, forms[above]) == 0) ++above;
+      p.candidates.push_back({i, p.highest, above});
+    }
+  });
+  std::size_t before = 0;  // the largest position of the stretches before
+  for (Part& p : made) {
+    for (Candidate& c : p.candidates) c.position = std::max(c.position, before);
+    before = std::max(before, p.highest);
+  }
+  platform::RunInParallel(parts, [&](unsigned part) {
+    Part& p = made[part];
+    std::optional<collation::KeyBuilder> accents;
+    std::string wordAccentKey, formAccentKey;
+    for (const Candidate& c : p.candidates) {
+      if (c.position >= c.end) continue;
+      const std::u16string line = WordListLine(words[c.word]);
+      const std::u16string_view word = WordOfWordListLine(line);
+      const std::u16string yoLine = yoList[c.position];
+      if (IsNameForLowerCaseWord(FormOfYoLine(yoLine), word)) continue;
+      bool hit = HasHomographMark(yoLine);
+      if (!hit) {
+        if (!accents) accents.emplace(kAccents);
+        wordAccentKey.clear();
+        formAccentKey.clear();
+        accents->AppendKey(word, wordAccentKey);
+        accents->AppendKey(FormOfYoLine(yoLine), formAccentKey);
+        hit = CompareKeys(wordAccentKey, formAccentKey) != 0;
+      }
+      if (hit) p.hitLines.push_back(HitLine(line, yoLine));
+    }
+  });
+  std::vector<std::u16string> hitLines;
+  for (Part& p : made)
+    hitLines.insert(hitLines.end(), std::make_move_iterator(p.hitLines.begin()),
+                    std::make_move_iterator(p.hitLines.end()));
   return hitLines;
 }
 
@@ -303,8 +541,40 @@ std::vector<std::u16string> MergeHits(const std::string& wordListPath, const YoL
 
 std::vector<std::u16string> MergeHits(const std::vector<CountedWord>& countedWords, const YoList& yoList) {
   yoList.AwaitLoaded();
+  const PreloadedYoList& loaded = *yoList.loaded_;
+  if (!countedWords.empty() && !loaded.list.empty() && WalkKeys(loaded).Forms().Ascending())
+    return MergeCountedWordsInParallel(countedWords, loaded);
   CountedWordLines words(countedWords);
   return MergeWordList(words, *yoList.loaded_);
+}
+
+void WriteYoListKeys(const std::string& listPath, const std::string& keysPath) {
+  const std::string bytes = platform::ReadWholeFile(listPath);
+  const platform::StringListView lines = platform::StringListViewOf(bytes);
+  const std::vector<std::pair<uint32_t, uint32_t>> ranges = LineRangesOf(bytes);
+  if (ranges.size() != lines.lines.size() || lines.lines.empty())
+    throw platform::RunError("the list is not one of UTF-8 lines, or has none: " + listPath);
+  const FormKeys keys(lines.lines, kLettersOnly);
+  KeysHeader header{};
+  std::memcpy(header.magic, kKeysMagic, sizeof kKeysMagic);
+  if (!ListStamp(listPath, header)) platform::ThrowIoError("stat", listPath, EINVAL);
+  header.forms = keys.size();
+  header.keyBytes = keys.Bytes().size();
+  const std::string version = collation::KeyBuilder(kLettersOnly).Version();
+  std::memcpy(header.version, version.data(), sizeof header.version);
+  std::string image(reinterpret_cast<const char*>(&header), sizeof header);
+  for (const std::size_t end : keys.Ends()) {
+    const uint64_t value = end;
+    image.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  for (const auto& [begin, end] : ranges) {
+    image.append(reinterpret_cast<const char*>(&begin), sizeof begin);
+    image.append(reinterpret_cast<const char*>(&end), sizeof end);
+  }
+  image += keys.Bytes();
+  platform::Utf8LineWriter writer(keysPath, platform::WriteMode::ReplaceWhenDone, platform::FileStart::Nothing);
+  writer.WriteUtf8Text(image);
+  writer.Commit();
 }
 
 void CheckYoListOpens(const std::string& path) {

@@ -75,6 +75,12 @@ class YoList {
 std::vector<std::u16string> MergeHits(const std::string& wordListPath, const YoList& yoList);
 std::vector<std::u16string> MergeHits(const std::vector<CountedWord>& countedWords, const YoList& yoList);
 
+// Writes at keysPath (the list's path and ".keys") the keys image of the ё-form list at
+// listPath: the sort keys of its forms, with what they were made from (the list's size and
+// time, the collator's version). A list read with a matching image takes its keys from it
+// instead of making them; any other is read as before. Raises every input/output error.
+void WriteYoListKeys(const std::string& listPath, const std::string& keysPath);
+
 // Raises, without reading it, the error that reading the ё-form list at path would begin
 // with: it cannot be opened, or it is a folder. A pipe is opened without waiting for a writer.
 void CheckYoListOpens(const std::string& path);

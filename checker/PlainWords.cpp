@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 
 #include "collation/Collation.h"
@@ -23,6 +22,7 @@
 #include "checker/WordList.h"
 #include "checker/WordListPasses.h"
 #include "checker/WordRules.h"
+#include "checker/WordTables.h"
 
 namespace checker {
 namespace {
@@ -37,60 +37,6 @@ bool HasIeBytes(std::string_view word) {
     if (word[at] == '\xD0' && (word[at + 1] == '\xB5' || word[at + 1] == '\x95')) return true;
   return false;
 }
-
-// Occurrences of each distinct word: an open-addressing table of a power-of-two size, so
-// that a lookup costs a mask rather than the division of std::unordered_map; the words'
-// bytes lie one after the other in one string.
-class WordCounts {
- public:
-  void Add(std::string_view word, uint64_t n = 1) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
-    const std::size_t hash = std::hash<std::string_view>{}(word);
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-      Slot& slot = slots_[at];
-      if (slot.count == 0) {
-        slot = Slot{hash, bytes_.size(), word.size(), n};
-        bytes_.append(word);
-        ++used_;
-        return;
-      }
-      if (slot.hash == hash && WordOf(slot) == word) {
-        slot.count += n;
-        return;
-      }
-    }
-  }
-  // Calls visit(word, count) for every distinct word.
-  template <typename Visit>
-  void ForEach(const Visit& visit) const {
-    for (const Slot& slot : slots_)
-      if (slot.count != 0) visit(WordOf(slot), slot.count);
-  }
-
- private:
-  struct Slot {
-    std::size_t hash = 0;
-    std::size_t offset = 0;
-    std::size_t length = 0;
-    uint64_t count = 0;  // 0: the slot is free
-  };
-  std::string_view WordOf(const Slot& slot) const { return std::string_view(bytes_).substr(slot.offset, slot.length); }
-  void Grow() {
-    std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
-    old.swap(slots_);
-    mask_ = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.count == 0) continue;
-      std::size_t at = slot.hash & mask_;
-      while (slots_[at].count != 0) at = (at + 1) & mask_;
-      slots_[at] = slot;
-    }
-  }
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  std::size_t used_ = 0;
-  std::string bytes_;
-};
 
 // A notice of the reading, at the line where the corpus reading would show it.
 struct LineNotice {
@@ -142,7 +88,7 @@ void NoteLongPieces(const textlib::PlainWord& word, const Reading& reading, Piec
   });
 }
 
-void CountWordsOf(std::string_view bytes, textlib::WordPlace start, const Reading& reading, WordCounts& counts,
+void CountWordsOf(std::string_view bytes, textlib::WordPlace start, const Reading& reading, ShardedWordCounts& counts,
                   PieceTally& tally) {
   textlib::PlainWordReader reader(bytes, start);
   textlib::PlainWord word;
@@ -232,7 +178,7 @@ std::size_t LastCutIn(std::string_view bytes) {
 // Reads and counts the piece [begin, end) in blocks, each block cut where the reader may
 // start afresh, so that memory stays at about one block.
 void CountPiece(const TextBytes& text, uint64_t begin, uint64_t end, std::size_t blockBytes, const Reading& reading,
-                WordCounts& counts, PieceTally& tally) {
+                ShardedWordCounts& counts, PieceTally& tally) {
   std::string buffer;
   uint64_t bufferStart = begin;
   bool atEnd = false;
@@ -274,29 +220,30 @@ void ShowNotices(const std::vector<PieceTally>& tallies, yo::Reporter& reporter)
   progressUpTo(linesBefore);
 }
 
-// One distinct line of the corpus reading's temporary word file, with its sort key.
-struct SortEntry {
-  std::u16string text;
-  std::size_t keyStart;
-  std::size_t keyLength;
-  uint64_t occurrences;
-};
-
-// The count-pass entries of the kept lines, sorted and counted as the sort and count
-// passes do it.
-std::vector<CountedWord> CountedEntries(const std::unordered_map<std::u16string, uint64_t>& lines) {
-  std::vector<SortEntry> entries;
-  entries.reserve(lines.size());
-  std::string keys;
-  collation::KeyBuilder keyBuilder(collation::Sensitivity::kFull);
-  for (const auto& [line, n] : lines) {
-    SortEntry entry{line, keys.size(), 0, n};
-    keyBuilder.AppendKey(entry.text, keys);
-    entry.keyLength = keys.size() - entry.keyStart;
-    entries.push_back(std::move(entry));
-  }
-  SortInTempFileOrder(entries, keys);
-  return CountRunsOfWords(entries);
+// The kept words of the distinct tokens of every worker's table, each as the temporary
+// word file of the corpus reading has it, counted again, each worker's on a thread of its
+// own: a piece of one token may be another token's word.
+std::vector<ShardedWordCounts> KeptWordsOf(std::vector<ShardedWordCounts>& tokens, const Reading& reading) {
+  std::vector<ShardedWordCounts> kept(tokens.size());
+  platform::RunInParallel(static_cast<unsigned>(tokens.size()), [&](unsigned worker) {
+    std::u16string token;
+    for (unsigned k = 0; k < ShardedWordCounts::kShards; ++k) {
+      WordCounts& shard = tokens[worker].Shard(k);
+      shard.ForEach([&](std::string_view bytes, std::size_t, uint64_t n) {
+        token.clear();
+        platform::AppendUtf8AsUtf16(bytes, token);
+        ForEachPiece(token, reading.split, [&](std::u16string_view piece) {
+          if (piece.empty() || !IsRetained(piece, reading.wordMask)) return;
+          if (piece.size() > static_cast<std::size_t>(kWordColumns))
+            kept[worker].Add(BytesOfWord(ShortenedWord(piece)), n);
+          else
+            kept[worker].Add(BytesOfWord(piece), n);
+        });
+      });
+      shard.Release();
+    }
+  });
+  return kept;
 }
 
 }  // namespace
@@ -322,7 +269,7 @@ std::vector<CountedWord> CountPlainWords(const std::string& textPath, const Chec
 
   const unsigned cores = pieces.threads != 0 ? pieces.threads : platform::UsableCores();
   const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(cores, count));
-  std::vector<WordCounts> counts(workers);
+  std::vector<ShardedWordCounts> counts(workers);
   std::vector<PieceTally> tallies(count);
   std::atomic<std::size_t> next{0};
   platform::RunInParallel(workers, [&](unsigned worker) {
@@ -333,16 +280,9 @@ std::vector<CountedWord> CountPlainWords(const std::string& textPath, const Chec
   text.Close();
   ShowNotices(tallies, ReporterOf(options));
 
-  for (std::size_t k = 1; k < counts.size(); ++k)
-    counts[k].ForEach([&](std::string_view word, uint64_t n) { counts[0].Add(word, n); });
-  std::unordered_map<std::u16string, uint64_t> lines;
-  counts[0].ForEach([&](std::string_view bytes, uint64_t n) {
-    const std::u16string token = platform::Utf8ToUtf16(bytes);
-    ForEachPiece(token, reading.split, [&](std::u16string_view piece) {
-      if (!piece.empty() && IsRetained(piece, reading.wordMask)) lines[TempLineOf(piece)] += n;
-    });
-  });
-  return CountedEntries(lines);
+  std::vector<ShardedWordCounts> kept = KeptWordsOf(counts, reading);
+  counts.clear();
+  return SortedCountedWords(kept);
 }
 
 }  // namespace checker

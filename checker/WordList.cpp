@@ -30,6 +30,7 @@
 #include "checker/Refusals.h"
 #include "checker/TempFile.h"
 #include "checker/WordListPasses.h"
+#include "checker/WordTables.h"
 
 namespace checker {
 namespace {
@@ -132,6 +133,63 @@ textlib::PieceSettings PieceSettingsFor(bool defaultMask) {
   return settings;
 }
 
+// The corpus reading counted in memory, piece by piece on every core: each token's kept
+// words, as the collect pass would write them into the temporary word file (the same
+// messages at the same places), go into the table of the thread that reads its piece.
+class CountingSinks final : public textlib::PieceSinks {
+ public:
+  CountingSinks(unsigned threads, const CheckOptions& options)
+      : tables_(threads + 1),
+        scratch_(threads + 1),
+        wordMask_(options.wordMask),
+        // Read once: the window, whose setting may change during the reading, reads on one thread.
+        split_(options.splitAtHyphen != nullptr && options.splitAtHyphen->load(std::memory_order_relaxed)) {}
+
+  void Token(unsigned thread, std::u16string& token, yo::Reporter& reporter) override {
+    Keep(token, scratch_[thread], tables_[thread], &reporter);
+  }
+  void TakeBack(std::u16string& token) override { Keep(token, scratch_.back(), takenBack_, nullptr); }
+
+  std::vector<CountedWord> Counted() { return SortedCountedWords(tables_, &takenBack_); }
+
+ private:
+  struct Scratch {
+    std::u16string lemma, extra;
+    yo::SilentReporter silent;
+  };
+  // What the collect pass does with a token (KeepWordsOfText, TempWordFile::KeepWord).
+  void Keep(std::u16string& token, Scratch& scratch, ShardedWordCounts& table, yo::Reporter* reporter) const {
+    std::replace(token.begin(), token.end(), kDotPlus, u'+');
+    textlib::SplitToken(token, scratch.lemma, scratch.extra, reporter != nullptr ? *reporter : scratch.silent);
+    std::u16string_view word = token;
+    if (split_) {
+      std::size_t hyphen;
+      while ((hyphen = word.find(kHyphen)) != std::u16string_view::npos) {
+        KeepWord(word.substr(0, hyphen), table, reporter);
+        word.remove_prefix(hyphen + 1);
+      }
+    }
+    KeepWord(word, table, reporter);
+  }
+  void KeepWord(std::u16string_view word, ShardedWordCounts& table, yo::Reporter* reporter) const {
+    if (word.empty() || !IsRetained(word, wordMask_)) return;
+    if (word.size() <= static_cast<std::size_t>(kWordColumns)) {
+      table.Add(BytesOfWord(word));
+      return;
+    }
+    const std::u16string shortened = ShortenedWord(word);
+    if (reporter != nullptr) reporter->Message(LongWordWarning(shortened), "long word");
+    // The temporary word file held it in UTF-8: a pair cut in two became U+FFFD.
+    table.Add(BytesOfWord(platform::Utf8ToUtf16(platform::Utf16ToUtf8(shortened))));
+  }
+
+  std::vector<ShardedWordCounts> tables_;  // one per worker thread, the last the caller's
+  std::vector<Scratch> scratch_;
+  ShardedWordCounts takenBack_;
+  std::u16string wordMask_;
+  bool split_;
+};
+
 // One distinct line of the temporary word file, with its sort key and its occurrences.
 struct SortEntry {
   const std::string* line;  // UTF-8 bytes as read
@@ -178,10 +236,10 @@ static std::vector<CountedWord> CountPlainWordsInItsEncoding(const std::string& 
   return CountPlainWords(copy.path, options);
 }
 
-int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
-                     const CheckOptions& options, textlib::TokenizerTally* tally, std::string* encodingReadIn) {
-  const std::string encoding = EncodingOfText(textPath, options);
-  if (encodingReadIn != nullptr) *encodingReadIn = encoding;
+// The collect pass once the encoding is known.
+static int64_t CollectWordsIn(const std::string& textPath, const std::string& encoding, const std::string& tempFolder,
+                              const std::string& tempName, const CheckOptions& options,
+                              textlib::TokenizerTally* tally) {
   EnsurePrivateFolder(tempFolder);
   TempWordFile out(tempFolder + tempName, options.wordMask, ReporterOf(options));
   // Left by an error, the tokenizer closes the text without reporting and the temporary
@@ -190,7 +248,55 @@ int64_t CollectWords(const std::string& textPath, const std::string& tempFolder,
   return out.Close();
 }
 
+int64_t CollectWords(const std::string& textPath, const std::string& tempFolder, const std::string& tempName,
+                     const CheckOptions& options, textlib::TokenizerTally* tally, std::string* encodingReadIn) {
+  const std::string encoding = EncodingOfText(textPath, options);
+  if (encodingReadIn != nullptr) *encodingReadIn = encoding;
+  return CollectWordsIn(textPath, encoding, tempFolder, tempName, options, tally);
+}
+
 namespace {
+
+// Whether the text is read in pieces on other threads: a large UTF-8 file, in a run whose
+// progress no window follows line by line (a window's check may be cancelled, and reads on
+// one thread).
+bool ReadInPieces(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
+                  const textlib::PieceSettings& pieces) {
+  const yo::Reporter* const progress = options.reporter;
+  return (progress == nullptr || !progress->FollowsProgress()) &&
+         (encoding.empty() || platform::IsUtf8Name(encoding)) && textlib::PieceTokenizer::Suits(textPath, pieces);
+}
+
+// The counted words of the corpus reading of a large UTF-8 file, read and counted in
+// pieces on every core (CountingSinks), with the messages and tally of the collect pass;
+// false, with nothing read, for a text that is not read in pieces (ReadInPieces).
+bool CountWordsInPieces(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
+                        textlib::TokenizerTally* tally, std::vector<CountedWord>& counted) {
+  textlib::PieceSettings pieces = PieceSettingsFor(options.wordMask == kDefaultWordMask);
+  pieces.threads = platform::UsableCores();
+  if (!ReadInPieces(textPath, encoding, options, pieces)) return false;
+  yo::Reporter* const progress = options.reporter;
+  yo::Reporter& reporter = progress ? *progress : platform::OutletReporter();
+  if (progress) {
+    std::error_code ignored;  // the size only scales the progress bar
+    progress->BeginStage(platform::RunStage::Reading, std::filesystem::file_size(textPath, ignored));
+  }
+  CountingSinks sinks(pieces.threads, options);
+  pieces.sinks = &sinks;
+  textlib::PieceTokenizer tokenizer(textPath, pieces, reporter);
+  std::u16string token;
+  try {
+    while (tokenizer.NextToken(token)) {
+    }
+  } catch (const yo::Halted&) {
+    if (tally != nullptr) *tally = tokenizer.Tally();
+    throw;
+  }
+  tokenizer.Close();
+  if (tally != nullptr) *tally = tokenizer.Tally();
+  counted = sinks.Counted();
+  return true;
+}
 
 void KeepWordsOfText(const std::string& textPath, const std::string& encoding, const CheckOptions& options,
                      TempWordFile& out, textlib::TokenizerTally* tally) {
@@ -210,8 +316,7 @@ void KeepWordsOfText(const std::string& textPath, const std::string& encoding, c
     KeepWordOrPieces(token, split, out);
   };
   const textlib::PieceSettings pieces = PieceSettingsFor(defaultMask);
-  if ((progress == nullptr || !progress->FollowsProgress()) && (encoding.empty() || platform::IsUtf8Name(encoding)) &&
-      textlib::PieceTokenizer::Suits(textPath, pieces)) {
+  if (ReadInPieces(textPath, encoding, options, pieces)) {
     // A large UTF-8 file is tokenized in pieces on other threads, which drop the tokens
     // that can give no word and no message; the rest come here in text order. A window's
     // check, which shows its progress line by line and may be cancelled, reads on one thread.
@@ -315,6 +420,8 @@ std::vector<CountedWord> CollectAndCountInMemory(const std::string& textPath, co
                                                  textlib::TokenizerTally* tally, std::string* encodingReadIn) {
   const std::string encoding = EncodingOfText(textPath, options);
   if (encodingReadIn != nullptr) *encodingReadIn = encoding;
+  std::vector<CountedWord> counted;
+  if (CountWordsInPieces(textPath, encoding, options, tally, counted)) return counted;
   std::string lines;
   TempWordFile out(&lines, options.wordMask, ReporterOf(options));
   KeepWordsOfText(textPath, encoding, options, out, tally);
@@ -348,7 +455,24 @@ std::u16string_view WordOfWordListLine(std::u16string_view line) { return line.s
 void WriteWordList(const std::vector<CountedWord>& countedWords, const std::string& wordListPath) {
   RefuseIfExists(wordListPath);
   platform::Utf8LineWriter writer(wordListPath, platform::WriteMode::CreateNewWhenDone);
-  for (const auto& entry : countedWords) writer.WriteLine(WordListLine(entry));
+  // The lines are made on every core, a few stretches at a time, and written in order.
+  constexpr std::size_t kLinesPerStretch = 32768;
+  const unsigned threads = platform::ThreadsFor(countedWords.size(), kLinesPerStretch);
+  std::vector<std::string> stretches(threads);
+  if (countedWords.size() > kLinesPerStretch * threads) writer.WriteBehind();  // many rounds: write while making
+  for (std::size_t done = 0; done < countedWords.size();) {
+    const std::size_t round = std::min(countedWords.size() - done, kLinesPerStretch * threads);
+    platform::RunInParallel(threads, [&](unsigned k) {
+      std::string& bytes = stretches[k];
+      bytes.clear();
+      for (std::size_t i = done + round * k / threads; i < done + round * (k + 1) / threads; ++i) {
+        platform::AppendUtf16AsUtf8(WordListLine(countedWords[i]), bytes);
+        bytes += "\r\n";
+      }
+    });
+    for (const std::string& bytes : stretches) writer.WriteUtf8Text(bytes);
+    done += round;
+  }
   CommitNewFile(writer, wordListPath);
 }
 
@@ -386,6 +510,19 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
   }
   const std::string tempFolder = TempFolderOf(options_);
   EnsurePrivateFolder(tempFolder);
+  const std::string encoding = EncodingOfText(textPath, options_);
+  encodingReadIn_ = encoding;
+  // A large text is counted in memory, without the temporary word file.
+  if (CountWordsInPieces(textPath, encoding, options_, &tally_, countedWords_)) {
+    if (countedWords_.empty()) {
+      ReporterOf(options_).Message(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      return false;
+    }
+    platform::BeginStage(options_.reporter, platform::RunStage::Sorting);
+    platform::CheckCancel(options_.reporter);
+    WriteWordList(countedWords_, wordListPath);
+    return true;
+  }
   // A name of this run's own: checks running at once, in this program or in others of
   // this user, never write into each other's temporary word file.
   const std::string tempName = ReserveUniqueFile(tempFolder, kTempWordFilePrefix);
@@ -396,7 +533,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
     platform::ListedForRemoval listed{path};  // and so does a signal
     ~RemoveAtEnd() { platform::DeleteFileIgnoringErrors(path); }
   } removeAtEnd{tempPath};
-  const int64_t count = CollectWords(textPath, tempFolder, tempName, options_, &tally_, &encodingReadIn_);
+  const int64_t count = CollectWordsIn(textPath, encoding, tempFolder, tempName, options_, &tally_);
   if (count == 0) {
     ReporterOf(options_).Message(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
     return false;

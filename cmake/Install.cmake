@@ -40,16 +40,19 @@ endif()
 if(EXISTS ${YO_HUNSPELL_DICTIONARY} AND EXISTS ${yo_hunspell_affixes})
   # lexpand leaves its work files in the folder it runs in: a folder of their own, removed after.
   set(work ${PROJECT_BINARY_DIR}/default-yo-list-work)
-  add_custom_command(OUTPUT ${yo_default_list}
+  # Beside the list, its keys image (checker/Hits.h, WriteYoListKeys): a check takes the
+  # keys of the list's forms from it instead of making them at every start.
+  add_custom_command(OUTPUT ${yo_default_list} ${yo_default_list}.keys
     COMMAND ${CMAKE_COMMAND} -E make_directory ${work} ${yo_default_list_dir}
     COMMAND ${CMAKE_COMMAND} -E chdir ${work} $<TARGET_FILE:lexpand> ${yo_eyo_options} ${YO_HUNSPELL_DICTIONARY}
             forms.txt ${yo_default_list}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${work}
-    DEPENDS lexpand ${YO_HUNSPELL_DICTIONARY} ${yo_hunspell_affixes} ${yo_eyo_depends}
+    COMMAND $<TARGET_FILE:yofind_list_keys> ${yo_default_list} ${yo_default_list}.keys
+    DEPENDS lexpand yofind_list_keys ${YO_HUNSPELL_DICTIONARY} ${yo_hunspell_affixes} ${yo_eyo_depends}
     COMMENT "Making the default ё-form list from ${yo_sources}"
     VERBATIM)
-  add_custom_target(default_yo_list ALL DEPENDS ${yo_default_list})
-  install(FILES ${yo_default_list} DESTINATION ${CMAKE_INSTALL_DATADIR}/yofind)
+  add_custom_target(default_yo_list ALL DEPENDS ${yo_default_list} ${yo_default_list}.keys)
+  install(FILES ${yo_default_list} ${yo_default_list}.keys DESTINATION ${CMAKE_INSTALL_DATADIR}/yofind)
   set(YO_HAVE_DEFAULT_LIST ON)
 else()
   message(WARNING "No ${YO_HUNSPELL_DICTIONARY} (Debian package hunspell-ru): the build has no default ё-form list")
@@ -94,6 +97,9 @@ file(WRITE ${yo_copyright} "${yo_copyright_text}")
 install(FILES ${yo_copyright} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(TARGETS lexpand yofind RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET yofind_window)
+  install(TARGETS lexpand_window yofind_window LIBRARY DESTINATION ${YO_MODULES_DIR})
+endif()
 install(FILES man/lexpand.1 man/yofind.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The language server, for editors (lsp/).
 install(TARGETS yofind-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

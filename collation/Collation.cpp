@@ -3,6 +3,7 @@
 #include <unicode/uclean.h>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
+#include <unicode/uversion.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -81,14 +82,27 @@ Sensitivity CheckedSensitivity(Sensitivity s, yo::Reporter& reporter) {
   return s;
 }
 
-// Fills an empty slot with the tailored collator of level 1 to 4; a filled slot is left
-// alone. Failures are reported and leave the slot as ICU left it.
-void CreateCollator(UCollator*& slot, int level, yo::Reporter& reporter) {
-  if (slot != nullptr) return;
-  UErrorCode status = U_ZERO_ERROR;
+// The tailored collator as the rules open it, with the status of the opening.
+UCollator* OpenTailoring(UErrorCode& status) {
   UChar rules[kRuleBufferSize];
   u_unescape(kRules, rules, kRuleBufferSize);
-  slot = ucol_openRules(rules, -1, UCOL_OFF, UCOL_TERTIARY, nullptr, &status);
+  return ucol_openRules(rules, -1, UCOL_OFF, UCOL_TERTIARY, nullptr, &status);
+}
+
+// Fills an empty slot with the tailored collator of level 1 to 4; a filled slot is left
+// alone. Failures are reported and leave the slot as ICU left it. With a base (a collator
+// of another level that opened with openStatus) the slot gets a clone of it, and the
+// messages the opening gave: the rules are compiled once, not once a level.
+void CreateCollator(UCollator*& slot, int level, yo::Reporter& reporter, const UCollator* base = nullptr,
+                    UErrorCode openStatus = U_ZERO_ERROR) {
+  if (slot != nullptr) return;
+  UErrorCode status = U_ZERO_ERROR;
+  if (base != nullptr) {
+    slot = ucol_clone(base, &status);
+    if (status <= U_ZERO_ERROR) status = openStatus;
+  } else {
+    slot = OpenTailoring(status);
+  }
   if (status > U_ZERO_ERROR) {
     Show(reporter, "Collator creation failed: " + std::to_string(static_cast<int>(status)));
     return;
@@ -173,7 +187,16 @@ void StartCollation(yo::Reporter& reporter) {
   u_setMemoryFunctions(nullptr, IcuAlloc, IcuRealloc, IcuFree, &status);
   status = U_ZERO_ERROR;
   u_init(&status);
-  for (int level = 1; level <= 4; ++level) CreateCollator(Collators[level - 1], level, reporter);
+  // The first level opens the tailoring; the others clone it when it opened.
+  UErrorCode openStatus = U_ZERO_ERROR;
+  UCollator* base = Collators[0] == nullptr ? OpenTailoring(openStatus) : nullptr;
+  if (base == nullptr || openStatus > U_ZERO_ERROR) {
+    if (base != nullptr) ucol_close(base);
+    for (int level = 1; level <= 4; ++level) CreateCollator(Collators[level - 1], level, reporter);
+    return;
+  }
+  for (int level = 1; level <= 4; ++level) CreateCollator(Collators[level - 1], level, reporter, base, openStatus);
+  ucol_close(base);
 }
 
 void StartCollation() {
@@ -221,6 +244,14 @@ KeyBuilder::KeyBuilder(Sensitivity s, yo::Reporter& reporter)
     : collator_(CloneCollator(CheckedSensitivity(s, reporter))) {}
 
 KeyBuilder::~KeyBuilder() { ucol_close(collator_); }
+
+std::string KeyBuilder::Version() const {
+  UVersionInfo icu, collator;
+  u_getVersion(icu);
+  ucol_getVersion(collator_, collator);
+  return std::string(reinterpret_cast<const char*>(icu), U_MAX_VERSION_LENGTH) +
+         std::string(reinterpret_cast<const char*>(collator), U_MAX_VERSION_LENGTH);
+}
 
 void KeyBuilder::AppendKey(std::u16string_view text, std::string& out) {
   const std::u16string_view operand = OperandForIcu(TrimOperand(text));

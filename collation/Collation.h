@@ -62,6 +62,10 @@ class KeyBuilder {
   // 0x00 terminator (a key has no other 0x00 byte).
   void AppendKey(std::u16string_view text, std::string& out);
 
+  // What the keys depend on: the ICU version and the collator's own (its tailoring and
+  // root order), eight bytes. Keys kept from a builder of the same version are the same.
+  std::string Version() const;
+
  private:
   UCollator* collator_ = nullptr;
 };

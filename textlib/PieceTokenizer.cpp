@@ -38,10 +38,17 @@ struct PieceStart {
   std::u16string textId;
 };
 
-// One thing the piece hands out, in order: a token, or a notice.
+// One thing the piece hands out, in order: a token, a notice, or a message of a sink.
 struct PieceEvent {
-  bool isToken;
-  std::size_t index;  // into tokenEnds or notices
+  enum class What : uint8_t { kToken, kNotice, kMessage };
+  What what;
+  std::size_t index;  // into tokenEnds, notices or messages
+};
+
+// A message a sink reported, shown when the piece is handed out.
+struct SinkMessage {
+  std::u16string text;
+  std::string kind;
 };
 
 // All a piece gives, ready to be handed out once the pieces before it are. Its line
@@ -54,6 +61,7 @@ struct PieceResult {
   std::u16string tokens;
   std::vector<std::size_t> tokenEnds;
   std::vector<ReadingNotice> notices;
+  std::vector<SinkMessage> messages;
   std::vector<PieceEvent> events;
   std::vector<std::size_t> progressPoints;  // per line: the number of events before its progress point
   int64_t lineBytes = 0;                    // the lines' lengths, each with its CR LF
@@ -62,32 +70,50 @@ struct PieceResult {
   std::exception_ptr error;                 // raised after the events
 };
 
-// Keeps what the reading of a piece tells, in order.
-class PieceRecorder final : public ReadingListener {
+// Keeps what the reading of a piece tells, in order. With sinks, the tokens go to them on
+// this thread (or are taken back), and what the sinks report is kept among the notices.
+class PieceRecorder final : public ReadingListener, public yo::Reporter {
  public:
-  PieceRecorder(PieceResult& out, bool (*keep)(std::u16string_view)) : out_(out), keep_(keep) {}
+  struct Handing {
+    bool (*keep)(std::u16string_view) = nullptr;
+    PieceSinks* sinks = nullptr;
+    unsigned thread = 0;
+    bool takeBack = false;
+  };
+  PieceRecorder(PieceResult& out, Handing handing) : out_(out), handing_(handing) {}
 
   void Notice(ReadingNotice notice) override {
-    out_.events.push_back({false, out_.notices.size()});
+    out_.events.push_back({PieceEvent::What::kNotice, out_.notices.size()});
     out_.notices.push_back(std::move(notice));
   }
   void LineCounted(int64_t) override { out_.progressPoints.push_back(out_.events.size()); }
+  void Message(const std::u16string& text, std::string_view kind) override {
+    out_.events.push_back({PieceEvent::What::kMessage, out_.messages.size()});
+    out_.messages.push_back({text, std::string(kind)});
+  }
 
-  void Token(const std::u16string& token) {
-    if (keep_ != nullptr && !keep_(token)) return;
+  void Token(std::u16string& token) {
+    if (handing_.keep != nullptr && !handing_.keep(token)) return;
+    if (handing_.sinks != nullptr) {
+      if (handing_.takeBack)
+        handing_.sinks->TakeBack(token);
+      else
+        handing_.sinks->Token(handing_.thread, token, *this);
+      return;
+    }
     out_.tokens += token;
-    out_.events.push_back({true, out_.tokenEnds.size()});
+    out_.events.push_back({PieceEvent::What::kToken, out_.tokenEnds.size()});
     out_.tokenEnds.push_back(out_.tokens.size());
   }
 
  private:
   PieceResult& out_;
-  bool (*keep_)(std::u16string_view);
+  Handing handing_;
 };
 
 // Reads the raw lines of a piece from start into out; the last piece ends the file.
-void ReadPiece(RawLines& raw, bool last, PieceStart start, bool (*keep)(std::u16string_view), PieceResult& out) {
-  PieceRecorder recorder(out, keep);
+void ReadPiece(RawLines& raw, bool last, PieceStart start, PieceRecorder::Handing handing, PieceResult& out) {
+  PieceRecorder recorder(out, handing);
   CorpusLineReader lines(raw, recorder, {0, std::move(start.textId), last});
   MarkupMachine machine(lines, recorder, std::move(start.markup));
   try {
@@ -173,12 +199,13 @@ struct PieceTokenizer::Run {
 
   // What piece k gives from the start state; a failure on the way (an input/output
   // error) is kept in the result, after the events before it.
-  std::unique_ptr<PieceResult> Tokenize(std::size_t k, PieceStart start) const {
+  // thread: the worker's number, or settings.threads on the caller's thread.
+  std::unique_ptr<PieceResult> Tokenize(std::size_t k, PieceStart start, unsigned thread, bool takeBack = false) const {
     auto result = std::make_unique<PieceResult>();
     try {
       const bool last = k + 1 == pieces;
       PieceLines lines(path, cuts[k], last ? UINT64_MAX : cuts[k + 1]);
-      ReadPiece(lines, last, std::move(start), settings.keep, *result);
+      ReadPiece(lines, last, std::move(start), {settings.keep, settings.sinks, thread, takeBack}, *result);
     } catch (...) {
       result->error = std::current_exception();
     }
@@ -187,7 +214,7 @@ struct PieceTokenizer::Run {
 
   // A worker reads the pieces on the guess that the text before each ends between words,
   // outside any bracket or span, in a text without an identifier.
-  void Work() {
+  void Work(unsigned thread) {
     for (;;) {
       std::size_t k;
       {
@@ -198,7 +225,7 @@ struct PieceTokenizer::Run {
       }
       Slot slot;
       try {
-        slot.result = Tokenize(k, PieceStart{});
+        slot.result = Tokenize(k, PieceStart{}, thread);
       } catch (...) {
         slot.failure = std::current_exception();  // not even the result could be made
       }
@@ -239,7 +266,11 @@ struct PieceTokenizer::Run {
     }
     changed.notify_all();
     const bool guessRight = state.markup.IsNeutral() && (!result->startTextIdUsed || state.textId.empty());
-    if (!guessRight) result = Tokenize(handedOut - 1, state);
+    if (!guessRight) {
+      // The sinks had the tokens of the wrong guess: they get them again, to take back.
+      if (settings.sinks != nullptr) Tokenize(handedOut - 1, PieceStart{}, settings.threads, true);
+      result = Tokenize(handedOut - 1, state, settings.threads);
+    }
     current = std::move(result);
     nextEvent = 0;
     progress.clear();
@@ -299,12 +330,15 @@ struct PieceTokenizer::Run {
       while (nextEvent < r.events.size()) {
         ShowProgressUpTo(nextEvent);
         const PieceEvent e = r.events[nextEvent++];
-        if (e.isToken) {
+        if (e.what == PieceEvent::What::kToken) {
           const std::size_t begin = e.index == 0 ? 0 : r.tokenEnds[e.index - 1];
           token.assign(r.tokens, begin, r.tokenEnds[e.index] - begin);
           return true;
         }
-        Report(PlacedIn(r.notices[e.index], lineBase, offsetBase), reporter);
+        if (e.what == PieceEvent::What::kMessage)
+          reporter.Message(r.messages[e.index].text, r.messages[e.index].kind);
+        else
+          Report(PlacedIn(r.notices[e.index], lineBase, offsetBase), reporter);
       }
       FinishPiece();
     }
@@ -322,6 +356,7 @@ bool PieceTokenizer::Suits(const std::string& path, const PieceSettings& setting
 PieceTokenizer::PieceTokenizer(const std::string& path, PieceSettings settings, yo::Reporter& reporter)
     : run_(std::make_unique<Run>(path, settings, reporter)) {
   Run& r = *run_;
+  r.settings.threads = std::max(1u, settings.threads);  // the caller's thread is numbered after the workers
   {
     // The opening error is the one the reader raises.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -339,7 +374,7 @@ PieceTokenizer::PieceTokenizer(const std::string& path, PieceSettings settings, 
   const unsigned threads = std::max(1u, settings.threads);
   for (unsigned i = 0; i < threads; ++i) {
     try {
-      r.workers.emplace_back(&Run::Work, &r);
+      r.workers.emplace_back(&Run::Work, &r, i);
     } catch (const std::system_error&) {
       if (r.workers.empty()) throw;
       break;

@@ -24,12 +24,28 @@
 
 namespace textlib {
 
+// What the worker threads do with the tokens themselves when the caller wants no token
+// handed out (PieceSettings::sinks): each token goes to Token on the thread that reads its
+// piece, and what Token reports is shown among the reading's messages, at the token's
+// place. A piece read on a wrong guess is read again on the caller's thread: its tokens of
+// the wrong reading go to TakeBack, the right reading's to Token.
+class PieceSinks {
+ public:
+  virtual ~PieceSinks() = default;
+  // thread: 0 .. threads - 1 for the worker threads, `threads` for the caller's thread.
+  virtual void Token(unsigned thread, std::u16string& token, yo::Reporter& reporter) = 0;
+  virtual void TakeBack(std::u16string& token) = 0;
+};
+
 struct PieceSettings {
   // A piece is about this long: it is read whole, and a few of them are in memory at once.
   std::size_t pieceBytes = std::size_t{128} << 10;
   unsigned threads = 4;  // worker threads (at least 1)
   // Which tokens are handed out; the others are dropped by the workers. Null: all.
   bool (*keep)(std::u16string_view token) = nullptr;
+  // Null: the tokens are handed out by NextToken. Else they go to the sinks, which must
+  // outlive the tokenizer, and NextToken only shows the messages and gives false at the end.
+  PieceSinks* sinks = nullptr;
 };
 
 class PieceTokenizer {

@@ -1,19 +1,25 @@
-// yofind: with arguments the batch run, without them the window (when it is built).
+// yofind: with arguments the batch run, without them the window (when it is built), from
+// a module loaded only then.
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "Batch.h"
 #include "platform/SignalCleanup.h"
 #ifdef YO_WITH_WINDOW
-#include "windows/CheckerWindow.h"
+#include "WindowModule.h"
 #endif
 
 int main(int argc, char** argv) {
   // An interrupted check leaves no temporary file, no copy of standard input and no
   // half-written output behind.
   platform::RemoveListedFilesOnSignals();
+  // The word tables of a large vocabulary are big blocks, freed stage by stage: mapped
+  // blocks go back to the system when freed, where the heap would keep them.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   if (argc > 1) return checker::BatchMain(argc, argv);
 #ifdef YO_WITH_WINDOW
-  return checker::RunWindowApp(argc, argv);
+  return cli::RunWindowModule("yofind-window.so", argc, argv);
 #else
   std::fputs("yofind was built without its window; give it a TEXT to check.\n\n", stderr);
   std::fputs(checker::UsageText(), stderr);

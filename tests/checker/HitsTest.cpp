@@ -1,6 +1,8 @@
 // The ё-hit matcher: the one-pass merge at sensitivities 3 and 2, the homograph mark, the
 // hits file's layout, its refusal to overwrite and its input errors.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "checker/ManyTexts.h"
 #include "checker/Refusals.h"
 #include "checker/WordList.h"
+#include "checker/WordListPasses.h"
 
 namespace {
 
@@ -185,6 +188,50 @@ TEST_F(HitsTest, AgreesWithThePlainWalkOnRandomListsSortedOrNot) {
   }
 }
 
+TEST_F(HitsTest, CountedWordsInMemoryMergeInStretchesAsTheWordListFileDoes) {
+  // Enough words for the merge from memory to run in several stretches on its own threads:
+  // words that tie with one form or with several equal ones, names, marked homographs, the
+  // walk's place carried over from one stretch into the next, long words without filling.
+  const std::vector<std::string> letters = {"е", "ё", "Е", "Ё", "а", "б", "в", "г", "д", "ж", "к", "-"};
+  std::mt19937 random(28);
+  std::vector<std::string> yoLines;
+  std::vector<checker::CountedWord> counted;
+  for (int k = 0; k < 60000; ++k) {
+    std::string form;
+    for (std::size_t n = 1 + random() % 9; n > 0; --n) form += letters[random() % letters.size()];
+    if (random() % 500 == 0) form += std::string(40, 'z');
+    yoLines.push_back(form + (random() % 10 == 0 ? ", x – y" : ", лемма"));
+    if (random() % 3 == 0) yoLines.push_back(yoLines.back());  // forms with equal keys
+    for (std::size_t n = random() % 4; n > 0; --n) {
+      std::u16string word = platform::Utf8ToUtf16(form);
+      for (auto& c : word)
+        if (random() % 3 == 0) c = c == u'ё' ? u'е' : c == u'е' ? u'Е' : c;
+      if (word.size() > 32) word = word.substr(0, 31) + u"*";
+      counted.push_back({word, 1 + random() % 123456789});
+    }
+  }
+  const auto bySensitivity0 = [](const std::u16string& a, const std::u16string& b) {
+    return collation::Compare(a, b, collation::Sensitivity::kFull) < 0;
+  };
+  std::sort(yoLines.begin(), yoLines.end(), [&](const std::string& a, const std::string& b) {
+    return bySensitivity0(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b));
+  });
+  std::sort(counted.begin(), counted.end(),
+            [&](const auto& a, const auto& b) { return bySensitivity0(a.word, b.word); });
+  counted.erase(std::unique(counted.begin(), counted.end(),
+                            [](const auto& a, const auto& b) { return a.word == b.word; }),
+                counted.end());
+  ASSERT_GT(counted.size(), 40000u);  // two stretches or more
+  std::vector<std::string> lines;
+  for (const auto& word : counted) lines.push_back(platform::Utf16ToUtf8(checker::WordListLine(word)));
+  Write("workfile0.txt", FileOfLines(lines));
+  Write("kelmora_forms_e.txt", FileOfLines(yoLines));
+  const checker::YoList list("kelmora_forms_e.txt", checker::YoList::Opening::kTriedAtTheMerge);
+  const std::vector<std::u16string> fromFile = checker::MergeHits("workfile0.txt", list);
+  EXPECT_GT(fromFile.size(), 10000u);
+  EXPECT_EQ(checker::MergeHits(counted, list), fromFile);
+}
+
 TEST_F(HitsTest, ReadsTheYoFormListInTheEncodingOfItsMark) {
   const std::u16string line = u"всё, весь — все, весь";
   const std::string utf8 = Utf8(line);
@@ -218,6 +265,68 @@ TEST_F(HitsTest, ReadsTheYoFormListFromTheGivenPath) {
   Write("other.txt", FileOfLines({"всё, весь"}));
   WriteHits(Path("story"), Path("other.txt"));
   EXPECT_EQ(ReadBytes(Path("story_hits.txt")), HitsFile({Hit("все", "1", "всё, весь")}));
+}
+
+// A list read with its keys image takes its forms' keys from it: the same hits as without
+// one. An image that is not the list's (the list written again since, or another list of
+// the same size and time) is passed over, and the keys are made from the list.
+TEST_F(HitsTest, TheKeysImageOfAListGivesTheHitsOfTheListAlone) {
+  std::vector<std::string> forms, words;
+  for (const char* stem : {"ёлк", "берёз", "всё", "ещё", "Лёв", "тёмн"})
+    for (const char* ending : {"", "а", "ам", "ами", "ой", "у"}) forms.push_back(std::string(stem) + ending);
+  std::sort(forms.begin(), forms.end(), [](const std::string& a, const std::string& b) {
+    return collation::Compare(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b), collation::Sensitivity::kFull) < 0;
+  });
+  std::vector<std::string> yoLines, otherLines;
+  for (const auto& form : forms) {
+    yoLines.push_back(form + ", лемма");
+    otherLines.push_back(form + ", ЛЕММА");  // the same size, other bytes
+  }
+  std::vector<checker::CountedWord> counted;
+  for (const auto& form : forms) {
+    std::u16string word = platform::Utf8ToUtf16(form);
+    for (auto& c : word) c = c == u'ё' ? u'е' : c;
+    counted.push_back({word, 2});
+  }
+  std::sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) {
+    return collation::Compare(a.word, b.word, collation::Sensitivity::kFull) < 0;
+  });
+  counted.erase(std::unique(counted.begin(), counted.end(),
+                            [](const auto& a, const auto& b) { return a.word == b.word; }),
+                counted.end());
+  const auto hitsOf = [&](const std::string& name) {
+    const checker::YoList list(Path(name), checker::YoList::Opening::kTriedAtTheMerge);
+    return checker::MergeHits(counted, list);
+  };
+  Write("alone.txt", FileOfLines(yoLines));
+  const std::vector<std::u16string> expected = hitsOf("alone.txt");
+  ASSERT_GT(expected.size(), 10u);
+
+  Write("list.txt", FileOfLines(yoLines));
+  checker::WriteYoListKeys(Path("list.txt"), Path("list.txt.keys"));
+  EXPECT_TRUE(Exists("list.txt.keys"));
+  EXPECT_EQ(hitsOf("list.txt"), expected);
+
+  // Another list written over it since: its own keys.
+  Write("list.txt", FileOfLines(otherLines));
+  const std::vector<std::u16string> otherExpected = hitsOf("list.txt");
+  Write("other.txt", FileOfLines(otherLines));
+  EXPECT_EQ(otherExpected, hitsOf("other.txt"));
+  EXPECT_NE(otherExpected, expected);
+
+  // Another list of the same size given the time the image records: the keys it holds
+  // are not those the list's forms give.
+  Write("list.txt", FileOfLines(yoLines));
+  checker::WriteYoListKeys(Path("list.txt"), Path("list.txt.keys"));
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("list.txt").c_str(), &st), 0);
+  std::vector<std::string> reordered = yoLines;
+  std::reverse(reordered.begin(), reordered.end());  // not in order: the walk steps
+  Write("list.txt", FileOfLines(reordered));
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Path("list.txt").c_str(), times, 0), 0);
+  Write("reordered.txt", FileOfLines(reordered));
+  EXPECT_EQ(hitsOf("list.txt"), hitsOf("reordered.txt"));
 }
 
 TEST_F(HitsTest, WithoutWordsWritesTheHeaderAndTheEmptyLineOnly) {

@@ -493,6 +493,71 @@ TEST_F(BuildWordListTest, InMemoryGivesTheWordsAndMessagesOfTheFilePasses) {
   EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});
 }
 
+TEST_F(BuildWordListTest, ALargeTextCountedInPiecesGivesTheWordsAndMessagesOfTheFilePasses) {
+  // A text of some megabytes is read and counted in pieces on every core: deletions, spans
+  // and words running on over line ends cut at the pieces' bounds, long words and
+  // ill-formed tokens with their warnings, must give what the collect, sort and count
+  // passes give, in the same order.
+  const std::vector<std::string> bits = {"е",
+                                         "Е",
+                                         "а",
+                                         "ё",
+                                         "-",
+                                         "«",
+                                         "»",
+                                         "‰",
+                                         "∔",
+                                         " ",
+                                         " ",
+                                         "©",
+                                         "®",
+                                         "{",
+                                         "}",
+                                         "[",
+                                         "]",
+                                         ".",
+                                         "@",
+                                         "x",
+                                         "ª",
+                                         "º",
+                                         "~",
+                                         "все",
+                                         "Все",
+                                         "ее\x01",
+                                         std::string(33, 'z') + "е",
+                                         std::string(40, 'y') + "-е"};
+  const std::vector<std::string> ends = {" »\n", " »x-\n", " »\r\n", " »|c\n", " »\n\n", " »\r"};
+  std::mt19937 random(1222);
+  std::string text;
+  while (text.size() < (std::size_t{5} << 19)) {
+    const int count = 1 + static_cast<int>(random() % 14);
+    for (int k = 0; k < count; ++k) text += bits[random() % bits.size()];
+    text += ends[random() % ends.size()];  // every "«" finds its "»" on the line
+  }
+  const std::string path = Write("text.txt", text);
+  for (const bool split : {true, false}) {
+    SCOPED_TRACE(split);
+    const std::atomic<bool> splitting{split};
+    checker::CheckOptions options;
+    options.splitAtHyphen = &splitting;
+    RecordedMessages byThePasses;
+    const std::string temp = checker::PrivateFolderIn(checker::SystemTempFolder());
+    const int64_t count = checker::CollectWords(path, temp, "TEMPWORK.TMP", options);
+    checker::SortTempFile(temp + "TEMPWORK.TMP");
+    const std::vector<checker::CountedWord> expected = checker::CountWords(temp + "TEMPWORK.TMP", count);
+    const std::vector<std::string>& expectedMessages = byThePasses.Texts();  // byThePasses records no more
+
+    std::filesystem::remove(Path("workfile0.txt"));
+    RecordedMessages inPieces;
+    checker::WordListBuilder built(options);
+    EXPECT_TRUE(built.Build(path, "workfile0.txt"));
+    EXPECT_EQ(built.CountedWords(), expected);
+    EXPECT_EQ(inPieces.Texts(), expectedMessages);
+    EXPECT_GT(expected.size(), 1000u);
+  }
+  EXPECT_EQ(Listing(PrivateTemp()), std::vector<std::string>{});
+}
+
 TEST_F(BuildWordListTest, WritesTheCountedSortedWordListFile) {
   std::string text;
   for (int k = 0; k < 12; ++k) text += "все, ";

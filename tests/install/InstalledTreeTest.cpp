@@ -55,6 +55,29 @@ TEST_F(InstalledTree, TheInstalledCheckerUsesTheInstalledList) {
   EXPECT_NE(hits.find("ёлки"), std::string::npos) << hits;
 }
 
+#ifdef YO_MODULES_DIR
+// Each window is a module of its own, installed beside the others' libraries and loaded by
+// its program only when started without arguments: where no display exists, the window's
+// own explanation shows that the module was found and loaded. The programs load no Qt.
+TEST_F(InstalledTree, TheInstalledProgramsOpenTheirWindowsFromTheirModules) {
+  for (const std::string name : {"lexpand", "yofind"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix_ + "/" YO_MODULES_DIR "/" + name + "-window.so")) << name;
+    const RunResult run =
+        RunProgram("/usr/bin/env",
+                   {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", prefix_ + "/bin/" + name},
+                   folder_);
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_EQ(run.stdErr, name +
+                              ": there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
+                              "QT_QPA_PLATFORM are not set). To run without a window, see " +
+                              name + " --help.\n");
+    const RunResult libraries = RunProgram("/usr/bin/env", {"ldd", prefix_ + "/bin/" + name}, folder_);
+    EXPECT_EQ(libraries.status, 0) << name;
+    EXPECT_EQ(libraries.stdOut.find("libQt"), std::string::npos) << name << ":\n" << libraries.stdOut;
+  }
+}
+#endif
+
 TEST_F(InstalledTree, TheInstalledConverterReadsAHunspellDictionary) {
   folder_.Write("tiny.aff", "SET UTF-8\nSFX A Y 1\nSFX A а и а\n");
   folder_.Write("tiny.dic", "1\nёлка/A\n");

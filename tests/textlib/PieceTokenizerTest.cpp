@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,6 +182,82 @@ TEST(PieceTokenizer, GivesTheTokenizersTokensAndMessagesOnRandomTexts) {
     settings.keep = round % 2 == 0 ? nullptr : &KeepWithA;
     SCOPED_TRACE("round " + std::to_string(round) + ", pieces of " + std::to_string(settings.pieceBytes));
     ExpectSameReading(text, settings);
+  }
+}
+
+// Sinks that count every thread's tokens, and report a message for each token with "b",
+// as a caller of the one-thread reading would on taking the token.
+class EchoingSinks final : public textlib::PieceSinks {
+ public:
+  explicit EchoingSinks(unsigned threads) : counts_(threads + 1) {}
+  void Token(unsigned thread, std::u16string& token, yo::Reporter& reporter) override {
+    ++counts_.at(thread)[Utf8(token)];
+    if (token.find(u'b') != std::u16string::npos) reporter.Message(u"sink " + token, "sink");
+  }
+  void TakeBack(std::u16string& token) override { --takenBack_[Utf8(token)]; }
+  // Each token with the number of times it was given and not taken back.
+  std::map<std::string, int> Net() const {
+    std::map<std::string, int> net = takenBack_;
+    for (const auto& counts : counts_)
+      for (const auto& [token, n] : counts) net[token] += n;
+    std::erase_if(net, [](const auto& entry) { return entry.second == 0; });
+    return net;
+  }
+
+ private:
+  std::vector<std::map<std::string, int>> counts_;
+  std::map<std::string, int> takenBack_;
+};
+
+// With sinks, the tokens go to the worker threads' sinks (those of wrong guesses taken
+// back) and no token is handed out; the sinks' messages come where the one-thread
+// reading's caller would show them, among the reading's own.
+TEST(PieceTokenizer, GivesTheTokensToSinksWithTheirMessagesInPlace) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = RandomText(random, 1 + static_cast<int>(random() % 60), round % 3 == 0);
+    ScratchFolder folder;
+    const std::string path = folder.Write("text.txt", text);
+    textlib::PieceSettings settings;
+    settings.pieceBytes = 1 + random() % 200;
+    settings.threads = 1 + random() % 3;
+    settings.keep = round % 2 == 0 ? nullptr : &KeepWithA;
+    SCOPED_TRACE("round " + std::to_string(round) + ", pieces of " + std::to_string(settings.pieceBytes));
+
+    RecordedMessages expectedMessages;
+    std::map<std::string, int> expectedTokens;
+    bool expectedHalt = false;
+    textlib::Tokenizer tokenizer(path, expectedMessages);
+    try {
+      for (std::u16string token;;) {
+        tokenizer.NextToken(token);
+        if (token.empty()) break;
+        if (settings.keep != nullptr && !settings.keep(token)) continue;
+        ++expectedTokens[Utf8(token)];
+        if (token.find(u'b') != std::u16string::npos) expectedMessages.Message(u"sink " + token, "sink");
+      }
+    } catch (const yo::Halted&) {
+      expectedHalt = true;
+    }
+
+    EchoingSinks sinks(settings.threads);
+    settings.sinks = &sinks;
+    RecordedMessages messages;
+    bool halted = false;
+    textlib::PieceTokenizer pieces(path, settings, messages);
+    try {
+      std::u16string token;
+      EXPECT_FALSE(pieces.NextToken(token));
+      EXPECT_TRUE(token.empty());
+    } catch (const yo::Halted&) {
+      halted = true;
+    }
+    EXPECT_EQ(messages.Texts(), expectedMessages.Texts());
+    EXPECT_EQ(messages.Kinds(), expectedMessages.Kinds());
+    EXPECT_EQ(halted, expectedHalt);
+    EXPECT_EQ(Fields(pieces.Tally()), Fields(tokenizer.Tally()));
+    // After a halt the workers may have read on: only a whole reading's tokens are all given.
+    if (!halted) EXPECT_EQ(sinks.Net(), expectedTokens);
   }
 }
 

@@ -1,0 +1,58 @@
+#include "WindowModule.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cli {
+namespace {
+
+// The folder of the running program, from the link the kernel keeps to it; empty when
+// it cannot be read.
+std::string ProgramFolder() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      const std::string path(buffer.data(), static_cast<std::size_t>(length));
+      const std::size_t slash = path.rfind('/');
+      return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+    if (buffer.size() >= (1u << 20)) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+int RunWindowModule(const char* name, int argc, char** argv) {
+  const std::string folder = ProgramFolder();
+  // Beside the program in a build tree; the installed folder, relative to the programs'.
+  const std::string places[] = {folder + "/" + name, folder + "/" YO_MODULES_FROM_BIN "/" + name};
+  std::string failures;
+  for (const std::string& place : places) {
+    if (::access(place.c_str(), F_OK) != 0) continue;
+    void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      failures = ::dlerror();
+      break;
+    }
+    using Main = int (*)(int, char**);
+    const auto run = reinterpret_cast<Main>(::dlsym(module, "yo_window_main"));
+    if (run == nullptr) {
+      failures = ::dlerror();
+      break;
+    }
+    return run(argc, argv);
+  }
+  if (failures.empty())
+    failures = "no " + std::string(name) + " beside the program or in " + folder + "/" YO_MODULES_FROM_BIN;
+  std::fprintf(stderr, "%s: the window cannot be opened: %s\n", argc > 0 ? argv[0] : "yotools", failures.c_str());
+  return 2;
+}
+
+}  // namespace cli
