@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/InEncoding.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -69,7 +70,9 @@ void PrintTo(const Stage& stage, std::ostream* os) { *os << stage.name; }
 
 std::vector<Stage> Stages() {
   return {
-      {"ReadingTheText", {"t.txt"}, Hold::kAtWrite, "/TEMPWORK.", true, {}},
+      // A large UTF-8 text is counted in memory; one in another encoding goes through a
+      // temporary word file.
+      {"ReadingTheText", {"--encoding", "windows-1251", "t.txt"}, Hold::kAtWrite, "/TEMPWORK.", true, {}},
       {"MergingBesideTheWordList", {"--yo-list", "list.fifo", "t.txt"}, Hold::kAtTheMerge, "workfile0.txt", false, {}},
       {"WritingTheHitsFile", {"t.txt"}, Hold::kAtWrite, "t_hits.txt.part", false, {}},
       {"WritingTheCopy", {"--restore", "t.txt"}, Hold::kAtWrite, "t_yo.txt.part", false, {"t_hits.txt"}},
@@ -123,7 +126,8 @@ class InterruptedCheck : public testing::TestWithParam<std::tuple<Stage, int>> {
 TEST_P(InterruptedCheck, RemovesItsTemporaryFilesAndEndsByTheSignal) {
   const auto& [stage, sig] = GetParam();
   const CaseFolder f;
-  const std::string text = LongText();
+  const bool inWindows1251 = std::find(stage.args.begin(), stage.args.end(), "windows-1251") != stage.args.end();
+  const std::string text = inWindows1251 ? test_support::InEncoding(LongText(), "windows-1251") : LongText();
   f.Write("t.txt", text);
   std::vector<std::string> inputs = {"t.txt"};
   int listWriter = -1;
