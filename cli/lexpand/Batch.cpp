@@ -27,9 +27,11 @@ class StderrReporter final : public yo::Reporter {
 void PrintUsage(std::FILE* out, bool windowAvailable) {
   std::fprintf(out,
                "Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
-               "       lexpand [--sure FILE]... [--unsure FILE]... DICTIONARY FORMS_LIST YO_LIST\n"
+               "       lexpand [--encoding NAME] [--sure FILE]... [--unsure FILE]...\n"
+               "               DICTIONARY FORMS_LIST YO_LIST\n"
                "       lexpand --help | --version\n");
-  if (windowAvailable) std::fprintf(out, "       lexpand            (opens the converter's window)\n");
+  if (windowAvailable)
+    std::fprintf(out, "       lexpand [--window [DICTIONARY]]  (opens the converter's window)\n");
 }
 
 void PrintHelp(bool windowAvailable) {

@@ -1,4 +1,9 @@
-// lexpand: the window when started without arguments, the batch run with them.
+// lexpand: the window when started without arguments (or with --window [DICTIONARY]), the
+// batch run with them.
+#include <cstring>
+#include <optional>
+#include <string>
+
 #include "Batch.h"
 #include "platform/SignalCleanup.h"
 
@@ -11,6 +16,12 @@ int main(int argc, char** argv) {
   platform::RemoveListedFilesOnSignals();
 #ifdef YO_WITH_WINDOW
   if (argc <= 1) return converter::RunWindowApp(argc, argv);
+  if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--window") == 0) {
+    // The desktop's "%f" gives the dictionary, or nothing when the menu starts the program.
+    const std::optional<std::string> dictionary = argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt;
+    int windowArgc = 1;
+    return converter::RunWindowApp(windowArgc, argv, dictionary);
+  }
   constexpr bool kWindowAvailable = true;
 #else
   constexpr bool kWindowAvailable = false;

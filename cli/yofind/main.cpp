@@ -1,5 +1,9 @@
-// yofind: with arguments the batch run, without them the window (when it is built).
+// yofind: with arguments the batch run, without them (or with --window [TEXT]) the window,
+// when it is built.
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "Batch.h"
 #ifdef YO_WITH_WINDOW
@@ -7,9 +11,13 @@
 #endif
 
 int main(int argc, char** argv) {
-  if (argc > 1) return checker::BatchMain(argc, argv);
+  const bool window = argc == 1 || ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--window") == 0);
+  if (!window) return checker::BatchMain(argc, argv);
 #ifdef YO_WITH_WINDOW
-  return checker::RunWindowApp(argc, argv);
+  // The desktop's "%f" gives the text, or nothing when the menu starts the program.
+  const std::optional<std::string> text = argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt;
+  int windowArgc = 1;
+  return checker::RunWindowApp(windowArgc, argv, text);
 #else
   std::fputs("yofind was built without its window; give it a TEXT to check.\n\n", stderr);
   std::fputs(checker::UsageText(), stderr);
