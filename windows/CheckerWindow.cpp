@@ -524,9 +524,9 @@ void CheckerWindow::InstalledListButtonClick() {
   ShowYoListInUse();
 }
 
-void CheckerWindow::ShowHelp() {
-  windows::qt::ShowHelpBox(QStringLiteral("Help — yofind"), QString::fromUtf16(kCheckerHelp));
-}
+QString CheckerWindow::HelpText() { return QString::fromUtf16(kCheckerHelp); }
+
+void CheckerWindow::ShowHelp() { windows::qt::ShowHelpBox(QStringLiteral("Help — yofind"), HelpText()); }
 
 void CheckerWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!Running() && GoButton->isEnabled() && DroppedFile(event->mimeData())) event->acceptProposedAction();

@@ -92,6 +92,8 @@ class CheckerWindow : public QWidget {
   // Forgets the list chosen: the installed one (or the folder's) is used again.
   void InstalledListButtonClick();
   void ShowHelp();
+  // The text of the window's short help (F1, "Help").
+  static QString HelpText();
   // Asks for a ё-form list, uses it from now on and remembers it for the next start.
   void YoListButtonClick();
   // The list the next check uses; nullopt when there is none.

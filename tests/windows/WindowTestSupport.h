@@ -31,6 +31,12 @@ struct WorkFolder {
   QDir dir;  // the same folder, as Qt names it
 };
 
+// The settings both programs remember between starts taken away, so that a window made after
+// it starts as at the first start of the program (the settings folder is the test run's own).
+struct FirstStart {
+  FirstStart();
+};
+
 void WriteBytes(const QString& path, const std::string& bytes);
 // The bytes of the file at path, or "<missing>" when there is none.
 std::string ReadBytes(const QString& path);
