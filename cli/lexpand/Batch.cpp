@@ -73,7 +73,13 @@ void PrintHelp(bool windowAvailable) {
       "  --sure FILE      also read FILE, a ё-dictionary whose words are always\n"
       "                   written with \"ё\" (may be given more than once)\n"
       "  --unsure FILE    also read FILE, a ё-dictionary whose words may also be\n"
-      "                   written with \"е\", as other words (may be given more than once)\n"
+      "                   written with \"е\", as other words (may be given more than once)\n");
+  if (windowAvailable)
+    std::printf(
+        "  --window [DICTIONARY]\n"
+        "                   open the converter's window (as without arguments) and\n"
+        "                   convert DICTIONARY in it\n");
+  std::printf(
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"
       "\n"
