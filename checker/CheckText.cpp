@@ -131,7 +131,8 @@ std::vector<std::size_t> LettersToRestore(const CheckResult& result, Restoring r
   return letters;
 }
 
-std::vector<std::size_t> LettersAtPlaces(const CheckResult& result, const std::function<bool(std::size_t)>& chosenPlace) {
+std::vector<std::size_t> LettersAtPlaces(const CheckResult& result,
+                                         const std::function<bool(std::size_t)>& chosenPlace) {
   if (!result.placed || !result.placed->image)
     throw std::logic_error("a corrected copy needs the places of the hits (FindPlaces)");
   std::vector<std::size_t> letters = checker::YoLettersAt(result.placed->occurrences, chosenPlace);

@@ -197,9 +197,7 @@ void Results::AttachPlaces(CheckResult placed) {
   placesFound_ = true;
 }
 
-std::string Results::HitsPath() const {
-  return hitsPath_.empty() ? checker::HitsFileOf(checked_.baseName) : hitsPath_;
-}
+std::string Results::HitsPath() const { return hitsPath_.empty() ? checker::HitsFileOf(checked_.baseName) : hitsPath_; }
 
 RowTick Results::TickOf(std::size_t row) const {
   const ResultRow& shown = rows_.at(row).shown;
@@ -333,7 +331,8 @@ std::size_t Results::CorrectedLetterCount() const {
 std::string Results::TickedHitsFile() const {
   std::vector<std::u16string> lines;
   for (const Entry& entry : rows_)
-    if (entry.shown.ticked || entry.shown.tickedPlaces > 0) lines.insert(lines.end(), entry.lines.begin(), entry.lines.end());
+    if (entry.shown.ticked || entry.shown.tickedPlaces > 0)
+      lines.insert(lines.end(), entry.lines.begin(), entry.lines.end());
   return HitsFileBytes(HitsHeader(checked_.baseName), lines);
 }
 

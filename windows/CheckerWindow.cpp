@@ -149,8 +149,9 @@ std::optional<std::string> DroppedFile(const QMimeData* data) {
 std::optional<std::string> DefaultYoList(const std::function<std::optional<std::string>()>& installed) {
   const QString remembered = Settings().value(QString::fromLatin1(kYoListSetting)).toString();
   // The list the user chose wins over the installed one; the current folder's comes first.
-  const yo::DefaultYoListChoice chosen = yo::ChooseDefaultYoList(
-      std::nullopt, remembered.isEmpty() ? std::nullopt : std::optional(windows::qt::ToFilePath(remembered)));
+  const yo::DefaultYoListChoice chosen =
+      yo::ChooseDefaultYoList(std::nullopt,
+                              remembered.isEmpty() ? std::nullopt : std::optional(windows::qt::ToFilePath(remembered)));
   if (chosen.found) return chosen.path;
   const yo::DefaultYoListChoice choice = yo::ChooseDefaultYoList(installed ? installed() : std::nullopt);
   if (!choice.found) return std::nullopt;
@@ -356,6 +357,7 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
     hitsPath = yo::HitsPathOf(request.textPath);
     bool replaceHits = false;
     if (platform::FileExists(request.textPath) && platform::FileExists(hitsPath)) {
+      progress.BeginStage(yo::Stage::Waiting, 0);
       const int answer = windows::qt::OnWindowThread(this, [&] {
         return windows::qt::AskChoice(u"The hits file " + platform::Utf8ToUtf16(hitsPath) +
                                           u" already exists: the text was checked before. Open the existing hits "
@@ -374,6 +376,7 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
       }
       replaceHits = true;
     } else if (platform::FileExists(request.textPath) && !FolderWritable(request.textPath)) {
+      progress.BeginStage(yo::Stage::Waiting, 0);
       const auto elsewhere = windows::qt::OnWindowThread(this, [&]() -> std::optional<std::string> {
         if (!windows::qt::AskYesNo(u"The folder of the text cannot be written to, so the hits file cannot be saved "
                                    u"beside it. Save the hits file in another folder?",
@@ -381,8 +384,8 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
           return std::nullopt;
         QFileDialog* save = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
         save->setDirectory(QDir::homePath());
-        const auto name = windows::qt::AskFileName(*save, u"Save hits file",
-                                                   QFileInfo(FromFilePath(hitsPath)).fileName());
+        const auto name =
+            windows::qt::AskFileName(*save, u"Save hits file", QFileInfo(FromFilePath(hitsPath)).fileName());
         save->deleteLater();
         return name;
       });
@@ -407,8 +410,8 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
         checked = yo::CheckResult();
       }
       if (!askPlain) break;
-      const bool again =
-          windows::qt::OnWindowThread(this, [&] { return windows::qt::AskYesNo(kPlainQuestion, true); });
+      progress.BeginStage(yo::Stage::Waiting, 0);
+      const bool again = windows::qt::OnWindowThread(this, [&] { return windows::qt::AskYesNo(kPlainQuestion, true); });
       if (!again) {
         if (checked.textPath.empty()) return false;  // halted: there is nothing to show
         break;

@@ -35,9 +35,9 @@ namespace checker {
 inline constexpr char kSettingsOrganization[] = "yo-tools";
 inline constexpr char kSettingsApplication[] = "yofind";
 inline constexpr char kYoListSetting[] = "yoList";
-inline constexpr char kPlainSetting[] = "plainText";      // the plain box, when the user has set it
-inline constexpr char kRecentSetting[] = "recentTexts";   // the texts checked last, the latest first
-inline constexpr char kFolderSetting[] = "lastFolder";    // the folder of the last file chosen
+inline constexpr char kPlainSetting[] = "plainText";     // the plain box, when the user has set it
+inline constexpr char kRecentSetting[] = "recentTexts";  // the texts checked last, the latest first
+inline constexpr char kFolderSetting[] = "lastFolder";   // the folder of the last file chosen
 
 // The ё-form list a check uses when the user has chosen none in this start of the program:
 // kelmora_forms_e.txt in the current folder, else the last list chosen (remembered in the
@@ -53,13 +53,13 @@ class CheckerWindow : public QWidget {
   QPushButton* GoButton;
   QPushButton* QuitButton;
   QCheckBox* SplitCheckBox;
-  QCheckBox* PlainCheckBox;   // ticked: the text is read as plain text (CheckOptions::plainText)
-  QPushButton* YoListButton;  // "ё-form list…": chooses the list, remembered for next time
+  QCheckBox* PlainCheckBox;          // ticked: the text is read as plain text (CheckOptions::plainText)
+  QPushButton* YoListButton;         // "ё-form list…": chooses the list, remembered for next time
   QPushButton* InstalledListButton;  // "Use the installed list": forgets the list chosen
-  QLabel* YoListLabel;        // the list in use
-  QPushButton* RecentButton;    // a menu of the texts checked last
-  QPushButton* ResultsButton;   // shows the results of the last check again
-  QPushButton* OpenHitsButton;  // asks for a hits file and shows its results in its text
+  QLabel* YoListLabel;               // the list in use
+  QPushButton* RecentButton;         // a menu of the texts checked last
+  QPushButton* ResultsButton;        // shows the results of the last check again
+  QPushButton* OpenHitsButton;       // asks for a hits file and shows its results in its text
   QPushButton* HelpButton;
   windows::qt::RunPanel* Panel;
 
@@ -132,7 +132,7 @@ class CheckerWindow : public QWidget {
   std::atomic<bool> splitAtHyphen_{false};
   std::optional<std::string> chosenYoList_;  // chosen in this start of the program
   std::function<std::optional<std::string>()> installedYoList_;
-  QFileDialog* hitsDialog_;    // asks for a hits file to open, or where to save one
+  QFileDialog* hitsDialog_;  // asks for a hits file to open, or where to save one
   QMenu* recentMenu_;
   QPointer<QWidget> lastResults_;  // the results window of the last check
   bool quitAfterRun_ = false;

@@ -27,8 +27,8 @@ class ConverterWindow : public QWidget {
   explicit ConverterWindow(QWidget* parent = nullptr);
   ~ConverterWindow() override;
 
-  QPushButton* GoButton;         // "Go": starts a conversion
-  QPushButton* QuitButton;       // "Quit", enabled whenever no run works; "Finished" after a run
+  QPushButton* GoButton;    // "Go": starts a conversion
+  QPushButton* QuitButton;  // "Quit", enabled whenever no run works; "Finished" after a run
   QPushButton* HelpButton;
   windows::qt::RunPanel* Panel;  // progress, "Cancel", messages and the summary of a run
 

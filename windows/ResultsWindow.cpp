@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -68,8 +69,7 @@ class RowsTree : public QTreeView {
   }
   void mousePressEvent(QMouseEvent* event) override {
     const QModelIndex clicked = indexAt(event->position().toPoint());
-    if (clicked.isValid() && clicked.row() != currentIndex().row())
-      setCurrentIndex(model()->index(clicked.row(), 0));
+    if (clicked.isValid() && clicked.row() != currentIndex().row()) setCurrentIndex(model()->index(clicked.row(), 0));
     QTreeView::mousePressEvent(event);
   }
 
@@ -193,7 +193,8 @@ class ResultsRowsModel : public QAbstractTableModel {
       }
     }
     if (role == Qt::UserRole)  // the sort: counts by their number
-      return index.column() == kCountColumn ? QVariant(static_cast<qlonglong>(row.count)) : data(index, Qt::DisplayRole);
+      return index.column() == kCountColumn ? QVariant(static_cast<qlonglong>(row.count))
+                                            : data(index, Qt::DisplayRole);
     if (role == Qt::TextAlignmentRole && index.column() == kCountColumn)
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -217,7 +218,8 @@ class ResultsRowsModel : public QAbstractTableModel {
 
   // After a change of many ticks at once.
   void AllTicksChanged() {
-    if (rowCount({}) > 0) emit dataChanged(index(0, kWordColumn), index(rowCount({}) - 1, kWordColumn), {Qt::CheckStateRole});
+    if (rowCount({}) > 0)
+      emit dataChanged(index(0, kWordColumn), index(rowCount({}) - 1, kWordColumn), {Qt::CheckStateRole});
   }
   void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, kColumns - 1)); }
 
@@ -330,8 +332,8 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner, P
   OpenHitsButton = new QPushButton(QStringLiteral("&Open hits file"), this);
   HelpButton = new QPushButton(QStringLiteral("H&elp"), this);
   CloseButton = new QPushButton(QStringLiteral("C&lose"), this);
-  for (QPushButton* button : {TickAllButton, TickNoneButton, UndoButton, LoadHitsButton, SaveCopyButton,
-                              SaveHitsButton, OpenHitsButton, HelpButton, CloseButton})
+  for (QPushButton* button : {TickAllButton, TickNoneButton, UndoButton, LoadHitsButton, SaveCopyButton, SaveHitsButton,
+                              OpenHitsButton, HelpButton, CloseButton})
     button->setAutoDefault(false);  // Enter belongs to the rows view
 
   copyDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
@@ -475,13 +477,20 @@ void ResultsWindow::UpdateSummary() {
 
 void ResultsWindow::TicksChanged() {
   UpdateSummary();
-  // The places pane shows the ticks of its row's places.
+  // The places pane shows the ticks of its row's places, where the user was.
   if (shownRow_ >= 0) {
-    const QTextCursor keep = PlacesView->textCursor();
-    const int scroll = PlacesView->verticalScrollBar()->value();
+    const int block = PlacesView->textCursor().blockNumber();
+    const int column = PlacesView->textCursor().positionInBlock();
+    const int down = PlacesView->verticalScrollBar()->value();
+    const int across = PlacesView->horizontalScrollBar()->value();
     ShowPlaces(shownRow_);
-    PlacesView->setTextCursor(keep);
-    PlacesView->verticalScrollBar()->setValue(scroll);
+    QTextCursor at(PlacesView->document()->findBlockByNumber(block));
+    if (at.block().isValid()) {
+      at.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, std::min(column, at.block().length() - 1));
+      PlacesView->setTextCursor(at);
+    }
+    PlacesView->verticalScrollBar()->setValue(down);
+    PlacesView->horizontalScrollBar()->setValue(across);
   }
 }
 
@@ -611,13 +620,14 @@ void ResultsWindow::LoadHitsFile() {
   }
   model_->AllTicksChanged();
   TicksChanged();
-  StatusLabel->setText(
-      QStringLiteral("Ticked the %1 words that %2 lists; the others are not ticked.").arg(ticked).arg(FromUtf8Path(*chosen)));
+  StatusLabel->setText(QStringLiteral("Ticked the %1 words that %2 lists; the others are not ticked.")
+                           .arg(ticked)
+                           .arg(FromUtf8Path(*chosen)));
 }
 
 void ResultsWindow::OpenHitsFile() {
-  const QString path =
-      savedHits_.isEmpty() ? QFileInfo(FromUtf8Path(results_->HitsPath())).absoluteFilePath() : savedHits_;
+  const QString path = savedHits_.isEmpty() ? QFileInfo(FromUtf8Path(results_->HitsPath())).absoluteFilePath()
+                                            : savedHits_;
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
     StatusLabel->setText(QStringLiteral("The desktop has no program to open %1.").arg(path));
 }

@@ -30,8 +30,7 @@ void PrintUsage(std::FILE* out, bool windowAvailable) {
                "       lexpand [--encoding NAME] [--sure FILE]... [--unsure FILE]...\n"
                "               DICTIONARY FORMS_LIST YO_LIST\n"
                "       lexpand --help | --version\n");
-  if (windowAvailable)
-    std::fprintf(out, "       lexpand [--window [DICTIONARY]]  (opens the converter's window)\n");
+  if (windowAvailable) std::fprintf(out, "       lexpand [--window [DICTIONARY]]  (opens the converter's window)\n");
 }
 
 void PrintHelp(bool windowAvailable) {

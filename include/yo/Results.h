@@ -48,7 +48,7 @@ struct PlaceLine {
   std::u16string text;
   std::size_t markBegin = 0;  // the word in text: [markBegin, markEnd) in code units
   std::size_t markEnd = 0;
-  bool ticked = false;  // the corrected copy gives this place its "ё"
+  bool ticked = false;        // the corrected copy gives this place its "ё"
   bool abbreviation = false;  // followed by "." and an abbreviation: left alone
   // For a homograph: its reading from the words around it, and why (empty when undecided).
   bool homograph = false;

@@ -351,8 +351,10 @@ TEST_F(ResultsTest, APlaceIsTickedApartFromItsWordAndTheCopyChangesExactlyTheTic
     std::string copy;
   } steps[] = {
       {[&] { results->SetPlaceTicked(all, 1, true); }, yo::RowTick::kAll, "Это всё. Мы всё люди. Вот и всё, и ёлки.\n"},
-      {[&] { results->SetPlaceTicked(all, 0, false); }, yo::RowTick::kSome, "Это все. Мы всё люди. Вот и всё, и ёлки.\n"},
-      {[&] { results->SetPlaceTicked(trees, 0, false); }, yo::RowTick::kSome, "Это все. Мы всё люди. Вот и всё, и елки.\n"},
+      {[&] { results->SetPlaceTicked(all, 0, false); }, yo::RowTick::kSome,
+       "Это все. Мы всё люди. Вот и всё, и ёлки.\n"},
+      {[&] { results->SetPlaceTicked(trees, 0, false); }, yo::RowTick::kSome,
+       "Это все. Мы всё люди. Вот и всё, и елки.\n"},
       {[&] { results->SetTicked(all, false); }, yo::RowTick::kNone, "Это все. Мы все люди. Вот и все, и елки.\n"},
       {[&] { results->SetAllTicked(true); }, yo::RowTick::kAll, "Это всё. Мы всё люди. Вот и всё, и ёлки.\n"},
   };
@@ -360,7 +362,8 @@ TEST_F(ResultsTest, APlaceIsTickedApartFromItsWordAndTheCopyChangesExactlyTheTic
     step.change();
     EXPECT_EQ(results->TickOf(all), step.tick) << step.copy;
     EXPECT_EQ(results->CorrectedCopy(), step.copy);
-    EXPECT_EQ(results->CorrectedLetterCount(), static_cast<std::size_t>(std::count(step.copy.begin(), step.copy.end(), '\x91')));
+    EXPECT_EQ(results->CorrectedLetterCount(),
+              static_cast<std::size_t>(std::count(step.copy.begin(), step.copy.end(), '\x91')));
   }
   // Each change is taken back in turn, down to the ticks the results began with.
   for (auto step = std::rbegin(steps) + 1; step != std::rend(steps); ++step) {
@@ -434,14 +437,15 @@ TEST_F(ResultsTest, RowsAreThereBeforeThePlacesAreRead) {
   EXPECT_EQ(results.TickOf(RowOf(results, u"елка")), yo::RowTick::kAll);
   EXPECT_EQ(results.TickOf(RowOf(results, u"елки")), yo::RowTick::kNone);
   EXPECT_EQ(results.TickOf(RowOf(results, u"Елка")), yo::RowTick::kNone);
-  EXPECT_EQ(results.CorrectedCopy().substr(0, kText.size()), "Елка и ёлка, ёлки и елки.\r\nЕщё мёд. Мед. образование\r\n");
+  EXPECT_EQ(results.CorrectedCopy().substr(0, kText.size()),
+            "Елка и ёлка, ёлки и елки.\r\nЕщё мёд. Мед. образование\r\n");
 }
 
 TEST_F(ResultsTest, AHitsFileTicksTheRowsItListsAndNoOther) {
   const auto results = CheckAndShow(kText);
-  WriteBytes(Path("mine.txt"), FileOfLines({"Words in mine with near-homographs in “ё”", "",
-                                            ListLine("Елка", "1") + ": " + kElka, ListLine("мед", "1") + ": мёд, мёд",
-                                            ListLine("нет", "1") + ": нёт, нёт"}));
+  WriteBytes(Path("mine.txt"),
+             FileOfLines({"Words in mine with near-homographs in “ё”", "", ListLine("Елка", "1") + ": " + kElka,
+                          ListLine("мед", "1") + ": мёд, мёд", ListLine("нет", "1") + ": нёт, нёт"}));
   EXPECT_EQ(results->TickListedIn(Path("mine.txt")), 2u);
   for (std::size_t k = 0; k < results->RowCount(); ++k) {
     const std::string word = Utf8(results->Row(k).word);

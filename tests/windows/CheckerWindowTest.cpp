@@ -195,10 +195,10 @@ TEST_F(YofindWindow, ATextDroppedOnTheWindowIsChecked) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Exists(HitsPath()) && !form.Running() && Results() != nullptr; }));
   ExpectAllAsExpected(driver);
   EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
-  const QStringList recent = QSettings(QString::fromLatin1(checker::kSettingsOrganization),
-                                       QString::fromLatin1(checker::kSettingsApplication))
-                                 .value(QString::fromLatin1(checker::kRecentSetting))
-                                 .toStringList();
+  const QStringList recent =
+      QSettings(QString::fromLatin1(checker::kSettingsOrganization), QString::fromLatin1(checker::kSettingsApplication))
+          .value(QString::fromLatin1(checker::kRecentSetting))
+          .toStringList();
   EXPECT_EQ(recent, QStringList{Path("story.txt")});
 }
 
@@ -236,8 +236,9 @@ TEST_F(YofindWindow, WithoutAListInTheFolderTheDefaultOneIsUsedAndNamedAtTheEnd)
 }
 
 QString ExistingHitsQuestion(const QString& hitsPath) {
-  return QStringLiteral("The hits file %1 already exists: the text was checked before. Open the existing hits file, "
-                        "or replace it with a new check?")
+  return QStringLiteral(
+             "The hits file %1 already exists: the text was checked before. Open the existing hits file, "
+             "or replace it with a new check?")
       .arg(hitsPath);
 }
 
@@ -365,7 +366,8 @@ TEST_F(YofindWindow, TheProgressNotesOfTheReadingReachThePaneNotABox) {
   EXPECT_EQ(form.Panel->CountOf("progress: lines read"), 1);
   bool inPane = false;
   for (int row = 0; row < form.Panel->MessagePane->topLevelItemCount(); ++row)
-    inPane = inPane || form.Panel->MessagePane->topLevelItem(row)->text(1) == QStringLiteral("100000 líne léite go sea");
+    inPane = inPane ||
+             form.Panel->MessagePane->topLevelItem(row)->text(1) == QStringLiteral("100000 líne léite go sea");
   EXPECT_TRUE(inPane);
 }
 

@@ -141,8 +141,8 @@ TEST_F(LexpandWindow, AFullRunWritesBothListsAndEndsFinished) {
 }
 
 TEST_F(LexpandWindow, TheSameNameForBothOutputsEndsWithTheYoFormList) {
-  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")), FileDialog(kSaveFormsTitle, Path("out.txt")),
-                      FileDialog(kSaveYoTitle, Path("out.txt"))});
+  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+                      FileDialog(kSaveFormsTitle, Path("out.txt")), FileDialog(kSaveYoTitle, Path("out.txt"))});
   ClickGo();
   ExpectAllAsExpected(driver);
   ExpectFinished(form);
@@ -213,8 +213,9 @@ TEST_P(LexpandCancelButton, CancelWritesNothingMoreAndRemovesTheWorkFiles) {
         if (at > 0 && PaneRowOf(form, note) >= 0 && form.Panel->CancelButton->isEnabled()) cancel();
       });
   const Step warning = Message(QStringLiteral("Lemma бак has consecutive commas — is something missing between them?"));
-  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")), FileDialog(kSaveFormsTitle, Path("forms.txt")),
-                      ReplaceQuestion(), FileDialog(kSaveYoTitle, Path("yo.txt")), ReplaceQuestion(),
+  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+                      FileDialog(kSaveFormsTitle, Path("forms.txt")), ReplaceQuestion(),
+                      FileDialog(kSaveYoTitle, Path("yo.txt")), ReplaceQuestion(),
                       at == 0 ? Before(warning, cancel) : warning});
   ClickGo();
   QObject::disconnect(onNote);
@@ -291,8 +292,9 @@ TEST_F(LexpandWindow, ClosedDuringARunAndAnsweredYesTheRunIsCancelledAndTheProgr
           form.close();  // the run waits meanwhile: the question comes while it works
         }
       });
-  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")), FileDialog(kSaveFormsTitle, Path("forms.txt")),
-                      ReplaceQuestion(), FileDialog(kSaveYoTitle, Path("yo.txt")),
+  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+                      FileDialog(kSaveFormsTitle, Path("forms.txt")), ReplaceQuestion(),
+                      FileDialog(kSaveYoTitle, Path("yo.txt")),
                       Question(QStringLiteral("A run is still working. Cancel it and quit?"), true)});
   EXPECT_EQ(RunMessageLoop([&] { ClickGo(); }), 0) << "the window did not end the program";
   QObject::disconnect(onNote);

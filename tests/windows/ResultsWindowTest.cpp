@@ -249,10 +249,9 @@ TEST_F(ResultsWindowTest, OpenHitsFileHandsTheChecksHitsFileToTheDesktop) {
 TEST_F(ResultsWindowTest, TheButtonsHaveAccelerators) {
   ResultsWindow* results = CheckTheStory();
   ASSERT_NE(results, nullptr);
-  for (QPushButton* button :
-       {results->SaveCopyButton, results->SaveHitsButton, results->OpenHitsButton, results->CloseButton,
-        results->TickAllButton, results->TickNoneButton, results->UndoButton, results->LoadHitsButton,
-        results->HelpButton})
+  for (QPushButton* button : {results->SaveCopyButton, results->SaveHitsButton, results->OpenHitsButton,
+                              results->CloseButton, results->TickAllButton, results->TickNoneButton,
+                              results->UndoButton, results->LoadHitsButton, results->HelpButton})
     EXPECT_TRUE(button->text().contains(QLatin1Char('&'))) << button->text().toStdString();
   results->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(results));
@@ -285,9 +284,11 @@ TEST_F(HomographResults, EachPlaceHasItsTickAndTheReasonAndIsTickedApartFromItsW
   ASSERT_NE(results, nullptr);
   ASSERT_EQ(Cell(*results, 0, 0), QStringLiteral("все"));
   EXPECT_EQ(TickOf(*results, 0), Qt::PartiallyChecked) << "the places decided ё are ticked";
-  EXPECT_EQ(PlacesShown(*results), (QStringList{QStringLiteral("☑ 1:5\tЭто все. Мы все люди. Вот и все, и елки.\t(context: ё, after «Это»)"),
-                                                QStringLiteral("☐ 1:13\tЭто все. Мы все люди. Вот и все, и елки.\t(context: е, before «люди»)"),
-                                                QStringLiteral("☑ 1:29\tЭто все. Мы все люди. Вот и все, и елки.\t(context: ё, after «Вот и»)")}));
+  EXPECT_EQ(
+      PlacesShown(*results),
+      (QStringList{QStringLiteral("☑ 1:5\tЭто все. Мы все люди. Вот и все, и елки.\t(context: ё, after «Это»)"),
+                   QStringLiteral("☐ 1:13\tЭто все. Мы все люди. Вот и все, и елки.\t(context: е, before «люди»)"),
+                   QStringLiteral("☑ 1:29\tЭто все. Мы все люди. Вот и все, и елки.\t(context: ё, after «Вот и»)")}));
   EXPECT_EQ(SavedCopy(*results), "Это всё. Мы все люди. Вот и всё, и ёлки.\n");
 
   // Space in the places pane ticks the place the cursor is on; a click on a tick box, its place.
@@ -351,7 +352,8 @@ TEST_F(HomographResults, TickAllAndNoneAndNothingTickedSaysSo) {
     ExpectAllAsExpected(driver);
   }
   EXPECT_FALSE(Exists(Path("story_yo.txt")));
-  EXPECT_EQ(ReadBytes(Path("none.txt")), Utf8File({"Words in " + Path("story").toStdString() + " with near-homographs in “ё”", ""}));
+  EXPECT_EQ(ReadBytes(Path("none.txt")),
+            Utf8File({"Words in " + Path("story").toStdString() + " with near-homographs in “ё”", ""}));
 }
 
 // Closing with ticks changed since they were saved asks first.
@@ -393,8 +395,8 @@ TEST_F(ResultsWindowTest, AClickOnATickMakesItsRowTheCurrentOne) {
   QStyleOptionViewItem option;
   option.rect = cell;
   option.features |= QStyleOptionViewItem::HasCheckIndicator;
-  const QRect box = results->RowsView->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
-                                                               results->RowsView);
+  const QRect box =
+      results->RowsView->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, results->RowsView);
   QTest::mouseClick(results->RowsView->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
   EXPECT_EQ(results->RowsView->currentIndex().row(), 2);
   EXPECT_FALSE(Ticked(*results, 2)) << "the click took its tick";
@@ -470,7 +472,6 @@ TEST_F(ResultsWindowTest, TheRowsShowBeforeThePlacesAreFound) {
   EXPECT_TRUE(results->SaveCopyButton->isEnabled());
   EXPECT_EQ(results->SummaryLabel->text(), QStringLiteral("Words: 3    ticked: 1    places in the text: 3"));
 }
-
 
 TEST_F(ResultsWindowTest, ACancelledCheckOpensNoResults) {
   ModalDriver driver({FileDialog(kOpenTextTitle, std::nullopt)});

@@ -39,8 +39,8 @@ int AskChoice(const std::u16string& question, const QStringList& captions) {
   box.setTextFormat(Qt::PlainText);
   QList<QAbstractButton*> buttons;
   for (qsizetype k = 0; k < captions.size(); ++k)
-    buttons.push_back(box.addButton(captions[k], k + 1 == captions.size() ? QMessageBox::RejectRole
-                                                                           : QMessageBox::AcceptRole));
+    buttons.push_back(
+        box.addButton(captions[k], k + 1 == captions.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
   if (!buttons.isEmpty()) {
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons.back());
