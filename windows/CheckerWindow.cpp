@@ -341,7 +341,8 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
   bool findPlaces = false;
   std::string hitsPath;
   const windows::qt::RunResult result = Panel->Run([&](platform::RunProgress& progress) {
-    const auto chosen = given ? given : AskOpenFile(u"File containing text");
+    // A path given on the command line is named as the dialog names its choice: in full.
+    const auto chosen = given ? std::optional(platform::AbsolutePath(*given)) : AskOpenFile(u"File containing text");
     if (!chosen) return false;  // cancelled: nothing to check, nothing written
     windows::qt::OnWindowThread(this, [&] { Remember(*chosen); });
     yo::CheckRequest request;

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "yo/Collation.h"
+#include "platform/Files.h"
 #include "windows/qt/FileDialogs.h"
 #include "windows/qt/FormLook.h"
 #include "windows/qt/MessageBoxes.h"
@@ -139,7 +140,8 @@ void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
   yo::ConvertResult summary;
   const windows::qt::RunResult result = Panel->Run([this, &summary, &given](platform::RunProgress& progress) {
     // Every name first: a cancelled dialog ends the run before any work is done.
-    const std::optional<std::string> dictionary = given ? given : AskOpenFile(kDictionaryTitle);
+    const std::optional<std::string> dictionary =
+        given ? std::optional(platform::AbsolutePath(*given)) : AskOpenFile(kDictionaryTitle);
     if (!dictionary) return false;
     windows::qt::OnWindowThread(this, [&] {
       const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(*dictionary))).absolutePath();

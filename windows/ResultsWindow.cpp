@@ -585,7 +585,7 @@ void ResultsWindow::SaveCorrectedCopy() {
                                              u"text. Save it all the same?",
                                              false))
     return;
-  copyDialog_->selectFile(FromUtf8Path(results_->ProposedCopyPath()));
+  copyDialog_->selectFile(QFileInfo(FromUtf8Path(results_->ProposedCopyPath())).absoluteFilePath());
   const QString written =
       AskAndWrite(*copyDialog_, u"Save corrected copy", [this] { return results_->CorrectedCopy(); });
   if (written.isEmpty()) return;
@@ -599,7 +599,7 @@ void ResultsWindow::SaveHitsFile() {
                                             u"same?",
                                             false))
     return;
-  hitsDialog_->selectFile(FromUtf8Path(results_->Checked().baseName + "_ticked_hits.txt"));
+  hitsDialog_->selectFile(QFileInfo(FromUtf8Path(results_->Checked().baseName + "_ticked_hits.txt")).absoluteFilePath());
   const QString written =
       AskAndWrite(*hitsDialog_, u"Save as hits file", [this] { return results_->TickedHitsFile(); });
   if (written.isEmpty()) return;
