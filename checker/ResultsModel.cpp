@@ -239,7 +239,7 @@ void Results::SetRowTick(std::size_t row, bool ticked) {
 }
 
 void Results::SetTicked(std::size_t row, bool ticked) {
-  rows_.at(row);
+  if (row >= rows_.size()) throw std::out_of_range("no such row of the results");
   Changing();
   SetRowTick(row, ticked);
 }

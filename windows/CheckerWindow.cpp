@@ -541,8 +541,7 @@ void CheckerWindow::dropEvent(QDropEvent* event) {
   if (!dropped || Running()) return;
   event->acceptProposedAction();
   // After the drop has ended: the check runs its own event loop.
-  const std::string path = *dropped;
-  QTimer::singleShot(0, this, [this, path] { CheckFile(path); });
+  QTimer::singleShot(0, this, [this, path = *dropped] { CheckFile(path); });
 }
 
 void CheckerWindow::showEvent(QShowEvent* event) {
@@ -571,9 +570,8 @@ int RunWindowApp(int& argc, char** argv, const std::optional<std::string>& text)
   return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv, [text] {
     auto window = std::make_unique<CheckerWindow>();
     if (text) {
-      const std::string path = *text;
       CheckerWindow* shown = window.get();
-      QTimer::singleShot(0, shown, [shown, path] { shown->CheckFile(path); });
+      QTimer::singleShot(0, shown, [shown, path = *text] { shown->CheckFile(path); });
     }
     return window;
   });

@@ -140,8 +140,8 @@ void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
   yo::ConvertResult summary;
   const windows::qt::RunResult result = Panel->Run([this, &summary, &given](platform::RunProgress& progress) {
     // Every name first: a cancelled dialog ends the run before any work is done.
-    const std::optional<std::string> dictionary =
-        given ? std::optional(platform::AbsolutePath(*given)) : AskOpenFile(kDictionaryTitle);
+    const std::optional<std::string> dictionary = given ? std::optional(platform::AbsolutePath(*given))
+                                                        : AskOpenFile(kDictionaryTitle);
     if (!dictionary) return false;
     windows::qt::OnWindowThread(this, [&] {
       const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(*dictionary))).absolutePath();
@@ -190,8 +190,7 @@ void ConverterWindow::dropEvent(QDropEvent* event) {
   const auto dropped = DroppedFile(event->mimeData());
   if (!dropped || Running()) return;
   event->acceptProposedAction();
-  const std::string path = *dropped;
-  QTimer::singleShot(0, this, [this, path] { ConvertFile(path); });
+  QTimer::singleShot(0, this, [this, path = *dropped] { ConvertFile(path); });
 }
 
 void ConverterWindow::QuitButtonClick() { QCoreApplication::quit(); }
@@ -218,9 +217,8 @@ int RunWindowApp(int& argc, char** argv, const std::optional<std::string>& dicti
   return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv, [dictionary] {
     auto window = std::make_unique<ConverterWindow>();
     if (dictionary) {
-      const std::string path = *dictionary;
       ConverterWindow* shown = window.get();
-      QTimer::singleShot(0, shown, [shown, path] { shown->ConvertFile(path); });
+      QTimer::singleShot(0, shown, [shown, path = *dictionary] { shown->ConvertFile(path); });
     }
     return window;
   });
