@@ -440,10 +440,7 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
   });
   if (result.end == windows::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("&Finished"));
-    // Said once the run is over, so that it is not taken for a message of the run.
-    const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
-    if (installed && !chosenYoList_ && *yoList == *installed)
-      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(*yoList));
+    // The results first: their places are found while the box below is read.
     if (results && !quitAfterRun_) {
       checker::PlaceFinder finder;
       if (findPlaces) {
@@ -456,6 +453,10 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
       }
       lastResults_ = OpenResultsWindow(*this, std::move(results), std::move(finder));
     }
+    // Said once the run is over, so that it is not taken for a message of the run.
+    const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
+    if (installed && !chosenYoList_ && *yoList == *installed)
+      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(*yoList));
   }
   // Whatever the end, the next check can start.
   QuitButton->setEnabled(true);

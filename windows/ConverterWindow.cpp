@@ -16,6 +16,7 @@
 #include <QLocale>
 
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 #include "yo/Collation.h"
@@ -50,7 +51,16 @@ const QString kYoListName = QStringLiteral("kelmora_forms_e.txt");
 
 // Where the converter keeps the folder of the last dictionary chosen (QSettings).
 QSettings Settings() { return QSettings(QStringLiteral("yo-tools"), QStringLiteral("lexpand")); }
-const QString kFolderSetting = QStringLiteral("lastFolder");
+const QString kFolderSetting = QStringLiteral("lastFolder");  // of the dictionary
+const QString kOutputFolderSetting = QStringLiteral("lastOutputFolder");
+
+// Keeps the folder of path for the next start, and starts dialog there until it has a name
+// of its own (a dictionary's folder is often one the lists cannot go to).
+void RememberFolder(const QString& setting, const std::string& path, QFileDialog& dialog) {
+  const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
+  Settings().setValue(setting, folder);
+  if (dialog.property("confirmedFileName").toString().isEmpty()) dialog.setDirectory(folder);
+}
 
 const char16_t kConverterHelp[] =
     u"lexpand turns a dictionary into the two lists yofind reads: the forms list (every form once with its "
@@ -112,9 +122,11 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   outputDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
   outputDialog_->setObjectName(QStringLiteral("SaveDialog1"));
   dictionaryDialog_->setNameFilters({QStringLiteral("Dictionaries (*.txt *.dic)"), QStringLiteral("All files (*)")});
-  const QString folder = Settings().value(kFolderSetting).toString();
-  if (!folder.isEmpty() && QDir(folder).exists())
-    for (QFileDialog* dialog : {dictionaryDialog_, outputDialog_}) dialog->setDirectory(folder);
+  for (const auto& [setting, dialog] :
+       {std::pair{kFolderSetting, dictionaryDialog_}, std::pair{kOutputFolderSetting, outputDialog_}}) {
+    const QString folder = Settings().value(setting).toString();
+    if (!folder.isEmpty() && QDir(folder).exists()) dialog->setDirectory(folder);
+  }
   connect(HelpButton, &QPushButton::clicked, this, &ConverterWindow::ShowHelp);
   auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
   connect(helpKey, &QShortcut::activated, this, &ConverterWindow::ShowHelp);
@@ -143,14 +155,10 @@ void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
     const std::optional<std::string> dictionary = given ? std::optional(platform::AbsolutePath(*given))
                                                         : AskOpenFile(kDictionaryTitle);
     if (!dictionary) return false;
-    windows::qt::OnWindowThread(this, [&] {
-      const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(*dictionary))).absolutePath();
-      Settings().setValue(kFolderSetting, folder);
-      for (QFileDialog* dialog : {dictionaryDialog_, outputDialog_})
-        if (dialog->property("confirmedFileName").toString().isEmpty()) dialog->setDirectory(folder);
-    });
+    windows::qt::OnWindowThread(this, [&] { RememberFolder(kFolderSetting, *dictionary, *dictionaryDialog_); });
     const std::optional<std::string> formsList = AskSaveFile(kFormsListTitle);
     if (!formsList) return false;
+    windows::qt::OnWindowThread(this, [&] { RememberFolder(kOutputFolderSetting, *formsList, *outputDialog_); });
     const std::optional<std::string> yoList = AskSaveFile(kYoListTitle);
     if (!yoList) return false;
     // The work files go to a folder of the run's own, never the folder the program was
