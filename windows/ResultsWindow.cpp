@@ -599,7 +599,8 @@ void ResultsWindow::SaveHitsFile() {
                                             u"same?",
                                             false))
     return;
-  hitsDialog_->selectFile(QFileInfo(FromUtf8Path(results_->Checked().baseName + "_ticked_hits.txt")).absoluteFilePath());
+  hitsDialog_->selectFile(
+      QFileInfo(FromUtf8Path(results_->Checked().baseName + "_ticked_hits.txt")).absoluteFilePath());
   const QString written =
       AskAndWrite(*hitsDialog_, u"Save as hits file", [this] { return results_->TickedHitsFile(); });
   if (written.isEmpty()) return;
