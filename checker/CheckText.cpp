@@ -144,7 +144,28 @@ std::vector<std::size_t> LettersToRestore(const CheckResult& result, Restoring r
   return letters;
 }
 
+std::vector<std::size_t> LettersAtPlaces(const CheckResult& result,
+                                         const std::function<bool(std::size_t)>& chosenPlace) {
+  if (!result.placed || !result.placed->image)
+    throw std::logic_error("a corrected copy needs the places of the hits (FindPlaces)");
+  std::vector<std::size_t> letters = checker::YoLettersAt(result.placed->occurrences, chosenPlace);
+  std::sort(letters.begin(), letters.end());
+  letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+  return letters;
+}
+
 }  // namespace
+
+std::string CorrectedTextAtPlaces(const CheckResult& result, const std::function<bool(std::size_t place)>& chosenPlace,
+                                  const std::string& textName) {
+  const std::vector<std::size_t> letters = LettersAtPlaces(result, chosenPlace);
+  return result.placed->image->WithYoAt(letters, textName.empty() ? result.textPath : textName);
+}
+
+std::size_t CorrectedLetterCountAtPlaces(const CheckResult& result,
+                                         const std::function<bool(std::size_t place)>& chosenPlace) {
+  return LettersAtPlaces(result, chosenPlace).size();
+}
 
 std::string CorrectedText(const CheckResult& result, Restoring restoring, const std::function<bool(const Hit&)>& chosen,
                           const std::string& textName) {
@@ -176,6 +197,8 @@ std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16
 void WriteHitsFile(const CheckResult& result) {
   checker::WriteHitsFile(checker::HitsFileOf(result.baseName), result.baseName, result.hitLines, {}, result.textPath);
 }
+
+std::string HitsPathOf(const std::string& textPath) { return checker::HitsFileOf(checker::BaseNameOf(textPath)); }
 
 std::string WhereLine(const std::string& shownPath, const CheckResult& result, const Place& place) {
   return WhereLine(shownPath, result, place, WhereColumns::kCharacters);

@@ -339,19 +339,34 @@ std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, R
   return YoLetters(occurrences, choice, [](const HitWord&) { return true; });
 }
 
+namespace {
+
+// The letters of an occurrence that differ from its ё form: "е" to "ё", and "ё" in the wrong place to "е".
+void AppendChangedLetters(const Occurrence& occurrence, std::vector<std::size_t>& letters) {
+  if (occurrence.letters.empty() || occurrence.hit->yoWord.size() < occurrence.text.size()) return;
+  // The hit word may carry the reading's "~"; the occurrence's text does not.
+  const std::u16string_view yo =
+      std::u16string_view(occurrence.hit->yoWord).substr(occurrence.hit->yoWord.size() - occurrence.text.size());
+  for (std::size_t k = 0; k < yo.size(); ++k)
+    if (yo[k] != occurrence.text[k] && IsIeOrYo(yo[k]) && IsIeOrYo(occurrence.text[k]))
+      letters.push_back(occurrence.letters[k]);
+}
+
+}  // namespace
+
 std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice,
                                    const std::function<bool(const HitWord&)>& chosen) {
   std::vector<std::size_t> letters;
-  for (const Occurrence& occurrence : occurrences) {
-    if (!IsRestored(occurrence, choice) || !chosen(*occurrence.hit)) continue;
-    // The hit word may carry the reading's "~"; the occurrence's text does not.
-    const std::u16string_view yo =
-        std::u16string_view(occurrence.hit->yoWord).substr(occurrence.hit->yoWord.size() - occurrence.text.size());
-    if (yo.size() != occurrence.text.size()) continue;
-    for (std::size_t k = 0; k < yo.size(); ++k)
-      if (yo[k] != occurrence.text[k] && IsIeOrYo(yo[k]) && IsIeOrYo(occurrence.text[k]))
-        letters.push_back(occurrence.letters[k]);
-  }
+  for (const Occurrence& occurrence : occurrences)
+    if (IsRestored(occurrence, choice) && chosen(*occurrence.hit)) AppendChangedLetters(occurrence, letters);
+  return letters;
+}
+
+std::vector<std::size_t> YoLettersAt(const std::vector<Occurrence>& occurrences,
+                                     const std::function<bool(std::size_t occurrence)>& chosen) {
+  std::vector<std::size_t> letters;
+  for (std::size_t k = 0; k < occurrences.size(); ++k)
+    if (chosen(k)) AppendChangedLetters(occurrences[k], letters);
   return letters;
 }
 

@@ -81,6 +81,10 @@ std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, R
 // The same for the occurrences of the hits that chosen accepts only.
 std::vector<std::size_t> YoLetters(const std::vector<Occurrence>& occurrences, RestoreChoice choice,
                                    const std::function<bool(const HitWord&)>& chosen);
+// The same for exactly the occurrences (by their index) that chosen accepts, whatever their
+// hit or reading: a user's choice place by place.
+std::vector<std::size_t> YoLettersAt(const std::vector<Occurrence>& occurrences,
+                                     const std::function<bool(std::size_t occurrence)>& chosen);
 
 // The line of an occurrence for an editor's list of places:
 // "PATH:LINE:COLUMN: WORD → ЁWORD", then " (homograph: актер)" for a hit with

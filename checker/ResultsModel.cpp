@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "checker/Check.h"
@@ -159,16 +160,129 @@ Results::Results(CheckResult checked) : checked_(std::move(checked)) {
     }
     entry.lines.push_back(line);
   }
-  for (std::size_t k = 0; k < checked_.places.size(); ++k) {
-    Entry& entry = rows_.at(checked_.places[k].hit);
-    entry.places.push_back(k);
-    ++entry.shown.places;
+  if (checked_.placed && checked_.placed->image) {
+    CheckResult placed = std::move(checked_);
+    checked_ = CheckResult();
+    checked_.hits = placed.hits;  // AttachPlaces takes the places' own
+    AttachPlaces(std::move(placed));
+    undo_.clear();
   }
 }
 
-std::string Results::HitsPath() const { return checker::HitsFileOf(checked_.baseName); }
+void Results::AttachPlaces(CheckResult placed) {
+  if (placed.hits.size() != rows_.size()) throw std::logic_error("the places of another check's results");
+  // The check's counts stay: those of the hits file the rows show.
+  std::vector<uint64_t> counts;
+  for (const Hit& hit : checked_.hits) counts.push_back(hit.count);
+  checked_ = std::move(placed);
+  for (std::size_t k = 0; k < counts.size(); ++k) checked_.hits[k].count = counts[k];
+  placeTicks_.assign(checked_.places.size(), 0);
+  for (Entry& entry : rows_) {
+    entry.places.clear();
+    entry.shown.places = 0;
+    entry.shown.tickedPlaces = 0;
+  }
+  for (std::size_t k = 0; k < checked_.places.size(); ++k) {
+    const Place& place = checked_.places[k];
+    Entry& entry = rows_.at(place.hit);
+    const Hit& hit = checked_.hits.at(place.hit);
+    const bool ticked = entry.touched ? entry.shown.ticked : !hit.homograph || place.context == ContextReading::kYo;
+    placeTicks_[k] = ticked ? 1 : 0;
+    entry.places.push_back(k);
+    ++entry.shown.places;
+    entry.shown.tickedPlaces += ticked ? 1 : 0;
+  }
+  for (Entry& entry : rows_)
+    if (!entry.places.empty()) entry.shown.ticked = entry.shown.tickedPlaces == entry.places.size();
+  placesFound_ = true;
+}
 
-void Results::SetTicked(std::size_t row, bool ticked) { rows_.at(row).shown.ticked = ticked; }
+std::string Results::HitsPath() const { return hitsPath_.empty() ? checker::HitsFileOf(checked_.baseName) : hitsPath_; }
+
+RowTick Results::TickOf(std::size_t row) const {
+  const ResultRow& shown = rows_.at(row).shown;
+  if (shown.ticked) return RowTick::kAll;
+  return shown.tickedPlaces > 0 ? RowTick::kSome : RowTick::kNone;
+}
+
+Results::Ticks Results::Snapshot() const {
+  Ticks ticks;
+  for (const Entry& entry : rows_) ticks.rows.push_back(entry.shown.ticked ? 1 : 0);
+  ticks.places = placeTicks_;
+  return ticks;
+}
+
+void Results::Restore(const Ticks& ticks) {
+  placeTicks_ = ticks.places;
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    Entry& entry = rows_[row];
+    entry.shown.ticked = ticks.rows.at(row) != 0;
+    entry.shown.tickedPlaces = 0;
+    for (const std::size_t k : entry.places) entry.shown.tickedPlaces += PlaceTicked(k) ? 1 : 0;
+  }
+}
+
+void Results::Changing() {
+  // A user's afternoon of ticks, not the whole history of a long session.
+  constexpr std::size_t kMostUndo = 200;
+  if (undo_.size() == kMostUndo) undo_.erase(undo_.begin());
+  undo_.push_back(Snapshot());
+  unsaved_ = true;
+}
+
+void Results::SetRowTick(std::size_t row, bool ticked) {
+  Entry& entry = rows_.at(row);
+  entry.shown.ticked = ticked;
+  entry.touched = entry.touched || !placesFound_;
+  for (const std::size_t k : entry.places) placeTicks_[k] = ticked ? 1 : 0;
+  entry.shown.tickedPlaces = ticked ? entry.places.size() : 0;
+}
+
+void Results::SetTicked(std::size_t row, bool ticked) {
+  if (row >= rows_.size()) throw std::out_of_range("no such row of the results");
+  Changing();
+  SetRowTick(row, ticked);
+}
+
+void Results::SetPlaceTicked(std::size_t row, std::size_t place, bool ticked) {
+  Entry& entry = rows_.at(row);
+  const std::size_t k = entry.places.at(place);
+  if (PlaceTicked(k) == ticked) return;
+  Changing();
+  placeTicks_[k] = ticked ? 1 : 0;
+  if (ticked)
+    ++entry.shown.tickedPlaces;
+  else
+    --entry.shown.tickedPlaces;
+  entry.shown.ticked = entry.shown.tickedPlaces == entry.places.size();
+}
+
+void Results::SetAllTicked(bool ticked) {
+  Changing();
+  for (std::size_t row = 0; row < rows_.size(); ++row) SetRowTick(row, ticked);
+}
+
+std::size_t Results::TickListedIn(const std::string& path) {
+  const std::vector<std::u16string> lines = checker::ReadHitLines(path).hitLines;
+  std::unordered_map<std::u16string_view, bool> listed;
+  for (const std::u16string& line : lines) listed.emplace(checker::WordOfHitLine(line), true);
+  Changing();
+  std::size_t ticked = 0;
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    const bool wanted = listed.count(checked_.hits[row].word) != 0;
+    SetRowTick(row, wanted);
+    ticked += wanted ? 1 : 0;
+  }
+  return ticked;
+}
+
+bool Results::UndoTicks() {
+  if (undo_.empty()) return false;
+  Restore(undo_.back());
+  undo_.pop_back();
+  unsaved_ = true;
+  return true;
+}
 
 std::size_t Results::TickedCount() const {
   std::size_t ticked = 0;
@@ -176,33 +290,49 @@ std::size_t Results::TickedCount() const {
   return ticked;
 }
 
+std::size_t Results::TouchedCount() const {
+  std::size_t touched = 0;
+  for (const Entry& entry : rows_) touched += entry.shown.ticked || entry.shown.tickedPlaces > 0 ? 1 : 0;
+  return touched;
+}
+
 std::vector<PlaceLine> Results::Places(std::size_t row, std::size_t most) const {
   std::vector<PlaceLine> places;
+  if (!placesFound_) return places;
   const checker::PlacedHits& placed = *checked_.placed;
+  const bool homograph = checked_.hits.at(row).homograph;
   for (const std::size_t k : rows_.at(row).places) {
     if (places.size() == most) break;
-    places.push_back(PlaceOf(*placed.image, placed.occurrences.at(k)));
+    PlaceLine line = PlaceOf(*placed.image, placed.occurrences.at(k));
+    line.ticked = PlaceTicked(k);
+    line.abbreviation = checked_.places[k].abbreviation && !checked_.hits.at(row).withDot;
+    line.homograph = homograph;
+    line.context = checked_.places[k].context;
+    line.reason = checked_.places[k].contextReason;
+    places.push_back(std::move(line));
   }
   return places;
 }
 
-std::function<bool(const Hit&)> Results::Ticked() const {
-  return [this](const Hit& hit) {
-    const std::size_t row = static_cast<std::size_t>(&hit - checked_.hits.data());
-    return row < rows_.size() && rows_[row].shown.ticked;
-  };
+bool Results::Restored(std::size_t place) const {
+  // As --restore-from: an abbreviation only when its hit is listed with its dot.
+  const Place& at = checked_.places[place];
+  return PlaceTicked(place) && (!at.abbreviation || checked_.hits.at(at.hit).withDot);
 }
 
-std::string Results::CorrectedCopy() const { return CorrectedText(checked_, Restoring::kListed, Ticked()); }
+std::string Results::CorrectedCopy() const {
+  return CorrectedTextAtPlaces(checked_, [this](std::size_t place) { return Restored(place); });
+}
 
 std::size_t Results::CorrectedLetterCount() const {
-  return yo::CorrectedLetterCount(checked_, Restoring::kListed, Ticked());
+  return CorrectedLetterCountAtPlaces(checked_, [this](std::size_t place) { return Restored(place); });
 }
 
 std::string Results::TickedHitsFile() const {
   std::vector<std::u16string> lines;
   for (const Entry& entry : rows_)
-    if (entry.shown.ticked) lines.insert(lines.end(), entry.lines.begin(), entry.lines.end());
+    if (entry.shown.ticked || entry.shown.tickedPlaces > 0)
+      lines.insert(lines.end(), entry.lines.begin(), entry.lines.end());
   return HitsFileBytes(HitsHeader(checked_.baseName), lines);
 }
 

@@ -138,12 +138,12 @@ void GroupBatch(const RawLines& batch, FormsListState& state, std::vector<std::s
 std::size_t SortWorkFile(const std::string& expandedPath, const std::string& sortedPath, yo::Reporter& reporter) {
   reporter.BeginStage(yo::Stage::Sorting, 0);  // the load is part of it
   const LineStore lines = LoadLineStore(expandedPath);
-  reporter.Message(u"About to sort " + platform::U16(std::to_string(lines.size())));
+  reporter.Message(u"About to sort " + platform::U16(std::to_string(lines.size())), "progress: about to sort");
   // The order of work lines is no strict weak order (see LineSort.h), so the lines are
   // sorted by keys that agree with it wherever it tells two lines apart.
   const std::vector<std::uint32_t> order = SortedOrder(lines);
   reporter.CheckCancel();
-  reporter.Message(u"Sorting done");
+  reporter.Message(u"Sorting done", "progress: sorting done");
   reporter.BeginStage(yo::Stage::Writing, order.size());
   platform::Utf8LineWriter out(sortedPath, platform::WriteMode::CreateAnew);
   out.WriteBehind();

@@ -31,6 +31,7 @@ std::string_view KindOf(const ReadingNotice& notice) {
   switch (notice.what) {
     case ReadingNotice::What::kUnknownLetter: return "reference letter";
     case ReadingNotice::What::kBracketDepth: return "bracket depth";
+    case ReadingNotice::What::kLinesRead: return "progress: lines read";
     default: return {};  // the text with its digits taken out tells these apart
   }
 }

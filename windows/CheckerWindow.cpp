@@ -1,12 +1,20 @@
 #include "windows/CheckerWindow.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSettings>
+#include <QShortcut>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -28,6 +36,7 @@
 #include "platform/Utf.h"
 #include "yo/Check.h"
 #include "yo/Print.h"
+#include "yo/Restore.h"
 #include "yo/DefaultYoList.h"
 #include "windows/ResultsWindow.h"
 
@@ -100,13 +109,51 @@ QSettings Settings() {
   return QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
 }
 
+// How many texts the recent menu lists.
+constexpr int kMostRecent = 8;
+
+const char16_t kCheckerHelp[] =
+    u"yofind finds the words of a Russian text that may need \"ё\": those the ё-form list has with \"ё\" while "
+    u"the text writes them with \"е\".\n\n"
+    u"Go asks for the text (or drop a text on the window, or choose one of the recent texts) and checks it. "
+    u"The hits file BASE_hits.txt is written beside the text, and the results window opens: a row per word, "
+    u"ticked where the corrected copy gives it its \"ё\". A word with a homograph (все and всё) is ticked at "
+    u"the places where the words around it say \"ё\". Save corrected copy there writes the text with the ticked "
+    u"places corrected.\n\n"
+    u"Plain text, no corpus mark-up: read the text as an ordinary text (tick it unless the text is from an "
+    u"annotated corpus). Split word at hyphen: check the parts of по-моему one by one. ё-form list…: the list "
+    u"to check against; Use the installed list goes back to the one installed with the program.\n\n"
+    u"Last results shows the results of the last check again; Open hits file… shows those of a hits file in "
+    u"its text.\n\n"
+    u"Keys: Enter presses Go, Escape or Ctrl+Q quits, F1 shows this help. In the results window: arrows move, "
+    u"Space ticks, Enter goes to the places.";
+
+// The question after a corpus reading that halted or hid much of the text.
+const char16_t kPlainQuestion[] = u"Read it as plain text?";
+
+// Whether a new file can be made in the folder of path.
+bool FolderWritable(const std::string& path) {
+  const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
+  return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+// The local file of a drop, if it brings exactly one.
+std::optional<std::string> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+    return std::nullopt;
+  return windows::qt::ToFilePath(data->urls().front().toLocalFile());
+}
+
 }  // namespace
 
 std::optional<std::string> DefaultYoList(const std::function<std::optional<std::string>()>& installed) {
   const QString remembered = Settings().value(QString::fromLatin1(kYoListSetting)).toString();
-  const yo::DefaultYoListChoice choice =
-      yo::ChooseDefaultYoList(installed ? installed() : std::nullopt,
+  // The list the user chose wins over the installed one; the current folder's comes first.
+  const yo::DefaultYoListChoice chosen =
+      yo::ChooseDefaultYoList(std::nullopt,
                               remembered.isEmpty() ? std::nullopt : std::optional(windows::qt::ToFilePath(remembered)));
+  if (chosen.found) return chosen.path;
+  const yo::DefaultYoListChoice choice = yo::ChooseDefaultYoList(installed ? installed() : std::nullopt);
   if (!choice.found) return std::nullopt;
   return choice.path;
 }
@@ -143,10 +190,45 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   yoListDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
   yoListDialog_->setObjectName(QStringLiteral("YoListDialog"));
 
+  InstalledListButton = new QPushButton(QStringLiteral("Use the &installed list"), this);
+  InstalledListButton->setObjectName(QStringLiteral("InstalledListButton"));
+  InstalledListButton->setGeometry(416, 168, 126, 25);
+  RecentButton = new QPushButton(QStringLiteral("Rec&ent texts"), this);
+  RecentButton->setObjectName(QStringLiteral("RecentButton"));
+  RecentButton->setGeometry(16, 168, 110, 25);
+  recentMenu_ = new QMenu(RecentButton);
+  RecentButton->setMenu(recentMenu_);
+  ResultsButton = new QPushButton(QStringLiteral("Last &results"), this);
+  ResultsButton->setObjectName(QStringLiteral("ResultsButton"));
+  ResultsButton->setGeometry(16, 208, 110, 25);
+  ResultsButton->setEnabled(false);  // until a check has results
+  OpenHitsButton = new QPushButton(QStringLiteral("Open hits &file…"), this);
+  OpenHitsButton->setObjectName(QStringLiteral("OpenHitsButton"));
+  OpenHitsButton->setGeometry(16, 248, 110, 25);
+  HelpButton = new QPushButton(QStringLiteral("&Help"), this);
+  HelpButton->setObjectName(QStringLiteral("HelpButton"));
+  HelpButton->setGeometry(462, 248, 75, 25);
+  hitsDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
+  hitsDialog_->setObjectName(QStringLiteral("HitsDialog"));
+  for (QFileDialog* dialog : {textDialog_, yoListDialog_, hitsDialog_}) {
+    const QString folder = Settings().value(QString::fromLatin1(kFolderSetting)).toString();
+    if (!folder.isEmpty() && QDir(folder).exists()) dialog->setDirectory(folder);
+  }
+  // A fortune file, a man page: ordinary texts often have no extension.
+  textDialog_->selectNameFilter(QStringLiteral("All files (*)"));
+  const QVariant plain = Settings().value(QString::fromLatin1(kPlainSetting));
+  if (plain.isValid()) PlainCheckBox->setChecked(plain.toBool());  // else the designed default
+  setAcceptDrops(true);
+
   setTabOrder(GoButton, QuitButton);
   setTabOrder(QuitButton, SplitCheckBox);
   setTabOrder(SplitCheckBox, PlainCheckBox);
   setTabOrder(PlainCheckBox, YoListButton);
+  setTabOrder(YoListButton, InstalledListButton);
+  setTabOrder(InstalledListButton, RecentButton);
+  setTabOrder(RecentButton, ResultsButton);
+  setTabOrder(ResultsButton, OpenHitsButton);
+  setTabOrder(OpenHitsButton, HelpButton);
 
   installedYoList_ = yo::InstalledYoListPath;
 
@@ -159,6 +241,15 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   // Whatever changes the box, also without a click or an activation of the window.
   connect(SplitCheckBox, &QCheckBox::toggled, this, [this](bool checked) { splitAtHyphen_ = checked; });
   connect(YoListButton, &QPushButton::clicked, this, &CheckerWindow::YoListButtonClick);
+  connect(InstalledListButton, &QPushButton::clicked, this, &CheckerWindow::InstalledListButtonClick);
+  connect(ResultsButton, &QPushButton::clicked, this, &CheckerWindow::ResultsButtonClick);
+  connect(OpenHitsButton, &QPushButton::clicked, this, &CheckerWindow::OpenHitsButtonClick);
+  connect(HelpButton, &QPushButton::clicked, this, &CheckerWindow::ShowHelp);
+  connect(PlainCheckBox, &QCheckBox::toggled, this,
+          [](bool checked) { Settings().setValue(QString::fromLatin1(kPlainSetting), checked); });
+  connect(recentMenu_, &QMenu::aboutToShow, this, &CheckerWindow::FillRecentMenu);
+  auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+  connect(helpKey, &QShortcut::activated, this, &CheckerWindow::ShowHelp);
   windows::qt::SetUpWindowKeys(
       *this, *GoButton, [this] { return Running(); }, [this] { QuitButtonClick(); });
   ShowYoListInUse();
@@ -201,7 +292,35 @@ void CheckerWindow::YoListButtonClick() {
   ShowYoListInUse();
 }
 
-void CheckerWindow::GoButtonClick() {
+void CheckerWindow::GoButtonClick() { RunCheck(std::nullopt); }
+
+void CheckerWindow::CheckFile(const std::string& path) { RunCheck(path); }
+
+void CheckerWindow::Remember(const std::string& textPath) {
+  const QString path = QFileInfo(FromFilePath(textPath)).absoluteFilePath();
+  QSettings settings = Settings();
+  QStringList recent = settings.value(QString::fromLatin1(kRecentSetting)).toStringList();
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kMostRecent) recent.removeLast();
+  settings.setValue(QString::fromLatin1(kRecentSetting), recent);
+  const QString folder = QFileInfo(path).absolutePath();
+  settings.setValue(QString::fromLatin1(kFolderSetting), folder);
+  for (QFileDialog* dialog : {textDialog_, yoListDialog_, hitsDialog_})
+    if (dialog->property("confirmedFileName").toString().isEmpty()) dialog->setDirectory(folder);
+}
+
+void CheckerWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList recent = Settings().value(QString::fromLatin1(kRecentSetting)).toStringList();
+  for (const QString& path : recent) {
+    QAction* action = recentMenu_->addAction(path);
+    connect(action, &QAction::triggered, this, [this, path] { CheckFile(windows::qt::ToFilePath(path)); });
+  }
+  if (recent.isEmpty()) recentMenu_->addAction(QStringLiteral("(no text checked yet)"))->setEnabled(false);
+}
+
+void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
   if (Running()) return;
   ShowYoListInUse();
   const auto yoList = YoListInUse();
@@ -210,64 +329,220 @@ void CheckerWindow::GoButtonClick() {
     return;  // nothing has run: "Go" stays for when a list has been chosen
   }
   QuitButton->setEnabled(false);
-  GoButton->setEnabled(false);  // for good: each start of the program allows one run
-  YoListButton->setEnabled(false);
+  for (QWidget* button : std::initializer_list<QWidget*>{GoButton, YoListButton, InstalledListButton, RecentButton,
+                                                         ResultsButton, OpenHitsButton})
+    button->setEnabled(false);
   // The run starts with what the box shows, whether or not the window was ever activated.
   splitAtHyphen_ = SplitCheckBox->isChecked();
   windows::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
-  const bool plainText = PlainCheckBox->isChecked();  // read when "Go" is clicked
-  std::unique_ptr<yo::Results> results;               // for the results window
-  std::string resultsError;                           // why they cannot be shown
+  bool plainText = PlainCheckBox->isChecked();  // read when "Go" is clicked
+  std::unique_ptr<yo::Results> results;         // for the results window
+  yo::CheckRequest placesRequest;               // how the results window finds the places
+  bool findPlaces = false;
+  std::string hitsPath;
   const windows::qt::RunResult result = Panel->Run([&](platform::RunProgress& progress) {
-    const auto chosen = AskOpenFile(u"File containing text");
+    // A path given on the command line is named as the dialog names its choice: in full.
+    const auto chosen = given ? std::optional(platform::AbsolutePath(*given)) : AskOpenFile(u"File containing text");
     if (!chosen) return false;  // cancelled: nothing to check, nothing written
+    windows::qt::OnWindowThread(this, [&] { Remember(*chosen); });
     yo::CheckRequest request;
     request.textPath = *chosen;
     request.yoListPath = *yoList;
     request.splitAtHyphen = splitAtHyphen_.load();
-    request.reading = plainText ? yo::Reading::kPlain : yo::Reading::kCorpus;
     request.plainReadingName = kPlainReadingName;
     request.findMisplacedYo = true;
     // Asked on the window's thread, as every box of the run.
     request.askEncoding = [this](const std::string& proposed) {
       return windows::qt::OnWindowThread(this, [&] { return AskEncoding(proposed); });
     };
-    yo::CheckResult checked = yo::CheckText(request, progress);
-    yo::WriteHitsFile(checked);
+    hitsPath = yo::HitsPathOf(request.textPath);
+    bool replaceHits = false;
+    if (platform::FileExists(request.textPath) && platform::FileExists(hitsPath)) {
+      progress.BeginStage(yo::Stage::Waiting, 0);
+      const int answer = windows::qt::OnWindowThread(this, [&] {
+        return windows::qt::AskChoice(u"The hits file " + platform::Utf8ToUtf16(hitsPath) +
+                                          u" already exists: the text was checked before. Open the existing hits "
+                                          u"file, or replace it with a new check?",
+                                      {QStringLiteral("&Open it"), QStringLiteral("&Replace it"),
+                                       QStringLiteral("Cancel")});
+      });
+      if (answer == 2) return false;
+      if (answer == 0) {
+        // Its words in the text, without a check.
+        QuietProgress quiet(progress);
+        request.reading = plainText ? yo::Reading::kPlain : yo::Reading::kCorpus;
+        results = std::make_unique<yo::Results>(yo::PlaceListedHits(request, hitsPath, quiet));
+        results->SetHitsPath(hitsPath);
+        return true;
+      }
+      replaceHits = true;
+    } else if (platform::FileExists(request.textPath) && !FolderWritable(request.textPath)) {
+      progress.BeginStage(yo::Stage::Waiting, 0);
+      const auto elsewhere = windows::qt::OnWindowThread(this, [&]() -> std::optional<std::string> {
+        if (!windows::qt::AskYesNo(u"The folder of the text cannot be written to, so the hits file cannot be saved "
+                                   u"beside it. Save the hits file in another folder?",
+                                   true))
+          return std::nullopt;
+        QFileDialog* save = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
+        save->setDirectory(QDir::homePath());
+        const auto name =
+            windows::qt::AskFileName(*save, u"Save hits file", QFileInfo(FromFilePath(hitsPath)).fileName());
+        save->deleteLater();
+        return name;
+      });
+      if (!elsewhere) return false;
+      hitsPath = *elsewhere;
+      replaceHits = true;  // the save dialog has asked before it named an existing file
+    }
+    request.hitsFile = !replaceHits;
+    yo::CheckResult checked;
+    for (;;) {
+      request.reading = plainText ? yo::Reading::kPlain : yo::Reading::kCorpus;
+      bool askPlain = false;
+      try {
+        checked = yo::CheckText(request, progress);
+        if (!plainText && !checked.hint.empty()) {
+          progress.Message(checked.hint);
+          askPlain = true;
+        }
+      } catch (const yo::Halted&) {
+        if (plainText) throw;
+        askPlain = true;  // its message and hint have been shown
+        checked = yo::CheckResult();
+      }
+      if (!askPlain) break;
+      progress.BeginStage(yo::Stage::Waiting, 0);
+      const bool again = windows::qt::OnWindowThread(this, [&] { return windows::qt::AskYesNo(kPlainQuestion, true); });
+      if (!again) {
+        if (checked.textPath.empty()) return false;  // halted: there is nothing to show
+        break;
+      }
+      plainText = true;
+      windows::qt::OnWindowThread(this, [&] { PlainCheckBox->setChecked(true); });
+    }
+    if (replaceHits)
+      yo::WriteFileReplacing(hitsPath, yo::HitsFileBytes(yo::HitsHeader(checked.baseName), checked.hitLines));
+    else
+      yo::WriteHitsFile(checked);
     // The writing checks no cancel of its own: it is short, and a hits file is new (an
     // existing one is refused), so one cancelled while it was written is taken away again.
     if (progress.CancelRequested()) {
-      platform::DeleteFileIgnoringErrors(checked.baseName + "_hits.txt");
+      if (!replaceHits) platform::DeleteFileIgnoringErrors(hitsPath);
       throw yo::Cancelled();
     }
-    if (!checked.hint.empty()) progress.Message(checked.hint);
-    try {
-      // The check has shown the reading's messages: the second reading shows none.
-      QuietProgress quiet(progress);
-      yo::FindPlaces(request, checked, quiet);
-      results = std::make_unique<yo::Results>(std::move(checked));
-    } catch (const yo::Cancelled&) {
-      throw;
-    } catch (const std::exception& error) {
-      resultsError = error.what();
-    }
+    placesRequest = request;
+    placesRequest.askEncoding = nullptr;
+    placesRequest.encoding = checked.encodingReadIn;
+    results = std::make_unique<yo::Results>(std::move(checked));
+    results->SetHitsPath(hitsPath);
+    findPlaces = true;
     return true;
   });
   if (result.end == windows::qt::RunEnd::Finished) {
     QuitButton->setText(QStringLiteral("&Finished"));
+    // The results first: their places are found while the box below is read.
+    if (results && !quitAfterRun_) {
+      checker::PlaceFinder finder;
+      if (findPlaces) {
+        // The check has shown the reading's messages: the second reading shows none.
+        finder = [placesRequest, rows = results->Checked()](yo::Reporter& reporter) {
+          yo::CheckResult placed = rows;
+          yo::FindPlaces(placesRequest, placed, reporter);
+          return placed;
+        };
+      }
+      lastResults_ = OpenResultsWindow(*this, std::move(results), std::move(finder));
+    }
     // Said once the run is over, so that it is not taken for a message of the run.
     const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
     if (installed && !chosenYoList_ && *yoList == *installed)
       platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(*yoList));
-    if (!resultsError.empty() && !quitAfterRun_)
-      windows::qt::ShowErrorBox(u"The results cannot be shown: " + platform::Utf8ToUtf16(resultsError));
-    else if (results && !quitAfterRun_)
-      OpenResultsWindow(*this, std::move(results));
   }
+  // Whatever the end, the next check can start.
   QuitButton->setEnabled(true);
+  for (QWidget* button :
+       std::initializer_list<QWidget*>{GoButton, YoListButton, InstalledListButton, RecentButton, OpenHitsButton})
+    button->setEnabled(true);
+  ResultsButton->setEnabled(!lastResults_.isNull());
   QuitButton->setFocus(Qt::OtherFocusReason);
-  if (windows::qt::EndProgramIfAsked(result)) return;
   if (quitAfterRun_) QCoreApplication::quit();
+}
+
+void CheckerWindow::ResultsButtonClick() {
+  if (lastResults_.isNull()) return;
+  lastResults_->show();
+  lastResults_->raise();
+  lastResults_->activateWindow();
+}
+
+void CheckerWindow::OpenHitsButtonClick() {
+  if (Running()) return;
+  const auto hits = windows::qt::AskFileName(*hitsDialog_, u"Hits file to open");
+  if (!hits) return;
+  // The text beside it, named as its check names the hits file: BASE.txt or BASE.
+  std::optional<std::string> text;
+  const std::string suffix = "_hits.txt";
+  if (hits->size() > suffix.size() && hits->compare(hits->size() - suffix.size(), suffix.size(), suffix) == 0) {
+    const std::string base = hits->substr(0, hits->size() - suffix.size());
+    for (const std::string& candidate : {base + ".txt", base})
+      if (platform::FileExists(candidate)) {
+        text = candidate;
+        break;
+      }
+  }
+  if (!text) text = windows::qt::AskFileName(*textDialog_, u"File containing text");
+  if (!text) return;
+  const auto yoList = YoListInUse();
+  QuitButton->setEnabled(false);
+  GoButton->setEnabled(false);
+  OpenHitsButton->setEnabled(false);
+  windows::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
+  std::unique_ptr<yo::Results> results;
+  const bool plainText = PlainCheckBox->isChecked();
+  const windows::qt::RunResult result = Panel->Run([&](platform::RunProgress& progress) {
+    yo::CheckRequest request;
+    request.textPath = *text;
+    if (yoList) request.yoListPath = *yoList;
+    request.splitAtHyphen = splitAtHyphen_.load();
+    request.reading = plainText ? yo::Reading::kPlain : yo::Reading::kCorpus;
+    request.askEncoding = [this](const std::string& proposed) {
+      return windows::qt::OnWindowThread(this, [&] { return AskEncoding(proposed); });
+    };
+    QuietProgress quiet(progress);
+    results = std::make_unique<yo::Results>(yo::PlaceListedHits(request, *hits, quiet));
+    results->SetHitsPath(*hits);
+    return true;
+  });
+  if (result.end == windows::qt::RunEnd::Finished && results && !quitAfterRun_)
+    lastResults_ = OpenResultsWindow(*this, std::move(results));
+  QuitButton->setEnabled(true);
+  GoButton->setEnabled(true);
+  OpenHitsButton->setEnabled(true);
+  ResultsButton->setEnabled(!lastResults_.isNull());
+  if (quitAfterRun_) QCoreApplication::quit();
+}
+
+void CheckerWindow::InstalledListButtonClick() {
+  if (Running()) return;
+  chosenYoList_.reset();
+  Settings().remove(QString::fromLatin1(kYoListSetting));
+  ShowYoListInUse();
+}
+
+QString CheckerWindow::HelpText() { return QString::fromUtf16(kCheckerHelp); }
+
+void CheckerWindow::ShowHelp() { windows::qt::ShowHelpBox(QStringLiteral("Help — yofind"), HelpText()); }
+
+void CheckerWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!Running() && GoButton->isEnabled() && DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void CheckerWindow::dropEvent(QDropEvent* event) {
+  const auto dropped = DroppedFile(event->mimeData());
+  if (!dropped || Running()) return;
+  event->acceptProposedAction();
+  // After the drop has ended: the check runs its own event loop.
+  QTimer::singleShot(0, this, [this, path = *dropped] { CheckFile(path); });
 }
 
 void CheckerWindow::showEvent(QShowEvent* event) {
@@ -292,9 +567,15 @@ std::optional<std::string> CheckerWindow::AskOpenFile(const std::u16string& titl
   return windows::qt::OnWindowThread(this, [&] { return windows::qt::AskFileName(*textDialog_, title); });
 }
 
-int RunWindowApp(int& argc, char** argv) {
-  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv,
-                                          [] { return std::make_unique<CheckerWindow>(); });
+int RunWindowApp(int& argc, char** argv, const std::optional<std::string>& text) {
+  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv, [text] {
+    auto window = std::make_unique<CheckerWindow>();
+    if (text) {
+      CheckerWindow* shown = window.get();
+      QTimer::singleShot(0, shown, [shown, path = *text] { shown->CheckFile(path); });
+    }
+    return window;
+  });
 }
 
 }  // namespace checker

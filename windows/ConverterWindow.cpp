@@ -1,16 +1,30 @@
 #include "windows/ConverterWindow.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSettings>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 
 #include <memory>
+#include <utility>
+#include <stdexcept>
 
 #include "yo/Collation.h"
+#include "platform/Files.h"
 #include "windows/qt/FileDialogs.h"
 #include "windows/qt/FormLook.h"
+#include "windows/qt/MessageBoxes.h"
+#include "windows/qt/QtText.h"
 #include "windows/qt/RunGuard.h"
 #include "windows/qt/WindowApp.h"
 #include "windows/qt/WindowKeys.h"
@@ -34,6 +48,35 @@ const char16_t kYoListTitle[] = u"File to save form & lemmas data for words cont
 // The names the save dialogs propose: those the description gives.
 const QString kFormsListName = QStringLiteral("kelmora_forms.txt");
 const QString kYoListName = QStringLiteral("kelmora_forms_e.txt");
+
+// Where the converter keeps the folder of the last dictionary chosen (QSettings).
+QSettings Settings() { return QSettings(QStringLiteral("yo-tools"), QStringLiteral("lexpand")); }
+const QString kFolderSetting = QStringLiteral("lastFolder");  // of the dictionary
+const QString kOutputFolderSetting = QStringLiteral("lastOutputFolder");
+
+// Keeps the folder of path for the next start, and starts dialog there until it has a name
+// of its own (a dictionary's folder is often one the lists cannot go to).
+void RememberFolder(const QString& setting, const std::string& path, QFileDialog& dialog) {
+  const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
+  Settings().setValue(setting, folder);
+  if (dialog.property("confirmedFileName").toString().isEmpty()) dialog.setDirectory(folder);
+}
+
+const char16_t kConverterHelp[] =
+    u"lexpand turns a dictionary into the two lists yofind reads: the forms list (every form once with its "
+    u"lemmas, in collation order) and the ё-form list (the forms with \"ё\", each with its homographs).\n\n"
+    u"Go asks for the dictionary (or drop one on the window): a file of lemmas and forms, one lemma a line "
+    u"(lemma#form,form,...), or a hunspell dictionary (.dic, with its .aff beside it). Then it asks where the "
+    u"forms list and the ё-form list go, and converts. Cancel stops it; nothing is written then. Its work files "
+    u"are kept in a temporary folder of their own and removed at the end.\n\n"
+    u"Keys: Enter presses Go, Escape or Ctrl+Q quits, F1 shows this help.";
+
+// The local file of a drop, if it brings exactly one.
+std::optional<std::string> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+    return std::nullopt;
+  return windows::qt::ToFilePath(data->urls().front().toLocalFile());
+}
 
 QString FileLine(const std::string& path, uint64_t bytes, std::size_t lines, const QString& what) {
   const QLocale c = QLocale::c();
@@ -65,7 +108,10 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
 
   GoButton = windows::qt::MakeButton(this, "GoButton", QStringLiteral("&Go"), 248, 104);
   QuitButton = windows::qt::MakeButton(this, "QuitButton", QStringLiteral("&Quit"), 248, 152);
+  HelpButton = windows::qt::MakeButton(this, "HelpButton", QStringLiteral("&Help"), 462, 248);
   setTabOrder(GoButton, QuitButton);
+  setTabOrder(QuitButton, HelpButton);
+  setAcceptDrops(true);
 
   Panel = new windows::qt::RunPanel(this);
   Panel->hide();  // the window keeps its designed size until a run starts
@@ -75,6 +121,15 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   dictionaryDialog_->setObjectName(QStringLiteral("OpenDialog1"));
   outputDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
   outputDialog_->setObjectName(QStringLiteral("SaveDialog1"));
+  dictionaryDialog_->setNameFilters({QStringLiteral("Dictionaries (*.txt *.dic)"), QStringLiteral("All files (*)")});
+  for (const auto& [setting, dialog] :
+       {std::pair{kFolderSetting, dictionaryDialog_}, std::pair{kOutputFolderSetting, outputDialog_}}) {
+    const QString folder = Settings().value(setting).toString();
+    if (!folder.isEmpty() && QDir(folder).exists()) dialog->setDirectory(folder);
+  }
+  connect(HelpButton, &QPushButton::clicked, this, &ConverterWindow::ShowHelp);
+  auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+  connect(helpKey, &QShortcut::activated, this, &ConverterWindow::ShowHelp);
 
   connect(GoButton, &QPushButton::clicked, this, &ConverterWindow::GoButtonClick);
   connect(QuitButton, &QPushButton::clicked, this, &ConverterWindow::QuitButtonClick);
@@ -84,21 +139,39 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
 
 ConverterWindow::~ConverterWindow() = default;
 
-void ConverterWindow::GoButtonClick() {
+void ConverterWindow::GoButtonClick() { RunConversion(std::nullopt); }
+
+void ConverterWindow::ConvertFile(const std::string& path) { RunConversion(path); }
+
+void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
   if (Running()) return;
-  GoButton->setEnabled(false);  // for good: each start of the program allows one run
+  GoButton->setEnabled(false);
   QuitButton->setEnabled(false);
   windows::qt::ShowRunPanel(*this, *Panel, kDesignHeight);
   saveAsks_ = 0;
   yo::ConvertResult summary;
-  const windows::qt::RunResult result = Panel->Run([this, &summary](platform::RunProgress& progress) {
-    // A cancelled dialog ends the run before anything is written in its name.
-    const std::optional<std::string> dictionary = AskOpenFile(kDictionaryTitle);
+  const windows::qt::RunResult result = Panel->Run([this, &summary, &given](platform::RunProgress& progress) {
+    // Every name first: a cancelled dialog ends the run before any work is done.
+    const std::optional<std::string> dictionary = given ? std::optional(platform::AbsolutePath(*given))
+                                                        : AskOpenFile(kDictionaryTitle);
     if (!dictionary) return false;
+    windows::qt::OnWindowThread(this, [&] { RememberFolder(kFolderSetting, *dictionary, *dictionaryDialog_); });
+    const std::optional<std::string> formsList = AskSaveFile(kFormsListTitle);
+    if (!formsList) return false;
+    windows::qt::OnWindowThread(this, [&] { RememberFolder(kOutputFolderSetting, *formsList, *outputDialog_); });
+    const std::optional<std::string> yoList = AskSaveFile(kYoListTitle);
+    if (!yoList) return false;
+    // The work files go to a folder of the run's own, never the folder the program was
+    // started from (the home folder, from the menu), and go with it.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/lexpand-XXXXXX"));
+    if (!work.isValid())
+      throw std::runtime_error("Cannot create a temporary folder for the work files in " +
+                               QDir::tempPath().toStdString() + ".");
     yo::ConvertRequest request;
     request.dictionaryPath = *dictionary;
-    request.chooseFormsList = [this] { return AskSaveFile(kFormsListTitle); };
-    request.chooseYoList = [this] { return AskSaveFile(kYoListTitle); };
+    request.formsListPath = *formsList;
+    request.yoListPath = *yoList;
+    request.workFolder = windows::qt::ToFilePath(work.path());
     summary = yo::ConvertDictionary(request, progress);
     return summary.finished;
   });
@@ -106,10 +179,26 @@ void ConverterWindow::GoButtonClick() {
     QuitButton->setText(QStringLiteral("&Finished"));
     Panel->SummaryLabel->setText(SummaryText(summary));
   }
+  // Whatever the end, the next conversion can start.
+  GoButton->setEnabled(true);
   QuitButton->setEnabled(true);
   QuitButton->setFocus(Qt::OtherFocusReason);
-  if (windows::qt::EndProgramIfAsked(result)) return;
   if (quitAfterRun_) QCoreApplication::quit();
+}
+
+void ConverterWindow::ShowHelp() {
+  windows::qt::ShowHelpBox(QStringLiteral("Help — lexpand"), QString::fromUtf16(kConverterHelp));
+}
+
+void ConverterWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!Running() && GoButton->isEnabled() && DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void ConverterWindow::dropEvent(QDropEvent* event) {
+  const auto dropped = DroppedFile(event->mimeData());
+  if (!dropped || Running()) return;
+  event->acceptProposedAction();
+  QTimer::singleShot(0, this, [this, path = *dropped] { ConvertFile(path); });
 }
 
 void ConverterWindow::QuitButtonClick() { QCoreApplication::quit(); }
@@ -132,9 +221,15 @@ std::optional<std::string> ConverterWindow::AskSaveFile(const std::u16string& ti
   return windows::qt::OnWindowThread(this, [&] { return windows::qt::AskFileName(*outputDialog_, title, proposed); });
 }
 
-int RunWindowApp(int& argc, char** argv) {
-  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv,
-                                          [] { return std::make_unique<ConverterWindow>(); });
+int RunWindowApp(int& argc, char** argv, const std::optional<std::string>& dictionary) {
+  return windows::qt::RunMainWindowWithin(yo::StartCollation, yo::StopCollation, argc, argv, [dictionary] {
+    auto window = std::make_unique<ConverterWindow>();
+    if (dictionary) {
+      ConverterWindow* shown = window.get();
+      QTimer::singleShot(0, shown, [shown, path = *dictionary] { shown->ConvertFile(path); });
+    }
+    return window;
+  });
 }
 
 }  // namespace converter

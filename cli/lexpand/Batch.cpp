@@ -27,9 +27,10 @@ class StderrReporter final : public yo::Reporter {
 void PrintUsage(std::FILE* out, bool windowAvailable) {
   std::fprintf(out,
                "Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
-               "       lexpand [--sure FILE]... [--unsure FILE]... [--rare FILE]... DICTIONARY FORMS_LIST YO_LIST\n"
+               "       lexpand [--encoding NAME] [--sure FILE]... [--unsure FILE]... [--rare FILE]...\n"
+               "               DICTIONARY FORMS_LIST YO_LIST\n"
                "       lexpand --help | --version\n");
-  if (windowAvailable) std::fprintf(out, "       lexpand            (opens the converter's window)\n");
+  if (windowAvailable) std::fprintf(out, "       lexpand [--window [DICTIONARY]]  (opens the converter's window)\n");
 }
 
 void PrintHelp(bool windowAvailable) {
@@ -74,7 +75,13 @@ void PrintHelp(bool windowAvailable) {
       "  --unsure FILE    also read FILE, a ё-dictionary whose words may also be\n"
       "                   written with \"е\", as other words (may be given more than once)\n"
       "  --rare FILE      also read FILE, a ё-dictionary of rare words whose ё forms\n"
-      "                   are left out of YO_LIST (may be given more than once)\n"
+      "                   are left out of YO_LIST (may be given more than once)\n");
+  if (windowAvailable)
+    std::printf(
+        "  --window [DICTIONARY]\n"
+        "                   open the converter's window (as without arguments) and\n"
+        "                   convert DICTIONARY in it\n");
+  std::printf(
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"
       "\n"

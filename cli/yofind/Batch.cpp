@@ -275,6 +275,11 @@ int RunAndReport(const Options& options) {
 
 const char* UsageText() {
   return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
+         "       yofind [--plain] [--keep-hyphenated] [--encoding NAME] [--yo-list FILE]\n"
+         "              [--where] [--restore | --restore-from HITS] [--no-context]\n"
+         "              [--summary FILE] TEXT...\n"
+         "       yofind [--window [TEXT]]    (opens the checker's window)\n"
+         "       yofind --help | --version\n"
          "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
          "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
          "Without arguments the program opens its window. TEXT \"-\" reads standard\n"
@@ -304,6 +309,8 @@ const char* UsageText() {
          "                     the words that the hits file HITS lists (no check is run)\n"
          "  --summary FILE     also write FILE: the hits of the words of all TEXTs together,\n"
          "                     their counts added up\n"
+         "  --window [TEXT]    open the checker's window (as without arguments) and\n"
+         "                     check TEXT in it\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "\n"

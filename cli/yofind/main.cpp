@@ -1,8 +1,9 @@
-// yofind: with arguments the batch run, without them the window (when it is built), from
-// a module loaded only then.
+// yofind: with arguments the batch run, without them (or with --window [TEXT]) the window,
+// when it is built, from a module loaded only then.
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "Batch.h"
 #include "platform/SignalCleanup.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   // The word tables of a large vocabulary are big blocks, freed stage by stage: mapped
   // blocks go back to the system when freed, where the heap would keep them.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
-  if (argc > 1) return checker::BatchMain(argc, argv);
+  const bool window = argc == 1 || ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--window") == 0);
+  if (!window) return checker::BatchMain(argc, argv);
 #ifdef YO_WITH_WINDOW
   return cli::RunWindowModule("yofind-window.so", argc, argv);
 #else

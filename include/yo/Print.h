@@ -22,6 +22,10 @@ std::string HitsFileBytes(std::u16string_view header, const std::vector<std::u16
 // result.textPath (and the umask's), as it tells the text's words.
 void WriteHitsFile(const CheckResult& result);
 
+// The hits file a check of the text at textPath writes: its path up to the first "." of
+// its file name, then "_hits.txt".
+std::string HitsPathOf(const std::string& textPath);
+
 // The line of a place for an editor's list of places:
 // "PATH:LINE:COLUMN: WORD → ЁWORD", then " (homograph: актер)" for a hit with homographs
 // and " (abbreviation, left alone)" for an abbreviation; a word without a place is

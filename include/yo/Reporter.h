@@ -15,6 +15,14 @@ namespace yo {
 // The stages of a run, in the order a check or a conversion meets them.
 enum class Stage : int { Waiting, Reading, Sorting, Merging, Writing };
 
+// The kind of a progress note begins with this: a note says how far a run has come and warns
+// of nothing ("N líne léite go sea", "About to sort N", "Sorting done"), so a window shows it
+// in its progress panel and message pane, never in a box that stops the run.
+inline constexpr std::string_view kProgressNotePrefix = "progress: ";
+inline bool IsProgressNote(std::string_view kind) {
+  return kind.substr(0, kProgressNotePrefix.size()) == kProgressNotePrefix;
+}
+
 class Reporter {
  public:
   virtual ~Reporter() = default;

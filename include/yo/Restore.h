@@ -25,6 +25,15 @@ std::string CorrectedText(const CheckResult& result, Restoring restoring,
 std::size_t CorrectedLetterCount(const CheckResult& result, Restoring restoring,
                                  const std::function<bool(const Hit&)>& chosen = {});
 
+// The text's bytes with "ё" put back at exactly the places of result (FindPlaces) that
+// chosenPlace accepts, by their index in result.places: a user's choice place by place, a
+// homograph's too, whatever its hit or reading. Raises yo::Error as CorrectedText does.
+std::string CorrectedTextAtPlaces(const CheckResult& result, const std::function<bool(std::size_t place)>& chosenPlace,
+                                  const std::string& textName = {});
+// How many letters that copy changes.
+std::size_t CorrectedLetterCountAtPlaces(const CheckResult& result,
+                                         const std::function<bool(std::size_t place)>& chosenPlace);
+
 // Writes bytes as a new file at path, never over an existing one (yo::Refusal "File …
 // already exists. Not overwritten.") and never half-written. With permissionsOf (the
 // text a copy is made of), its permission bits are no wider than that file's, and the

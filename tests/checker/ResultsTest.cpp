@@ -307,3 +307,153 @@ TEST_F(ResultsTest, EachRowSaysWhyItIsTickedOrNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// "все" three times: the context reads the first and the last "всё", the middle one "все".
+const std::string kAllText = "Это все. Мы все люди. Вот и все, и елки.\n";
+const std::vector<std::string> kAllList = {"всё, всё — все, весь", "ёлки, ёлка"};
+
+TEST_F(ResultsTest, AHomographsPlacesStartTickedWhereTheContextReadsYoEachWithItsReason) {
+  WriteBytes(Path("kelmora_forms_e.txt"), FileOfLines(kAllList));
+  const auto results = CheckAndShow(kAllText, true);
+  const std::size_t all = RowOf(*results, u"все");
+  EXPECT_EQ(results->TickOf(all), yo::RowTick::kSome);
+  EXPECT_FALSE(results->Row(all).ticked);
+  EXPECT_EQ(results->Row(all).tickedPlaces, 2u);
+  const std::vector<yo::PlaceLine> places = results->Places(all, 10);
+  ASSERT_EQ(places.size(), 3u);
+  const struct {
+    bool ticked;
+    yo::ContextReading context;
+    std::string reason;
+  } expected[] = {{true, yo::ContextReading::kYo, "after «Это»"},
+                  {false, yo::ContextReading::kYe, "before «люди»"},
+                  {true, yo::ContextReading::kYo, "after «Вот и»"}};
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    EXPECT_EQ(places[k].ticked, expected[k].ticked) << k;
+    EXPECT_TRUE(places[k].homograph) << k;
+    EXPECT_EQ(places[k].context, expected[k].context) << k;
+    EXPECT_EQ(Utf8(places[k].reason), expected[k].reason) << k;
+  }
+  EXPECT_EQ(results->TickOf(RowOf(*results, u"елки")), yo::RowTick::kAll);
+  EXPECT_EQ(results->CorrectedCopy(), "Это всё. Мы все люди. Вот и всё, и ёлки.\n");
+}
+
+TEST_F(ResultsTest, APlaceIsTickedApartFromItsWordAndTheCopyChangesExactlyTheTickedPlaces) {
+  WriteBytes(Path("kelmora_forms_e.txt"), FileOfLines(kAllList));
+  const auto results = CheckAndShow(kAllText, true);
+  const std::size_t all = RowOf(*results, u"все");
+  const std::size_t trees = RowOf(*results, u"елки");
+  const struct {
+    std::function<void()> change;
+    yo::RowTick tick;
+    std::string copy;
+  } steps[] = {
+      {[&] { results->SetPlaceTicked(all, 1, true); }, yo::RowTick::kAll, "Это всё. Мы всё люди. Вот и всё, и ёлки.\n"},
+      {[&] { results->SetPlaceTicked(all, 0, false); }, yo::RowTick::kSome,
+       "Это все. Мы всё люди. Вот и всё, и ёлки.\n"},
+      {[&] { results->SetPlaceTicked(trees, 0, false); }, yo::RowTick::kSome,
+       "Это все. Мы всё люди. Вот и всё, и елки.\n"},
+      {[&] { results->SetTicked(all, false); }, yo::RowTick::kNone, "Это все. Мы все люди. Вот и все, и елки.\n"},
+      {[&] { results->SetAllTicked(true); }, yo::RowTick::kAll, "Это всё. Мы всё люди. Вот и всё, и ёлки.\n"},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(results->TickOf(all), step.tick) << step.copy;
+    EXPECT_EQ(results->CorrectedCopy(), step.copy);
+    EXPECT_EQ(results->CorrectedLetterCount(),
+              static_cast<std::size_t>(std::count(step.copy.begin(), step.copy.end(), '\x91')));
+  }
+  // Each change is taken back in turn, down to the ticks the results began with.
+  for (auto step = std::rbegin(steps) + 1; step != std::rend(steps); ++step) {
+    ASSERT_TRUE(results->UndoTicks());
+    EXPECT_EQ(results->CorrectedCopy(), step->copy);
+  }
+  ASSERT_TRUE(results->UndoTicks());
+  EXPECT_EQ(results->CorrectedCopy(), "Это всё. Мы все люди. Вот и всё, и ёлки.\n");
+  EXPECT_FALSE(results->UndoTicks());
+  EXPECT_TRUE(results->Unsaved());
+  results->MarkSaved();
+  EXPECT_FALSE(results->Unsaved());
+}
+
+TEST_F(ResultsTest, TheLibrarysCopyAtChosenPlacesChangesThoseAndNoOther) {
+  WriteBytes(Path("kelmora_forms_e.txt"), FileOfLines(kAllList));
+  WriteBytes(Path("story.txt"), kAllText);
+  yo::CheckRequest request;
+  request.textPath = Path("story.txt");
+  request.yoListPath = Path("kelmora_forms_e.txt");
+  request.reading = yo::Reading::kPlain;
+  yo::CheckResult result = yo::CheckText(request, platform::OutletReporter());
+  EXPECT_THROW(yo::CorrectedTextAtPlaces(result, [](std::size_t) { return true; }), std::logic_error);
+  yo::FindPlaces(request, result, platform::OutletReporter());
+  ASSERT_EQ(result.places.size(), 4u);
+  const struct {
+    std::vector<std::size_t> chosen;
+    std::string copy;
+  } cases[] = {
+      {{}, kAllText},
+      {{1}, "Это все. Мы всё люди. Вот и все, и елки.\n"},
+      {{0, 3}, "Это всё. Мы все люди. Вот и все, и ёлки.\n"},
+      {{0, 1, 2, 3}, "Это всё. Мы всё люди. Вот и всё, и ёлки.\n"},
+  };
+  for (const auto& c : cases) {
+    const auto chosen = [&](std::size_t place) {
+      return std::find(c.chosen.begin(), c.chosen.end(), place) != c.chosen.end();
+    };
+    EXPECT_EQ(yo::CorrectedTextAtPlaces(result, chosen), c.copy);
+    EXPECT_EQ(yo::CorrectedLetterCountAtPlaces(result, chosen), c.chosen.size());
+  }
+  // The sure copy, as before: the places read "ё" and the word without a homograph.
+  EXPECT_EQ(yo::CorrectedText(result, yo::Restoring::kSure), "Это всё. Мы все люди. Вот и всё, и ёлки.\n");
+}
+
+// The rows of a large result come from the check alone; its places come after, from a
+// second reading, and the ticks given meanwhile hold for every place of their row.
+TEST_F(ResultsTest, RowsAreThereBeforeThePlacesAreRead) {
+  std::string text;
+  for (int k = 0; k < 20000; ++k) text += kText;
+  WriteBytes(Path("story.txt"), text);
+  yo::CheckRequest request;
+  request.textPath = Path("story.txt");
+  request.yoListPath = Path("kelmora_forms_e.txt");
+  yo::CheckResult checked = yo::CheckText(request, platform::OutletReporter());
+  yo::Results results(checked);
+  ASSERT_EQ(results.RowCount(), 6u);
+  EXPECT_FALSE(results.PlacesFound());
+  EXPECT_EQ(results.PlaceCount(), 0u);
+  EXPECT_EQ(results.Row(RowOf(results, u"елка")).count, 20000);
+  EXPECT_TRUE(results.Places(RowOf(results, u"елка"), 10).empty());
+  EXPECT_THROW(results.CorrectedCopy(), std::logic_error);
+  results.SetTicked(RowOf(results, u"елка"), true);
+  results.SetTicked(RowOf(results, u"елки"), false);
+
+  yo::FindPlaces(request, checked, platform::OutletReporter());
+  results.AttachPlaces(std::move(checked));
+  EXPECT_TRUE(results.PlacesFound());
+  EXPECT_EQ(results.PlaceCount(), 6u * 20000);
+  EXPECT_EQ(results.Row(RowOf(results, u"елка")).places, 20000u);
+  EXPECT_EQ(results.TickOf(RowOf(results, u"елка")), yo::RowTick::kAll);
+  EXPECT_EQ(results.TickOf(RowOf(results, u"елки")), yo::RowTick::kNone);
+  EXPECT_EQ(results.TickOf(RowOf(results, u"Елка")), yo::RowTick::kNone);
+  EXPECT_EQ(results.CorrectedCopy().substr(0, kText.size()),
+            "Елка и ёлка, ёлки и елки.\r\nЕщё мёд. Мед. образование\r\n");
+}
+
+TEST_F(ResultsTest, AHitsFileTicksTheRowsItListsAndNoOther) {
+  const auto results = CheckAndShow(kText);
+  WriteBytes(Path("mine.txt"),
+             FileOfLines({"Words in mine with near-homographs in “ё”", "", ListLine("Елка", "1") + ": " + kElka,
+                          ListLine("мед", "1") + ": мёд, мёд", ListLine("нет", "1") + ": нёт, нёт"}));
+  EXPECT_EQ(results->TickListedIn(Path("mine.txt")), 2u);
+  for (std::size_t k = 0; k < results->RowCount(); ++k) {
+    const std::string word = Utf8(results->Row(k).word);
+    EXPECT_EQ(results->Row(k).ticked, word == "Елка" || word == "мед") << word;
+  }
+  EXPECT_THROW(results->TickListedIn(Path("absent.txt")), yo::Error);
+  ASSERT_TRUE(results->UndoTicks());
+  EXPECT_TRUE(results->Row(RowOf(*results, u"елки")).ticked);
+}
+
+}  // namespace

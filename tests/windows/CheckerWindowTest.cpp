@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QDirIterator>
 #include <QSettings>
 #include <QTreeWidget>
 #include <QFile>
 #include <QTimer>
+
+#include <cctype>
 #include <QtTest/QTest>
 
 #include "Fixtures.h"
@@ -22,6 +27,7 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/InEncoding.h"
 #include "windows/CheckerWindow.h"
+#include "windows/ResultsWindow.h"
 #include "yo/DefaultYoList.h"
 
 namespace windows_test {
@@ -43,7 +49,16 @@ class YofindWindow : public testing::Test {
   std::string BaseName() const { return Path("story").toStdString(); }
   QString HitsPath() const { return Path("story_hits.txt"); }
   void ClickGo() { QTest::mouseClick(form.GoButton, Qt::LeftButton); }
+  // The results window the last check opened (found by its name: the class has no
+  // meta-object of its own), nullptr when there is none.
+  checker::ResultsWindow* Results() {
+    checker::ResultsWindow* last = nullptr;
+    for (QWidget* child : form.findChildren<QWidget*>(QStringLiteral("ResultsWindow")))
+      last = dynamic_cast<checker::ResultsWindow*>(child);
+    return last;
+  }
 
+  FirstStart firstStart;
   WorkFolder folder;
   CheckerWindow form;
 };
@@ -136,10 +151,73 @@ TEST_F(YofindWindow, ASuccessfulRunWritesTheHitsFileNextToTheTextAndEndsFinished
   EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
   EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
 
-  ModalDriver none({});
-  ClickGo();
-  EXPECT_TRUE(none.seen().empty()) << Report(none);
+  EXPECT_TRUE(form.ResultsButton->isEnabled());
+  EXPECT_EQ(Results()->windowTitle(), QStringLiteral("Results — story.txt"));
+}
+
+// After a check "Go" is there for the next one, in the same start; the results of the last
+// check open again from the window once their window is closed.
+TEST_F(YofindWindow, ASecondCheckInTheSameStartAndItsResultsReopened) {
+  {
+    ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt"))});
+    ClickGo();
+    ExpectAllAsExpected(driver);
+  }
+  WriteBytes(Path("other.txt"), kText);
+  {
+    ModalDriver driver({FileDialog(kOpenTextTitle, Path("other.txt"))});
+    ClickGo();
+    ExpectAllAsExpected(driver);
+  }
+  ExpectFinished(form);
+  EXPECT_EQ(ReadBytes(Path("other_hits.txt")), ExpectedHits(Path("other").toStdString()));
+  checker::ResultsWindow* results = Results();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->windowTitle(), QStringLiteral("Results — other.txt"));
+  results->close();  // no tick changed: it closes without a question
+  EXPECT_FALSE(results->isVisible());
+  QTest::mouseClick(form.ResultsButton, Qt::LeftButton);
+  EXPECT_TRUE(results->isVisible());
   EXPECT_EQ(RunMessageLoop([&] { QTest::mouseClick(form.QuitButton, Qt::LeftButton); }), 0);
+}
+
+// A text dropped on the window is checked at once, without the open dialog (so is the text
+// given to the program with --window), and joins the recent texts.
+TEST_F(YofindWindow, ATextDroppedOnTheWindowIsChecked) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Path("story.txt"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  ModalDriver driver({});
+  QApplication::sendEvent(&form, &drop);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Exists(HitsPath()) && !form.Running() && Results() != nullptr; }));
+  ExpectAllAsExpected(driver);
+  EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
+  const QStringList recent =
+      QSettings(QString::fromLatin1(checker::kSettingsOrganization), QString::fromLatin1(checker::kSettingsApplication))
+          .value(QString::fromLatin1(checker::kRecentSetting))
+          .toStringList();
+  EXPECT_EQ(recent, QStringList{Path("story.txt")});
+}
+
+TEST_F(YofindWindow, F1AndTheHelpButtonShowTheHelp) {
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (const bool key : {true, false}) {
+    QString title;
+    ModalDriver driver({Before(Message(checker::CheckerWindow::HelpText()),
+                               [&] { title = QApplication::activeModalWidget()->windowTitle(); })});
+    if (key)
+      QTest::keyClick(&form, Qt::Key_F1);
+    else
+      QTest::mouseClick(form.HelpButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.done(); })) << Report(driver);
+    ExpectAllAsExpected(driver);
+    EXPECT_EQ(title, QStringLiteral("Help — yofind"));
+  }
+  EXPECT_TRUE(checker::CheckerWindow::HelpText().contains(QStringLiteral("tick")));
 }
 
 // The test programs find the build's default list as an install would (tests/CMakeLists.txt).
@@ -157,30 +235,155 @@ TEST_F(YofindWindow, WithoutAListInTheFolderTheDefaultOneIsUsedAndNamedAtTheEnd)
   EXPECT_NE(hits.find("ёлки"), std::string::npos) << hits;
 }
 
-TEST_F(YofindWindow, AnExistingHitsFileIsRefusedAndThenTheProgramEnds) {
-  WriteBytes(HitsPath(), "old hits");
-  const QString refusal =
-      QStringLiteral("File %1_hits.txt already exists. Not overwritten.").arg(QString::fromStdString(BaseName()));
-  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Error(refusal)});
-  EXPECT_EQ(RunMessageLoop([&] { ClickGo(); }), 0) << "the window did not end the program";
-  ExpectAllAsExpected(driver);
-  ExpectStopped(form);
-  EXPECT_EQ(ReadBytes(HitsPath()), "old hits");
-  // Refused before the text is read: no word list is written that would stop the next run.
-  EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
+QString ExistingHitsQuestion(const QString& hitsPath) {
+  return QStringLiteral(
+             "The hits file %1 already exists: the text was checked before. Open the existing hits file, "
+             "or replace it with a new check?")
+      .arg(hitsPath);
 }
 
-TEST_F(YofindWindow, AHaltOfTheTokenizerEndsTheProgramAfterItsMessage) {
-  WriteBytes(Path("story.txt"), "слово «лемма\n");
-  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")),
-                      Message(QStringLiteral("Error: line break within lemma.  Halting.")),
-                      Message(QStringLiteral("Hint: The check stopped on line 1 of the text. If this is a plain text "
-                                             "without corpus mark-up, read it with the box \"Plain text, no corpus "
-                                             "mark-up\" ticked."))});
-  // The status is the one the halt carries (RunGuard's tests check that it is passed on).
-  EXPECT_NE(RunMessageLoop([&] { ClickGo(); }), kLoopHung) << "the window did not end the program";
+// The hits file of the story's first hit alone, as a user may have kept it.
+std::string OneHitFile(const std::string& baseName) {
+  const std::string hits = ExpectedHits(baseName);
+  const std::size_t body = hits.find("\r\n\r\n") + 4;
+  return hits.substr(0, hits.find("\r\n", body) + 2);
+}
+
+// The hits file exists: the window asks, and opens it, replaces it, or leaves it.
+class YofindExistingHits : public YofindWindow, public testing::WithParamInterface<const char*> {};
+
+TEST_P(YofindExistingHits, TheUserOpensItReplacesItOrCancels) {
+  const QString answer = QString::fromLatin1(GetParam());
+  const std::string old = OneHitFile(BaseName());
+  WriteBytes(HitsPath(), old);
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt")), Choice(ExistingHitsQuestion(HitsPath()), answer)});
+  ClickGo();
   ExpectAllAsExpected(driver);
-  EXPECT_FALSE(Exists(HitsPath()));
+  // Go and Quit are there whatever the answer.
+  EXPECT_TRUE(form.GoButton->isEnabled());
+  EXPECT_TRUE(form.QuitButton->isEnabled());
+  EXPECT_FALSE(Exists(QStringLiteral("workfile0.txt")));
+  checker::ResultsWindow* results = Results();
+  if (answer == QStringLiteral("&Open it")) {
+    EXPECT_EQ(ReadBytes(HitsPath()), old);
+    ASSERT_NE(results, nullptr);
+    // The rows are the file's, placed in the text.
+    ASSERT_EQ(results->Shown().RowCount(), 1u);
+    EXPECT_EQ(results->Shown().Row(0).places, 1u);
+    EXPECT_EQ(results->Shown().HitsPath(), HitsPath().toStdString());
+  } else if (answer == QStringLiteral("&Replace it")) {
+    EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Shown().RowCount(), 3u);
+  } else {
+    EXPECT_EQ(ReadBytes(HitsPath()), old);
+    EXPECT_EQ(results, nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, YofindExistingHits, testing::Values("&Open it", "&Replace it", "Cancel"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c)
+                             if (std::isalpha(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+// The corpus reading halts on a "«" without "»", or reads a text whose "[" opens a deletion
+// that hides the rest: the window asks whether to read it as plain text, and on yes checks it
+// again so, in the same start, with the plain box ticked from then on.
+struct PlainCase {
+  const char* name;
+  std::string text;
+  QStringList messages;  // the corpus reading's, before the question
+  bool halts;
+  bool yes;
+};
+
+class YofindPlainQuestion : public YofindWindow, public testing::WithParamInterface<PlainCase> {};
+
+TEST_P(YofindPlainQuestion, AsksToReadItAsPlainTextAndChecksItAgainOnYes) {
+  const PlainCase& c = GetParam();
+  WriteBytes(Path("story.txt"), c.text);
+  std::deque<Step> steps{FileDialog(kOpenTextTitle, Path("story.txt"))};
+  for (const QString& message : c.messages) steps.push_back(Message(message));
+  steps.push_back(Question(QStringLiteral("Read it as plain text?"), c.yes));
+  ModalDriver driver(steps);
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  EXPECT_TRUE(form.GoButton->isEnabled());
+  EXPECT_TRUE(form.QuitButton->isEnabled());
+  EXPECT_EQ(form.PlainCheckBox->isChecked(), c.yes);
+  if (c.yes) {
+    EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
+    EXPECT_NE(Results(), nullptr);
+  } else if (c.halts) {
+    EXPECT_FALSE(Exists(HitsPath())) << "halted: nothing to write";
+    EXPECT_EQ(Results(), nullptr);
+  } else {
+    EXPECT_TRUE(Exists(HitsPath())) << "the corpus reading's own hits, as it read them";
+  }
+}
+
+const QString kPlainHint = QStringLiteral(
+    " If this is a plain text without corpus mark-up, read it with the box \"Plain text, no corpus mark-up\" ticked.");
+const QString kHaltMessage = QStringLiteral("Error: line break within lemma.  Halting.");
+const QString kHaltHint = QStringLiteral("Hint: The check stopped on line 1 of the text.") + kPlainHint;
+// The deletion hides the whole text: its brackets are left open, no word is read.
+const QStringList kDeletionMessages = {
+    QStringLiteral("Lúibíní lochtach (-1) i dtéacs "), QStringLiteral("Liosta Focal: ní bhfuarthas dadaidh."),
+    QStringLiteral("Hint: A deletion \"[\" opened on line 1 is never closed by \"]\": the text after it was not read. "
+                   "96 % of the text read was in deletions or non-lexical spans: 96 % in deletions \"[...]\", 0 % in "
+                   "non-lexical spans \"©...®\".") +
+        kPlainHint};
+
+INSTANTIATE_TEST_SUITE_P(Readings, YofindPlainQuestion,
+                         testing::Values(PlainCase{"HaltYes", "\u00AB" + kText, {kHaltMessage, kHaltHint}, true, true},
+                                         PlainCase{"HaltNo", "\u00AB" + kText, {kHaltMessage, kHaltHint}, true, false},
+                                         PlainCase{"HintYes", "[" + kText, kDeletionMessages, false, true},
+                                         PlainCase{"HintNo", "[" + kText, kDeletionMessages, false, false}),
+                         [](const testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+
+// The plain box as the user left it comes back at the next start; the first start has the
+// designed default, unticked.
+TEST_F(YofindWindow, ThePlainBoxIsRememberedForTheNextStart) {
+  for (const bool ticked : {true, false}) {
+    form.PlainCheckBox->setChecked(ticked);
+    CheckerWindow next;
+    EXPECT_EQ(next.PlainCheckBox->isChecked(), ticked);
+  }
+}
+
+// The notes of the reading's progress go to the panel and the pane, not to boxes.
+TEST_F(YofindWindow, TheProgressNotesOfTheReadingReachThePaneNotABox) {
+  std::string text = kText;
+  for (int k = 0; k < 100000; ++k) text += "а\n";
+  WriteBytes(Path("story.txt"), text);
+  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt"))});
+  ClickGo();
+  ExpectAllAsExpected(driver);
+  ExpectFinished(form);
+  EXPECT_EQ(form.Panel->CountOf("progress: lines read"), 1);
+  bool inPane = false;
+  for (int row = 0; row < form.Panel->MessagePane->topLevelItemCount(); ++row)
+    inPane = inPane ||
+             form.Panel->MessagePane->topLevelItem(row)->text(1) == QStringLiteral("100000 líne léite go sea");
+  EXPECT_TRUE(inPane);
+}
+
+// A hits file opened from the window: its words, placed in the text beside it.
+TEST_F(YofindWindow, AHitsFileOpensItsResultsInItsText) {
+  WriteBytes(HitsPath(), OneHitFile(BaseName()));
+  ModalDriver driver({FileDialog(QStringLiteral("Hits file to open"), HitsPath())});
+  QTest::mouseClick(form.OpenHitsButton, Qt::LeftButton);
+  ExpectAllAsExpected(driver);
+  checker::ResultsWindow* results = Results();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->windowTitle(), QStringLiteral("Results — story.txt"));
+  ASSERT_EQ(results->Shown().RowCount(), 1u);
+  EXPECT_TRUE(results->PlacesFound());
+  EXPECT_TRUE(form.ResultsButton->isEnabled());
+  EXPECT_TRUE(form.GoButton->isEnabled());
 }
 
 TEST_F(YofindWindow, ThePlainTextBoxStandsBelowTheOtherComponentsUntickedAndLastInTheTabOrder) {
@@ -480,27 +683,46 @@ TEST_F(YofindYoList, TheChosenListIsUsedShownAndRememberedForTheNextStart) {
   }
   EXPECT_EQ(form.YoListInUse(), Path("lists/my_e.txt").toStdString());
   EXPECT_EQ(form.YoListLabel->text(), QStringLiteral("ё-form list: ") + Path("lists/my_e.txt"));
-  ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt"))});
-  ClickGo();
-  ExpectAllAsExpected(driver);
+  {
+    ModalDriver driver({FileDialog(kOpenTextTitle, Path("story.txt"))});
+    ClickGo();
+    ExpectAllAsExpected(driver);
+  }
   ExpectFinished(form);
   EXPECT_EQ(ReadBytes(HitsPath()), ExpectedHits(BaseName()));
 
-  // The next start remembers it, and the installed list, when there is one, comes first;
-  // a list in the current folder comes before both.
+  // The next start remembers it, and it wins over the installed list, when there is one;
+  // a list in the current folder comes before both. "Use the installed list" puts the
+  // installed one back, for this start and the next.
   CheckerWindow next;
   next.SetInstalledYoList(nullptr);
   EXPECT_EQ(next.YoListInUse(), Path("lists/my_e.txt").toStdString());
   WriteBytes(Path("installed_e.txt"), Utf8File(kYoList));
-  next.SetInstalledYoList([this] { return std::optional<std::string>(Path("installed_e.txt").toStdString()); });
+  const auto installed = [this] { return std::optional<std::string>(Path("installed_e.txt").toStdString()); };
+  next.SetInstalledYoList(installed);
+  EXPECT_EQ(next.YoListInUse(), Path("lists/my_e.txt").toStdString());
+  QTest::mouseClick(next.InstalledListButton, Qt::LeftButton);
   EXPECT_EQ(next.YoListInUse(), Path("installed_e.txt").toStdString());
+  EXPECT_EQ(next.YoListLabel->text(), QStringLiteral("ё-form list: ") + Path("installed_e.txt"));
+  {
+    CheckerWindow third;
+    third.SetInstalledYoList(installed);
+    EXPECT_EQ(third.YoListInUse(), Path("installed_e.txt").toStdString());
+  }
+  {
+    ModalDriver driver({FileDialog(QStringLiteral("ё-form list"), Path("lists/my_e.txt"))});
+    next.YoListButtonClick();
+    ExpectAllAsExpected(driver);
+  }
   WriteBytes(Path("kelmora_forms_e.txt"), Utf8File(kYoList));
-  EXPECT_EQ(next.YoListInUse(), std::string("kelmora_forms_e.txt"));
+  CheckerWindow fourth;
+  fourth.SetInstalledYoList(installed);
+  EXPECT_EQ(fourth.YoListInUse(), std::string("kelmora_forms_e.txt"));
   // A remembered list that has gone is not offered.
   QFile::remove(Path("kelmora_forms_e.txt"));
-  next.SetInstalledYoList(nullptr);
+  fourth.SetInstalledYoList(nullptr);
   QFile::remove(Path("lists/my_e.txt"));
-  EXPECT_EQ(next.YoListInUse(), std::nullopt);
+  EXPECT_EQ(fourth.YoListInUse(), std::nullopt);
 }
 
 }  // namespace

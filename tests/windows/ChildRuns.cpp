@@ -33,8 +33,8 @@ Window& TheWindow() {
 QString InWorkingFolder(const char* name) { return QDir::current().filePath(QString::fromLatin1(name)); }
 
 std::deque<Step> LexpandSteps() {
-  return {FileDialog(kOpenDictionaryTitle, InWorkingFolder("kelmora.txt")), Message(QStringLiteral("About to sort 3")),
-          Message(QStringLiteral("Sorting done")), FileDialog(kSaveFormsTitle, InWorkingFolder("kelmora_forms.txt")),
+  return {FileDialog(kOpenDictionaryTitle, InWorkingFolder("kelmora.txt")),
+          FileDialog(kSaveFormsTitle, InWorkingFolder("kelmora_forms.txt")),
           FileDialog(kSaveYoTitle, InWorkingFolder("yo_forms.txt"))};
 }
 

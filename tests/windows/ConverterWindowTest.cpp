@@ -28,6 +28,7 @@ class LexpandWindow : public testing::Test {
   QString Path(const char* name) const { return folder.Path(QString::fromUtf8(name)); }
   void ClickGo() { QTest::mouseClick(form.GoButton, Qt::LeftButton); }
 
+  FirstStart firstStart;
   WorkFolder folder;
   ConverterWindow form;
 };
@@ -66,30 +67,52 @@ TEST_F(LexpandWindow, HasTheControlsOfItsDesignInReadyState) {
   EXPECT_EQ(outputDialog->acceptMode(), QFileDialog::AcceptSave);
   for (QFileDialog* dialog : {dictionaryDialog, outputDialog}) {
     EXPECT_EQ(dialog->defaultSuffix(), QString());
-    EXPECT_EQ(dialog->nameFilters(), (QStringList{"Text files (*.txt)", "All files (*)"}));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
   }
+  // The dictionary may be hunspell's .dic.
+  EXPECT_EQ(dictionaryDialog->nameFilters(), (QStringList{"Dictionaries (*.txt *.dic)", "All files (*)"}));
+  EXPECT_EQ(outputDialog->nameFilters(), (QStringList{"Text files (*.txt)", "All files (*)"}));
 }
 
+// The work files of a window's run: in a folder of the run's own, under TMPDIR, gone at its end.
+QStringList WorkFoldersLeft() {
+  return QDir(QDir::tempPath()).entryList({QStringLiteral("lexpand-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// The row of the run panel's message pane that shows text, or -1.
+int PaneRowOf(const ConverterWindow& form, const QString& text) {
+  for (int row = 0; row < form.Panel->MessagePane->topLevelItemCount(); ++row)
+    if (form.Panel->MessagePane->topLevelItem(row)->text(1) == text) return row;
+  return -1;
+}
+
+// Every name is asked for before the work: the notes of the sort go to the panel, not to boxes.
 TEST_F(LexpandWindow, AFullRunWritesBothListsAndEndsFinished) {
-  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")), Message(QStringLiteral("About to sort 3")),
-                      Message(QStringLiteral("Sorting done")), FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")),
-                      FileDialog(kSaveYoTitle, Path("kelmora_forms_e.txt"))});
-  ClickGo();
-  ExpectAllAsExpected(driver);
-  ASSERT_EQ(driver.seen().size(), 5u);
-  EXPECT_EQ(driver.seen()[0].filledIn, QString()) << "the open dialog starts empty";
-  EXPECT_EQ(driver.seen()[3].filledIn, QStringLiteral("kelmora_forms.txt"))
-      << "the save dialog proposes the forms list's name";
-  EXPECT_EQ(driver.seen()[4].filledIn, QStringLiteral("kelmora_forms_e.txt"))
-      << "the second save proposes the ё-form list's name: " << Report(driver);
+  {
+    ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+                        FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")),
+                        FileDialog(kSaveYoTitle, Path("kelmora_forms_e.txt"))});
+    ClickGo();
+    ExpectAllAsExpected(driver);
+    ASSERT_EQ(driver.seen().size(), 3u);
+    EXPECT_EQ(driver.seen()[0].filledIn, QString()) << "the open dialog starts empty";
+    EXPECT_EQ(driver.seen()[1].filledIn, QStringLiteral("kelmora_forms.txt"))
+        << "the save dialog proposes the forms list's name";
+    EXPECT_EQ(driver.seen()[2].filledIn, QStringLiteral("kelmora_forms_e.txt"))
+        << "the second save proposes the ё-form list's name: " << Report(driver);
+  }
 
   ExpectFinished(form);
   EXPECT_EQ(ReadBytes(Path("kelmora_forms.txt")), Utf8File(kFormsList));
   EXPECT_EQ(ReadBytes(Path("kelmora_forms_e.txt")), Utf8File(kYoList));
-  // The work files stay in the working folder.
-  EXPECT_TRUE(Exists(QStringLiteral("workfile1.txt")));
-  EXPECT_TRUE(Exists(QStringLiteral("workfile2.txt")));
+  // The work files went to a temporary folder of the run's own, and went with it.
+  EXPECT_FALSE(Exists(QStringLiteral("workfile1.txt")));
+  EXPECT_FALSE(Exists(QStringLiteral("workfile2.txt")));
+  EXPECT_EQ(WorkFoldersLeft(), QStringList());
+  EXPECT_EQ(form.Panel->CountOf("progress: about to sort"), 1);
+  EXPECT_EQ(form.Panel->CountOf("progress: sorting done"), 1);
+  EXPECT_GE(PaneRowOf(form, QStringLiteral("About to sort 3")), 0);
+  EXPECT_GE(PaneRowOf(form, QStringLiteral("Sorting done")), 0);
   // The panel says what was written where, with the sizes and counts.
   const QString summary = form.Panel->SummaryLabel->text();
   const auto sizeOf = [&](const char* name) { return QString::number(ReadBytes(Path(name)).size()); };
@@ -100,20 +123,26 @@ TEST_F(LexpandWindow, AFullRunWritesBothListsAndEndsFinished) {
                                QStringLiteral(" bytes, 2 ё forms")))
       << summary.toStdString();
 
-  // "Go" is gone for good: a click on it shows nothing and changes nothing.
-  ModalDriver none({});
+  // "Go" is there for the next conversion, in the same start: its dialogs start in the
+  // folder of the last ones.
+  WriteBytes(Path("other.txt"), kDictionary);
+  ModalDriver second({FileDialog(kOpenDictionaryTitle, Path("other.txt")), FileDialog(kSaveFormsTitle, Path("f2.txt")),
+                      FileDialog(kSaveYoTitle, Path("y2.txt"))});
   ClickGo();
-  EXPECT_TRUE(none.seen().empty()) << Report(none);
+  ExpectAllAsExpected(second);
   ExpectFinished(form);
+  EXPECT_EQ(ReadBytes(Path("y2.txt")), Utf8File(kYoList));
+  // The next start's dialogs open in the folder of the last dictionary.
+  ConverterWindow next;
+  EXPECT_EQ(QDir(next.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"))->directory()), QDir(folder.dir.path()));
 
   // "Finished" ends the program.
   EXPECT_EQ(RunMessageLoop([&] { QTest::mouseClick(form.QuitButton, Qt::LeftButton); }), 0);
 }
 
 TEST_F(LexpandWindow, TheSameNameForBothOutputsEndsWithTheYoFormList) {
-  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")), Message(QStringLiteral("About to sort 3")),
-                      Message(QStringLiteral("Sorting done")), FileDialog(kSaveFormsTitle, Path("out.txt")),
-                      FileDialog(kSaveYoTitle, Path("out.txt")), ReplaceQuestion()});
+  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+                      FileDialog(kSaveFormsTitle, Path("out.txt")), FileDialog(kSaveYoTitle, Path("out.txt"))});
   ClickGo();
   ExpectAllAsExpected(driver);
   ExpectFinished(form);
@@ -121,8 +150,8 @@ TEST_F(LexpandWindow, TheSameNameForBothOutputsEndsWithTheYoFormList) {
 }
 
 TEST_F(LexpandWindow, AMissingDictionaryStopsTheRunBeforeAnyFileIsWritten) {
-  ModalDriver driver(
-      {FileDialog(kOpenDictionaryTitle, Path("nothing.txt")), Error(QStringLiteral("File does not exist."))});
+  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("nothing.txt")), FileDialog(kSaveFormsTitle, Path("f.txt")),
+                      FileDialog(kSaveYoTitle, Path("y.txt")), Error(QStringLiteral("File does not exist."))});
   ClickGo();
   ExpectAllAsExpected(driver);
   ExpectStopped(form);
@@ -138,38 +167,35 @@ TEST_P(LexpandCancel, ACancelledDialogStopsTheRunAndWritesOverNothingUnchosen) {
   WriteBytes(Path("yo.txt"), "old yo");
   std::deque<Step> steps{
       FileDialog(kOpenDictionaryTitle, cancelled == 0 ? std::nullopt : std::optional<QString>(Path("kelmora.txt")))};
-  if (cancelled >= 1) {
-    steps.push_back(Message(QStringLiteral("About to sort 3")));
-    steps.push_back(Message(QStringLiteral("Sorting done")));
-    if (cancelled == 1) {
-      steps.push_back(FileDialog(kSaveFormsTitle, std::nullopt));
-    } else {
-      steps.push_back(FileDialog(kSaveFormsTitle, Path("forms.txt")));
-      steps.push_back(ReplaceQuestion());
-      steps.push_back(FileDialog(kSaveYoTitle, std::nullopt));
-    }
+  if (cancelled == 1) {
+    steps.push_back(FileDialog(kSaveFormsTitle, std::nullopt));
+  } else if (cancelled == 2) {
+    steps.push_back(FileDialog(kSaveFormsTitle, Path("forms.txt")));
+    steps.push_back(ReplaceQuestion());
+    steps.push_back(FileDialog(kSaveYoTitle, std::nullopt));
   }
   ModalDriver driver(steps);
   ClickGo();
   ExpectAllAsExpected(driver);
   ExpectStopped(form);
-  EXPECT_EQ(ReadBytes(Path("forms.txt")), cancelled == 2 ? Utf8File(kFormsList) : "old forms");
+  // The names come before the work: a cancelled one leaves every file as it was.
+  EXPECT_EQ(ReadBytes(Path("forms.txt")), "old forms");
   EXPECT_EQ(ReadBytes(Path("yo.txt")), "old yo");
-  if (cancelled == 0) {
-    EXPECT_FALSE(Exists(QStringLiteral("workfile1.txt")));
-  }
+  EXPECT_EQ(form.Panel->CountOf("progress: about to sort"), 0) << "no work was done";
+  EXPECT_FALSE(Exists(QStringLiteral("workfile1.txt")));
+  EXPECT_EQ(WorkFoldersLeft(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, LexpandCancel, testing::Values(0, 1, 2), [](const testing::TestParamInfo<int>& info) {
   return std::string(info.param == 0 ? "Open" : info.param == 1 ? "SaveForms" : "SaveYoForms");
 });
 
-// Where the user clicks Cancel: at a box or dialog that comes up in the stage named, which
-// holds the run until it is answered; the run ends at its next line.
+// Where the user clicks Cancel: at the box of a warning while the dictionary is read, which
+// holds the run until it is answered, or when a note of the sort reaches the panel (the run
+// waits for the panel to take it); the run ends at its next line.
 struct LexpandCancelCase {
   const char* name;
-  int at;  // 0: the warning of the expansion, 1: "About to sort", 2: "Sorting done",
-           // 3: the forms list's dialog (the merge is next), 4: the ё-form list's dialog
+  int at;  // 0: the warning of the expansion, 1: "About to sort", 2: "Sorting done"
 };
 
 class LexpandCancelButton : public LexpandWindow, public testing::WithParamInterface<LexpandCancelCase> {};
@@ -181,45 +207,32 @@ TEST_P(LexpandCancelButton, CancelWritesNothingMoreAndRemovesTheWorkFiles) {
   WriteBytes(Path("forms.txt"), "old forms");
   WriteBytes(Path("yo.txt"), "old yo");
   const auto cancel = [this] { form.Panel->CancelButton->click(); };
-  const auto maybe = [&](int here, Step step) { return here == at ? Before(step, cancel) : step; };
-  std::deque<Step> steps{FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
-                         maybe(0, Message(QStringLiteral(
-                                      "Lemma бак has consecutive commas — is something missing between them?")))};
-  if (at >= 1) steps.push_back(maybe(1, Message(QStringLiteral("About to sort 5"))));
-  if (at >= 2) steps.push_back(maybe(2, Message(QStringLiteral("Sorting done"))));
-  if (at >= 3) {
-    steps.push_back(maybe(3, FileDialog(kSaveFormsTitle, Path("forms.txt"))));
-    steps.push_back(ReplaceQuestion());
-  }
-  if (at >= 4) {
-    steps.push_back(maybe(4, FileDialog(kSaveYoTitle, Path("yo.txt"))));
-    steps.push_back(ReplaceQuestion());
-  }
-  ModalDriver driver(steps);
+  const QString note = at == 1 ? QStringLiteral("About to sort 5") : QStringLiteral("Sorting done");
+  const QMetaObject::Connection onNote =
+      QObject::connect(form.Panel->MessagePane->model(), &QAbstractItemModel::dataChanged, [&] {
+        if (at > 0 && PaneRowOf(form, note) >= 0 && form.Panel->CancelButton->isEnabled()) cancel();
+      });
+  const Step warning = Message(QStringLiteral("Lemma бак has consecutive commas — is something missing between them?"));
+  ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+                      FileDialog(kSaveFormsTitle, Path("forms.txt")), ReplaceQuestion(),
+                      FileDialog(kSaveYoTitle, Path("yo.txt")), ReplaceQuestion(),
+                      at == 0 ? Before(warning, cancel) : warning});
   ClickGo();
+  QObject::disconnect(onNote);
   ExpectAllAsExpected(driver);
   ExpectStopped(form);
   EXPECT_EQ(form.Panel->StageLabel->text(), QStringLiteral("Cancelled: nothing was written."));
   EXPECT_EQ(ReadBytes(Path("yo.txt")), "old yo");
-  if (at < 4) {
-    EXPECT_EQ(ReadBytes(Path("forms.txt")), "old forms");
-    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files), (QStringList{"forms.txt", "kelmora.txt", "yo.txt"}))
-        << "no work file and no temporary file is left";
-  } else {
-    // The forms list was finished before the cancel, and so were the work files.
-    EXPECT_EQ(ReadBytes(Path("forms.txt")),
-              Utf8File({"бак, бак", "бака, бак", "елка, елка", "ёлка, ёлка", "ёлки, ёлка"}));
-    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
-              (QStringList{"forms.txt", "kelmora.txt", "workfile1.txt", "workfile2.txt", "yo.txt"}));
-  }
+  EXPECT_EQ(ReadBytes(Path("forms.txt")), "old forms");
+  EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files), (QStringList{"forms.txt", "kelmora.txt", "yo.txt"}))
+      << "no work file and no temporary file is left";
+  EXPECT_EQ(WorkFoldersLeft(), QStringList());
   EXPECT_EQ(RunMessageLoop([&] { QTest::mouseClick(form.QuitButton, Qt::LeftButton); }), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, LexpandCancelButton,
                          testing::Values(LexpandCancelCase{"WhileReading", 0}, LexpandCancelCase{"WhileSorting", 1},
-                                         LexpandCancelCase{"WhileWritingTheSortedLines", 2},
-                                         LexpandCancelCase{"WhileMerging", 3},
-                                         LexpandCancelCase{"WhileWritingTheYoFormList", 4}),
+                                         LexpandCancelCase{"WhileWritingTheSortedLines", 2}),
                          [](const testing::TestParamInfo<LexpandCancelCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -239,18 +252,18 @@ TEST_F(LexpandWindow, DoNotShowAgainSilencesOneKindAndThePaneCountsAll) {
     closedByTheTick = !box->isVisible();
   };
   ModalDriver driver(
-      {FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+      {FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")), FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")),
+       FileDialog(kSaveYoTitle, Path("kelmora_forms_e.txt")),
        Before(Message(QStringLiteral("Lemma бак has consecutive commas — is something missing between them?")),
-              tickWithTheMouse),
-       Message(QStringLiteral("About to sort 9")), Message(QStringLiteral("Sorting done")),
-       FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")), FileDialog(kSaveYoTitle, Path("kelmora_forms_e.txt"))});
+              tickWithTheMouse)});
   ClickGo();
   ExpectAllAsExpected(driver);
   EXPECT_TRUE(closedByTheTick);
   ExpectFinished(form);
   EXPECT_EQ(form.Panel->CountOf("consecutive commas"), 3);
-  EXPECT_EQ(form.Panel->CountOf(windows::qt::KindOfMessage(u"About to sort 9", {})), 1);
-  EXPECT_EQ(form.Panel->CountOf("Sorting done"), 1);
+  // The notes of the sort: in the pane, never in a box.
+  EXPECT_EQ(form.Panel->CountOf("progress: about to sort"), 1);
+  EXPECT_EQ(form.Panel->CountOf("progress: sorting done"), 1);
   ASSERT_EQ(form.Panel->MessagePane->topLevelItemCount(), 3);
   EXPECT_EQ(form.Panel->MessagePane->topLevelItem(0)->text(0), QStringLiteral("3"));
   EXPECT_EQ(form.Panel->MessagePane->topLevelItem(0)->text(1),
@@ -270,10 +283,21 @@ TEST(MessageKinds, TheKindIsTheTextWithoutItsDigitsUnlessTheCallerNamesIt) {
 // program once it has stopped; no list is written and no work file is left.
 TEST_F(LexpandWindow, ClosedDuringARunAndAnsweredYesTheRunIsCancelledAndTheProgramEnds) {
   WriteBytes(Path("forms.txt"), "old forms");
+  // The note of the sort holds the run while the pane takes it: the window is closed then.
+  bool closed = false;
+  const QMetaObject::Connection onNote =
+      QObject::connect(form.Panel->MessagePane->model(), &QAbstractItemModel::dataChanged, [&] {
+        if (!closed && PaneRowOf(form, QStringLiteral("About to sort 3")) >= 0) {
+          closed = true;
+          form.close();  // the run waits meanwhile: the question comes while it works
+        }
+      });
   ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
-                      Before(Message(QStringLiteral("About to sort 3")), [&] { form.close(); }),
+                      FileDialog(kSaveFormsTitle, Path("forms.txt")), ReplaceQuestion(),
+                      FileDialog(kSaveYoTitle, Path("yo.txt")),
                       Question(QStringLiteral("A run is still working. Cancel it and quit?"), true)});
   EXPECT_EQ(RunMessageLoop([&] { ClickGo(); }), 0) << "the window did not end the program";
+  QObject::disconnect(onNote);
   ExpectAllAsExpected(driver);
   ExpectStopped(form);
   EXPECT_EQ(ReadBytes(Path("forms.txt")), "old forms");

@@ -5,6 +5,7 @@
 namespace windows_test {
 
 using test_support::Before;
+using test_support::Choice;
 using test_support::Error;
 using test_support::FileDialog;
 using test_support::KindOf;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -11,6 +12,11 @@ namespace windows_test {
 WorkFolder::WorkFolder()
     : scratch(test_support::ScratchFolder::kEnter, "windows"),
       dir(QFile::decodeName(QByteArray::fromStdString(scratch.Root()))) {}
+
+FirstStart::FirstStart() {
+  for (const char* program : {"yofind", "lexpand"})
+    QSettings(QStringLiteral("yo-tools"), QString::fromLatin1(program)).clear();
+}
 
 void WriteBytes(const QString& path, const std::string& bytes) {
   test_support::WriteBytes(QFile::encodeName(path).toStdString(), bytes);

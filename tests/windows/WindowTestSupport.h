@@ -31,6 +31,12 @@ struct WorkFolder {
   QDir dir;  // the same folder, as Qt names it
 };
 
+// The settings both programs remember between starts taken away, so that a window made after
+// it starts as at the first start of the program (the settings folder is the test run's own).
+struct FirstStart {
+  FirstStart();
+};
+
 void WriteBytes(const QString& path, const std::string& bytes);
 // The bytes of the file at path, or "<missing>" when there is none.
 std::string ReadBytes(const QString& path);
@@ -60,21 +66,21 @@ inline void ExpectAllAsExpected(const ModalDriver& driver) {
   for (const Seen& seen : driver.seen()) EXPECT_TRUE(seen.asExpected) << Report(driver);
 }
 
-// After a run that ended in an error or was cancelled: "Go" is gone for good (one run per
-// start of the program), "Quit" is there to end the program, and no run is working.
+// After a run that ended in an error or was cancelled: "Go" is there for the next run,
+// "Quit" to end the program, and no run is working.
 template <class Form>
 void ExpectStopped(const Form& form) {
-  EXPECT_FALSE(form.GoButton->isEnabled());
+  EXPECT_TRUE(form.GoButton->isEnabled());
   EXPECT_TRUE(form.QuitButton->isEnabled());
   EXPECT_EQ(form.QuitButton->text(), QStringLiteral("&Quit"));
   EXPECT_FALSE(form.Running());
   EXPECT_FALSE(form.Panel->CancelButton->isEnabled());
 }
 
-// After a finished run: Go stays disabled, "Finished" ends the program.
+// After a finished run: Go is there for the next run, "Finished" ends the program.
 template <class Form>
 void ExpectFinished(const Form& form) {
-  EXPECT_FALSE(form.GoButton->isEnabled());
+  EXPECT_TRUE(form.GoButton->isEnabled());
   EXPECT_TRUE(form.QuitButton->isEnabled());
   EXPECT_EQ(form.QuitButton->text(), QStringLiteral("&Finished"));
   EXPECT_FALSE(form.Running());

@@ -101,7 +101,10 @@ void RunPanel::ShowProgress() {
   } else {
     ProgressBar->setRange(0, 0);  // busy: the stage's size is not known
   }
-  StageLabel->setText(text + (stage == platform::RunStage::Waiting ? QString() : QStringLiteral("…")));
+  if (stage != noteStage_) lastNote_.clear();
+  noteStage_ = stage;
+  text += stage == platform::RunStage::Waiting ? QString() : QStringLiteral("…");
+  StageLabel->setText(lastNote_.isEmpty() ? text : text + QStringLiteral("   ") + lastNote_);
 }
 
 void RunPanel::ShowRunMessage(const std::u16string& text, std::string_view givenKind) {
@@ -117,6 +120,11 @@ void RunPanel::ShowRunMessage(const std::u16string& text, std::string_view given
   row.item->setText(1, ToQString(text));
   row.item->setToolTip(1, ToQString(text));
   MessagePane->scrollToItem(row.item);
+  if (yo::IsProgressNote(kind)) {
+    lastNote_ = ToQString(text);  // beside the stage, until the next stage or note
+    ShowProgress();
+    return;
+  }
   if (Silenced(kind)) return;
   // No parent: application modal, as every box of the programs; usable even when the main
   // window is hidden.
@@ -141,6 +149,7 @@ int RunPanel::CountOf(const std::string& kind) const {
 RunResult RunPanel::Run(const std::function<bool(platform::RunProgress&)>& work) {
   rows_.clear();
   silenced_.clear();
+  lastNote_.clear();
   MessagePane->clear();
   SummaryLabel->clear();
   // The run's messages come to this thread; a box shown here keeps the run waiting for it.

@@ -55,7 +55,8 @@ class RunPanel : public QWidget {
 
   // One message of the run, on the window's thread: counted in the pane; shown in a box with
   // its text, OK and the check box "do not show again", unless the user ticked that box for
-  // its kind before in this run. Ticking the box closes it as OK does.
+  // its kind before in this run. Ticking the box closes it as OK does. A progress note
+  // (yo::IsProgressNote) shows beside the stage instead of in a box.
   void ShowRunMessage(const std::u16string& text, std::string_view kind);
   // How often a kind came in this run, and whether its box is silenced.
   int CountOf(const std::string& kind) const;
@@ -72,6 +73,8 @@ class RunPanel : public QWidget {
   std::set<std::string> silenced_;
   std::unique_ptr<platform::RunProgress> progress_;
   QTimer timer_;
+  QString lastNote_;  // the latest progress note, shown beside its stage
+  platform::RunStage noteStage_ = platform::RunStage::Waiting;
   bool running_ = false;
 };
 

@@ -46,6 +46,11 @@ Step MessageTicked(const QString& text) {
   return step;
 }
 Step Question(const QString& text, bool yes) { return {ModalKind::Question, text, std::nullopt, yes}; }
+Step Choice(const QString& text, const QString& button) {
+  Step step{ModalKind::Question, text};
+  step.button = button;
+  return step;
+}
 Step Before(Step step, std::function<void()> before) {
   step.before = std::move(before);
   return step;
@@ -142,6 +147,11 @@ void ModalDriver::respond(QWidget* modal, ModalKind kind, const Step& step, bool
     if (kind == ModalKind::ReplaceQuestion) which = QMessageBox::Yes;
     if (kind == ModalKind::Question) which = asExpected && step.yes ? QMessageBox::Yes : QMessageBox::No;
     QAbstractButton* button = box->button(which);
+    if (asExpected && !step.button.isEmpty()) {
+      button = nullptr;
+      for (QAbstractButton* offered : box->buttons())
+        if (offered->text() == step.button) button = offered;
+    }
     if (button == nullptr) button = box->escapeButton();
     if (button) PressLater(button);
     return;

@@ -31,6 +31,8 @@ struct Step {
   std::function<void()> before = nullptr;
   // MessageBox: tick its check box before OK.
   bool tick = false;
+  // Question: the caption of the button to press, in place of Yes or No.
+  QString button = QString();
 };
 
 inline const QString kKeepFilledIn = QStringLiteral("\x01keep");
@@ -44,6 +46,8 @@ Step ReplaceQuestion();
 Step MessageTicked(const QString& text);
 // A question of the program (a box with the question mark and Yes and No), answered yes or no.
 Step Question(const QString& text, bool yes);
+// A question of the program with buttons of its own, answered with the one of this caption.
+Step Choice(const QString& text, const QString& button);
 // step, with before done first.
 Step Before(Step step, std::function<void()> before);
 
