@@ -559,4 +559,20 @@ TEST_F(MessageTable, EveryTranslatableTextHasItsRussianAndEnglishEntry) {
   }
 }
 
+// The Irish notices are glossed in MESSAGES.md in quotes; their English entries are that
+// English, not the Irish again.
+TEST_F(MessageTable, TheEnglishCatalogueGivesTheIrishTextsInEnglish) {
+  const std::vector<CatalogueEntry> english = ReadCatalogue(std::string(YO_SOURCE_DIR) + "/po/en.po");
+  std::size_t irish = 0;
+  for (const Listed& entry : *listed_) {
+    if (entry.gloss.rfind("\"", 0) != 0) continue;  // glossed as a quoted English rendering
+    for (const CatalogueEntry& e : english) {
+      if (!IsListedText(e.text, entry.text)) continue;
+      ++irish;
+      EXPECT_NE(e.translation, e.text) << "po/en.po gives the Irish \"" << e.text << "\" unchanged";
+    }
+  }
+  EXPECT_GT(irish, 0u) << "no Irish text of MESSAGES.md found in po/en.po";
+}
+
 }  // namespace
