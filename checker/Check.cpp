@@ -11,6 +11,7 @@
 #include "checker/Refusals.h"
 #include "checker/TempFile.h"
 #include "checker/WordRules.h"
+#include "yo/Translate.h"
 
 namespace checker {
 
@@ -30,7 +31,7 @@ Check::~Check() {
 }
 
 void Check::ReadText(const std::string& textPath, const std::string* namedAs) {
-  if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
+  if (!platform::FileExists(textPath)) throw platform::RunError(yo::Tr("File does not exist."));
   textPath_ = namedAs != nullptr ? *namedAs : textPath;
   readPath_ = textPath;
   baseName_ = BaseNameOf(textPath_);
@@ -62,7 +63,7 @@ void Check::Merge() {
     // The hits file is refused before the merge, as it was before the text was read.
     if (options_.refuseExistingHitsFile) RefuseIfExists(HitsFileOf(baseName_));
     const YoList& yoList = sharedYoList_ != nullptr ? *sharedYoList_ : *ownYoList_;
-    platform::WithMemoryFor("write the hits of the text " + textPath_, [&] {
+    platform::WithMemoryFor(yo::Format(yo::Tr("write the hits of the text {1}"), textPath_), [&] {
       hitLines_ = fileWritten ? MergeHits(wordListPath_, yoList) : MergeHits(wordList_.CountedWords(), yoList);
     });
   } catch (...) {
@@ -74,7 +75,7 @@ void Check::Merge() {
 
 void Check::WriteHitsFile() {
   const std::string hitsName = HitsFileOf(baseName_);
-  platform::WithMemoryFor("write the hits of the text " + textPath_,
+  platform::WithMemoryFor(yo::Format(yo::Tr("write the hits of the text {1}"), textPath_),
                           [&] { checker::WriteHitsFile(hitsName, baseName_, hitLines_, options_.handOverHitsFile); });
   // The writing checks no cancel of its own: it is short, and a hits file is new (an
   // existing one is refused), so one cancelled while it was written is taken away again.
@@ -113,7 +114,8 @@ std::u16string Check::Hint() const {
 // reported, its hint comes before the halt goes on.
 bool Check::BuildWordList(const std::string& textPath, const std::string& wordListPath) {
   try {
-    return platform::WithMemoryFor("list the words of the text " + textPath,
+    return platform::WithMemoryFor(yo::Format(yo::Tr("list the words of the text {1}"), textPath),
+
                                    [&] { return wordList_.Build(textPath, wordListPath); });
   } catch (const yo::Halted&) {
     if (!options_.plainText) {
