@@ -12,6 +12,7 @@
 #include "platform/Version.h"
 #include "yo/Convert.h"
 #include "yo/Reporter.h"
+#include "yo/Translate.h"
 
 namespace converter {
 namespace {
@@ -25,58 +26,58 @@ class StderrReporter final : public yo::Reporter {
 };
 
 void PrintUsage(std::FILE* out, bool windowAvailable) {
-  std::fprintf(out,
-               "Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
-               "       lexpand [--sure FILE]... [--unsure FILE]... DICTIONARY FORMS_LIST YO_LIST\n"
-               "       lexpand --help | --version\n");
-  if (windowAvailable) std::fprintf(out, "       lexpand            (opens the converter's window)\n");
+  std::fputs(yo::Tr("Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
+                    "       lexpand [--sure FILE]... [--unsure FILE]... DICTIONARY FORMS_LIST YO_LIST\n"
+                    "       lexpand --help | --version\n"),
+             out);
+  if (windowAvailable) std::fputs(yo::Tr("       lexpand            (opens the converter's window)\n"), out);
 }
 
 void PrintHelp(bool windowAvailable) {
   PrintUsage(stdout, windowAvailable);
-  std::printf(
-      "\n"
-      "Converts a dictionary of lemmas and forms (kelmora.txt: one lemma per line, then \"#\"\n"
-      "and its forms separated by \",\") into two UTF-8 files:\n"
-      "  FORMS_LIST  every form once with its lemmas, in collation order (kelmora_forms.txt)\n"
-      "  YO_LIST     the forms written with \"ё\", each with its homographs (kelmora_forms_e.txt)\n"
-      "A DICTIONARY ending in \".dic\" is a hunspell dictionary, its \".aff\" file beside it\n"
-      "(for example /usr/share/hunspell/ru_RU.dic): each stem is read as a lemma whose forms\n"
-      "are the stem and every form its affix flags generate.\n"
-      "\n"
-      "--sure and --unsure merge ё-dictionaries into the conversion (eyo-kernel's safe.txt\n"
-      "and not_safe.txt are two): UTF-8 files of one entry a line, a word with \"ё\" or a\n"
-      "stem and its endings, stem(ending|...) (берёз(|а|ой): берёз, берёза, берёзой); \"#\"\n"
-      "starts a comment. A capitalised entry is a name, for capitalised words only; a\n"
-      "lower-case one is for both cases, unless it begins with \"_\". Their words join\n"
-      "FORMS_LIST (a word no other dictionary gives, as its own lemma). In YO_LIST a form\n"
-      "that a sure ё-dictionary lists has no homograph, unless an unsure one lists it too\n"
-      "or DICTIONARY, of lemmas and forms, gives its е-spelling; one that an unsure\n"
-      "ё-dictionary lists has its е-spelling as a homograph. The е-spellings a hunspell\n"
-      "DICTIONARY gives beside these words are not homographs, and the ё forms only it\n"
-      "gives are left out when malformed: with two ё, or a form of the same stem that a\n"
-      "ё-dictionary knows with a vowel ending after its ё (включёна beside включён); their\n"
-      "number is printed when not 0.\n"
-      "\n"
-      "The work files workfile1.txt and workfile2.txt are written to the current directory\n"
-      "and left there. Each notice or warning is printed as one line to standard error and\n"
-      "the run goes on. FORMS_LIST and YO_LIST replace existing files only once complete;\n"
-      "giving the same path for both leaves the ё-form list there.\n"
-      "\n"
-      "Options:\n"
-      "  --encoding NAME  read DICTIONARY in the encoding NAME (windows-1251, koi8-r,\n"
-      "                   UTF-16, ...: any ICU knows); without it the dictionary is\n"
-      "                   read as UTF-8, or as UTF-16 when it starts with a UTF-16\n"
-      "                   mark, and one that is plainly not UTF-8 is refused\n"
-      "  --sure FILE      also read FILE, a ё-dictionary whose words are always\n"
-      "                   written with \"ё\" (may be given more than once)\n"
-      "  --unsure FILE    also read FILE, a ё-dictionary whose words may also be\n"
-      "                   written with \"е\", as other words (may be given more than once)\n"
-      "  --help     show this help and exit\n"
-      "  --version  show the version and exit\n"
-      "\n"
-      "Exit status: 0 when the conversion is finished, 1 when an error ended it (the error\n"
-      "is printed to standard error), 2 for wrong arguments.\n");
+  std::fputs(yo::Tr("\n"
+                    "Converts a dictionary of lemmas and forms (kelmora.txt: one lemma per line, then \"#\"\n"
+                    "and its forms separated by \",\") into two UTF-8 files:\n"
+                    "  FORMS_LIST  every form once with its lemmas, in collation order (kelmora_forms.txt)\n"
+                    "  YO_LIST     the forms written with \"ё\", each with its homographs (kelmora_forms_e.txt)\n"
+                    "A DICTIONARY ending in \".dic\" is a hunspell dictionary, its \".aff\" file beside it\n"
+                    "(for example /usr/share/hunspell/ru_RU.dic): each stem is read as a lemma whose forms\n"
+                    "are the stem and every form its affix flags generate.\n"
+                    "\n"
+                    "--sure and --unsure merge ё-dictionaries into the conversion (eyo-kernel's safe.txt\n"
+                    "and not_safe.txt are two): UTF-8 files of one entry a line, a word with \"ё\" or a\n"
+                    "stem and its endings, stem(ending|...) (берёз(|а|ой): берёз, берёза, берёзой); \"#\"\n"
+                    "starts a comment. A capitalised entry is a name, for capitalised words only; a\n"
+                    "lower-case one is for both cases, unless it begins with \"_\". Their words join\n"
+                    "FORMS_LIST (a word no other dictionary gives, as its own lemma). In YO_LIST a form\n"
+                    "that a sure ё-dictionary lists has no homograph, unless an unsure one lists it too\n"
+                    "or DICTIONARY, of lemmas and forms, gives its е-spelling; one that an unsure\n"
+                    "ё-dictionary lists has its е-spelling as a homograph. The е-spellings a hunspell\n"
+                    "DICTIONARY gives beside these words are not homographs, and the ё forms only it\n"
+                    "gives are left out when malformed: with two ё, or a form of the same stem that a\n"
+                    "ё-dictionary knows with a vowel ending after its ё (включёна beside включён); their\n"
+                    "number is printed when not 0.\n"
+                    "\n"
+                    "The work files workfile1.txt and workfile2.txt are written to the current directory\n"
+                    "and left there. Each notice or warning is printed as one line to standard error and\n"
+                    "the run goes on. FORMS_LIST and YO_LIST replace existing files only once complete;\n"
+                    "giving the same path for both leaves the ё-form list there.\n"
+                    "\n"
+                    "Options:\n"
+                    "  --encoding NAME  read DICTIONARY in the encoding NAME (windows-1251, koi8-r,\n"
+                    "                   UTF-16, ...: any ICU knows); without it the dictionary is\n"
+                    "                   read as UTF-8, or as UTF-16 when it starts with a UTF-16\n"
+                    "                   mark, and one that is plainly not UTF-8 is refused\n"
+                    "  --sure FILE      also read FILE, a ё-dictionary whose words are always\n"
+                    "                   written with \"ё\" (may be given more than once)\n"
+                    "  --unsure FILE    also read FILE, a ё-dictionary whose words may also be\n"
+                    "                   written with \"е\", as other words (may be given more than once)\n"
+                    "  --help     show this help and exit\n"
+                    "  --version  show the version and exit\n"
+                    "\n"
+                    "Exit status: 0 when the conversion is finished, 1 when an error ended it (the error\n"
+                    "is printed to standard error), 2 for wrong arguments.\n"),
+             stdout);
 }
 
 int RunWithPaths(const std::vector<std::string>& paths, const std::string& encoding,
@@ -94,10 +95,10 @@ int RunWithPaths(const std::vector<std::string>& paths, const std::string& encod
     // With both paths given no list is left unchosen, so a run that returns is finished.
     const yo::ConvertResult result = yo::ConvertDictionary(request, reporter);
     if (!result.finished) {
-      std::fprintf(stderr, "The conversion was not finished.\n");
+      std::fputs(yo::Tr("The conversion was not finished.\n"), stderr);
       status = 1;
     } else if (result.leftOutYoForms > 0) {
-      std::fprintf(stderr, "Malformed ё forms left out of the ё-form list: %zu\n", result.leftOutYoForms);
+      std::fprintf(stderr, yo::Tr("Malformed ё forms left out of the ё-form list: %zu\n"), result.leftOutYoForms);
     }
   } catch (const yo::FileSubjectError& error) {
     std::fprintf(stderr, "%s: %s\n", error.Subject().c_str(), error.what());
@@ -151,7 +152,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     // A second "--encoding" is no option here, as it has never been: the usage follows.
     Taken taken = encodingGiven ? Taken::kNone : TakeOption(args, "--encoding", value);
     if (taken == Taken::kMissingValue) {
-      std::fprintf(stderr, "lexpand: --encoding needs a NAME\nTry 'lexpand --help' for more information.\n");
+      std::fputs(yo::Tr("lexpand: --encoding needs a NAME\nTry 'lexpand --help' for more information.\n"), stderr);
       return 2;
     }
     if (taken == Taken::kTaken) {
@@ -159,8 +160,8 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
       encoding = value;
       if (!platform::IsKnownEncoding(encoding)) {
         std::fprintf(stderr,
-                     "lexpand: unknown encoding \"%s\" (ICU has no converter by that name)\n"
-                     "Try 'lexpand --help' for more information.\n",
+                     yo::Tr("lexpand: unknown encoding \"%s\" (ICU has no converter by that name)\n"
+                            "Try 'lexpand --help' for more information.\n"),
                      encoding.c_str());
         return 2;
       }
@@ -174,7 +175,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     }
     if (taken == Taken::kNone) break;
     if (taken == Taken::kMissingValue) {
-      std::fprintf(stderr, "lexpand: %s needs a FILE\nTry 'lexpand --help' for more information.\n", option);
+      std::fprintf(stderr, yo::Tr("lexpand: %s needs a FILE\nTry 'lexpand --help' for more information.\n"), option);
       return 2;
     }
     yoDictionaries.push_back(
@@ -188,7 +189,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     if (!endOfOptions && arg.size() > 1 && arg[0] == '-') unknownOption = true;
   if (args.size() != 3 || unknownOption) {
     PrintUsage(stderr, windowAvailable);
-    std::fprintf(stderr, "Try 'lexpand --help' for more information.\n");
+    std::fputs(yo::Tr("Try 'lexpand --help' for more information.\n"), stderr);
     return 2;
   }
   return RunWithPaths(args, encoding, yoDictionaries);

@@ -26,6 +26,7 @@
 #include "yo/Print.h"
 #include "yo/Restore.h"
 #include "yo/DefaultYoList.h"
+#include "yo/Translate.h"
 
 namespace checker {
 namespace {
@@ -56,7 +57,7 @@ void PrintLine(std::FILE* stream, const std::string& text) {
 
 int UsageError(const std::string& problem) {
   PrintLine(stderr, "yofind: " + problem);
-  PrintLine(stderr, "Try 'yofind --help'.");
+  PrintLine(stderr, yo::Tr("Try 'yofind --help'."));
   return kUsageError;
 }
 
@@ -140,7 +141,7 @@ int CheckTextReporting(const Options& options, const yo::CheckRequest& request, 
   } catch (const yo::Halted&) {
     return 1;  // its message has been shown
   } catch (const std::bad_alloc&) {
-    messages.Print("Out of memory.");
+    messages.Print(yo::Tr("Out of memory."));
     return 1;
   } catch (const std::exception& error) {
     messages.Print(error.what());
@@ -178,7 +179,7 @@ int CheckTextsAtOnce(const Options& options, const yo::CheckRequest& each) {
   try {
     return yo::CheckTexts(request, blocks) ? 0 : 1;
   } catch (const std::bad_alloc&) {
-    PrintLine(stderr, "Out of memory.");
+    PrintLine(stderr, yo::Tr("Out of memory."));
   } catch (const std::exception& error) {
     PrintLine(stderr, error.what());
   }
@@ -206,7 +207,7 @@ int CheckTexts(const Options& options) {
   request.decideByContext = !options.noContext;
   if (ChecksAtOnce(options)) {
     if (noteInstalledList && std::any_of(options.texts.begin(), options.texts.end(), isThere))
-      PrintLine(stderr, "Using the default ё-form list " + yoListPath);
+      PrintLine(stderr, yo::Format(yo::Tr("Using the default ё-form list {1}"), yoListPath));
     return CheckTextsAtOnce(options, request);
   }
   // Read once for all the texts, from the first that is there on.
@@ -217,7 +218,7 @@ int CheckTexts(const Options& options) {
     // corrected copy from the user's hits file uses no list).
     const bool usesList = !options.restoreFrom && isThere(text);
     if (noteInstalledList && usesList) {
-      PrintLine(stderr, "Using the default ё-form list " + yoListPath);
+      PrintLine(stderr, yo::Format(yo::Tr("Using the default ё-form list {1}"), yoListPath));
       noteInstalledList = false;
     }
     try {
@@ -242,7 +243,7 @@ int RunAndReport(const Options& options) {
     PrintLine(stderr, error.what());
     return 1;
   } catch (const std::bad_alloc&) {
-    PrintLine(stderr, "Out of memory.");
+    PrintLine(stderr, yo::Tr("Out of memory."));
     return 1;
   } catch (const std::exception& error) {
     PrintLine(stderr, error.what());
@@ -253,42 +254,43 @@ int RunAndReport(const Options& options) {
 }  // namespace
 
 const char* UsageText() {
-  return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
-         "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
-         "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
-         "Without arguments the program opens its window. TEXT \"-\" reads standard\n"
-         "input and writes to standard output: the hits file, the places or the\n"
-         "corrected text.\n"
-         "\n"
-         "  --plain            read TEXT as plain text: no corpus mark-up, every space\n"
-         "                     and punctuation character ends a word\n"
-         "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
-         "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
-         "                     current folder, else the list installed with yofind)\n"
-         "  --encoding NAME    read TEXT in the encoding NAME (windows-1251, koi8-r,\n"
-         "                     UTF-16, ...: any ICU knows); without it a text is read\n"
-         "                     as UTF-8, or as UTF-16 when it starts with a UTF-16 mark,\n"
-         "                     and a text that is plainly not UTF-8 is refused\n"
-         "  --where            after the hits file, print the place of every occurrence\n"
-         "                     of every hit: TEXT:LINE:COLUMN: WORD → ЁWORD\n"
-         "  --restore          also write TEXT's base name + \"_yo.txt\": TEXT with \"ё\"\n"
-         "                     put back in every hit that has no homograph, and at each\n"
-         "                     place of a homograph that the words around it read as \"ё\"\n"
-         "  --no-context       read no homograph from the words around it: --where shows\n"
-         "                     no reading, --restore leaves every homograph alone\n"
-         "  --restore-from HITS\n"
-         "                     write the \"_yo.txt\" copy with \"ё\" put back in exactly\n"
-         "                     the words that the hits file HITS lists (no check is run)\n"
-         "  --summary FILE     also write FILE: the hits of the words of all TEXTs together,\n"
-         "                     their counts added up\n"
-         "  --help             show this text\n"
-         "  --version          show the version\n"
-         "\n"
-         "Several TEXTs are checked at once; each text's messages come together, in the\n"
-         "order given, each line beginning with the text's name.\n"
-         "Messages go to standard error, one line each. Exit status: 0 when every text\n"
-         "was checked, 1 after an error or a refusal to overwrite a file, 2 for a\n"
-         "command line that cannot be used.\n";
+  return yo::Tr(
+      "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
+      "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
+      "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
+      "Without arguments the program opens its window. TEXT \"-\" reads standard\n"
+      "input and writes to standard output: the hits file, the places or the\n"
+      "corrected text.\n"
+      "\n"
+      "  --plain            read TEXT as plain text: no corpus mark-up, every space\n"
+      "                     and punctuation character ends a word\n"
+      "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
+      "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
+      "                     current folder, else the list installed with yofind)\n"
+      "  --encoding NAME    read TEXT in the encoding NAME (windows-1251, koi8-r,\n"
+      "                     UTF-16, ...: any ICU knows); without it a text is read\n"
+      "                     as UTF-8, or as UTF-16 when it starts with a UTF-16 mark,\n"
+      "                     and a text that is plainly not UTF-8 is refused\n"
+      "  --where            after the hits file, print the place of every occurrence\n"
+      "                     of every hit: TEXT:LINE:COLUMN: WORD → ЁWORD\n"
+      "  --restore          also write TEXT's base name + \"_yo.txt\": TEXT with \"ё\"\n"
+      "                     put back in every hit that has no homograph, and at each\n"
+      "                     place of a homograph that the words around it read as \"ё\"\n"
+      "  --no-context       read no homograph from the words around it: --where shows\n"
+      "                     no reading, --restore leaves every homograph alone\n"
+      "  --restore-from HITS\n"
+      "                     write the \"_yo.txt\" copy with \"ё\" put back in exactly\n"
+      "                     the words that the hits file HITS lists (no check is run)\n"
+      "  --summary FILE     also write FILE: the hits of the words of all TEXTs together,\n"
+      "                     their counts added up\n"
+      "  --help             show this text\n"
+      "  --version          show the version\n"
+      "\n"
+      "Several TEXTs are checked at once; each text's messages come together, in the\n"
+      "order given, each line beginning with the text's name.\n"
+      "Messages go to standard error, one line each. Exit status: 0 when every text\n"
+      "was checked, 1 after an error or a refusal to overwrite a file, 2 for a\n"
+      "command line that cannot be used.\n");
 }
 
 int BatchMain(int argc, char** argv) {
@@ -315,39 +317,41 @@ int BatchMain(int argc, char** argv) {
     } else if (arg == "--no-context") {
       options.noContext = true;
     } else if (arg == "--restore-from") {
-      if (i + 1 >= argc) return UsageError("--restore-from needs a HITS file");
+      if (i + 1 >= argc) return UsageError(yo::Tr("--restore-from needs a HITS file"));
       options.restoreFrom = argv[++i];
     } else if (arg.substr(0, 15) == "--restore-from=") {
       options.restoreFrom = std::string(arg.substr(15));
     } else if (arg == "--plain") {
       options.plain = true;
     } else if (arg == "--yo-list") {
-      if (i + 1 >= argc) return UsageError("--yo-list needs a FILE");
+      if (i + 1 >= argc) return UsageError(yo::Tr("--yo-list needs a FILE"));
       options.yoList = argv[++i];
     } else if (arg.substr(0, 10) == "--yo-list=") {
       options.yoList = std::string(arg.substr(10));
     } else if (arg == "--summary") {
-      if (i + 1 >= argc) return UsageError("--summary needs a FILE");
+      if (i + 1 >= argc) return UsageError(yo::Tr("--summary needs a FILE"));
       options.summary = argv[++i];
     } else if (arg.substr(0, 10) == "--summary=") {
       options.summary = std::string(arg.substr(10));
     } else if (arg == "--encoding" || arg.substr(0, 11) == "--encoding=") {
-      if (arg == "--encoding" && i + 1 >= argc) return UsageError("--encoding needs a NAME");
+      if (arg == "--encoding" && i + 1 >= argc) return UsageError(yo::Tr("--encoding needs a NAME"));
       options.encoding = arg == "--encoding" ? std::string(argv[++i]) : std::string(arg.substr(11));
       if (!platform::IsKnownEncoding(options.encoding))
-        return UsageError("unknown encoding \"" + options.encoding + "\" (ICU has no converter by that name)");
+        return UsageError(
+            yo::Format(yo::Tr("unknown encoding \"{1}\" (ICU has no converter by that name)"), options.encoding));
     } else {
-      return UsageError("unknown option " + std::string(arg));
+      return UsageError(yo::Format(yo::Tr("unknown option {1}"), arg));
     }
   }
-  if (options.texts.empty()) return UsageError("no TEXT to check");
-  if (options.restore && options.restoreFrom) return UsageError("--restore and --restore-from cannot be used together");
+  if (options.texts.empty()) return UsageError(yo::Tr("no TEXT to check"));
+  if (options.restore && options.restoreFrom)
+    return UsageError(yo::Tr("--restore and --restore-from cannot be used together"));
   if (options.summary && !ChecksAtOnce(options))
-    return UsageError("--summary cannot be used with --where, --restore, --restore-from or TEXT \"-\"");
+    return UsageError(yo::Tr("--summary cannot be used with --where, --restore, --restore-from or TEXT \"-\""));
   const bool copyToStdout = options.restore || options.restoreFrom;
   for (const auto& text : options.texts)
     if (text == kStandardInput && options.where && copyToStdout)
-      return UsageError("for TEXT \"-\" the places and the corrected text cannot both go to standard output");
+      return UsageError(yo::Tr("for TEXT \"-\" the places and the corrected text cannot both go to standard output"));
 
   platform::SetMessageBackend(platform::WriteMessageToStderr);
   yo::StartCollation();
