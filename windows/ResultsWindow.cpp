@@ -134,11 +134,11 @@ class ResultsRowsModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-      case kWordColumn: return QStringLiteral("Word");
-      case kCountColumn: return QStringLiteral("Count");
-      case kYoColumn: return QStringLiteral("ё form");
-      case kHomographsColumn: return QStringLiteral("Homographs");
-      case kWhyColumn: return QStringLiteral("Why");
+      case kWordColumn: return windows::qt::TrQ("Word");
+      case kCountColumn: return windows::qt::TrQ("Count");
+      case kYoColumn: return windows::qt::TrQ("ё form");
+      case kHomographsColumn: return windows::qt::TrQ("Homographs");
+      case kWhyColumn: return windows::qt::TrQ("Why");
       default: return {};
     }
   }
@@ -158,16 +158,16 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner)
     : QWidget(owner, Qt::Window), results_(std::move(results)) {
   setObjectName(QStringLiteral("ResultsWindow"));
   const QString textName = QFileInfo(FromUtf8Path(results_->Checked().textPath)).fileName();
-  setWindowTitle(QStringLiteral("Results — %1").arg(textName));
+  setWindowTitle(windows::qt::TrQ("Results — %1").arg(textName));
   // A window to read words and lines in: the desktop's own font, not the form's small one.
   setFont(QApplication::font());
   resize(780, 560);
 
-  hintLabel_ =
-      new QLabel(QStringLiteral("A ticked word gets its “ё” in the corrected copy. A word with a homograph (the same "
-                                "spelling with “е” is a word too) is not ticked at first: tick it where the text means "
-                                "the word with “ё”."),
-                 this);
+  hintLabel_ = new QLabel(windows::qt::TrQ(
+                              "A ticked word gets its “ё” in the corrected copy. A word with a homograph (the same "
+                              "spelling with “е” is a word too) is not ticked at first: tick it where the text means "
+                              "the word with “ё”."),
+                          this);
   hintLabel_->setWordWrap(true);
   hintLabel_->setTextFormat(Qt::PlainText);
 
@@ -217,17 +217,17 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner)
   StatusLabel->setTextFormat(Qt::PlainText);
   StatusLabel->setWordWrap(true);
 
-  SaveCopyButton = new QPushButton(QStringLiteral("Save &corrected copy…"), this);
-  SaveHitsButton = new QPushButton(QStringLiteral("Save as &hits file…"), this);
-  OpenHitsButton = new QPushButton(QStringLiteral("&Open hits file"), this);
-  CloseButton = new QPushButton(QStringLiteral("C&lose"), this);
+  SaveCopyButton = new QPushButton(windows::qt::TrQ("Save &corrected copy…"), this);
+  SaveHitsButton = new QPushButton(windows::qt::TrQ("Save as &hits file…"), this);
+  OpenHitsButton = new QPushButton(windows::qt::TrQ("&Open hits file"), this);
+  CloseButton = new QPushButton(windows::qt::TrQ("C&lose"), this);
   for (QPushButton* button : {SaveCopyButton, SaveHitsButton, OpenHitsButton, CloseButton})
     button->setAutoDefault(false);  // Enter belongs to the rows view
 
   copyDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
   hitsDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
   for (QFileDialog* dialog : {copyDialog_, hitsDialog_}) {
-    dialog->setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+    dialog->setNameFilters({windows::qt::TrQ("Text files (*.txt)"), windows::qt::TrQ("All files (*)")});
     dialog->setDefaultSuffix(QStringLiteral("txt"));
   }
 
@@ -261,7 +261,7 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner)
   if (results_->RowCount() > 0)
     RowsView->setCurrentIndex(model_->index(0, kWordColumn));
   else
-    PlacesView->setPlainText(QStringLiteral("The text has no word that may need “ё”."));
+    PlacesView->setPlainText(windows::qt::TrQ("The text has no word that may need “ё”."));
   RowsView->setFocus(Qt::OtherFocusReason);
 }
 
@@ -272,7 +272,7 @@ ResultsWindow::~ResultsWindow() {
 }
 
 void ResultsWindow::UpdateSummary() {
-  SummaryLabel->setText(QStringLiteral("Words: %1    ticked: %2    places in the text: %3")
+  SummaryLabel->setText(windows::qt::TrQ("Words: %1    ticked: %2    places in the text: %3")
                             .arg(results_->RowCount())
                             .arg(results_->TickedCount())
                             .arg(results_->PlaceCount()));
@@ -297,17 +297,17 @@ void ResultsWindow::ShowPlaces(int row) {
     const PlaceLine& place = places[k];
     if (k > 0) cursor.insertBlock();
     const QString where = place.line > 0 ? QStringLiteral("%1:%2").arg(place.line).arg(place.column)
-                                         : QStringLiteral("(no place)");
+                                         : windows::qt::TrQ("(no place)");
     cursor.insertText(where + QLatin1Char('\t'), number);
     const std::u16string_view text = place.text;
     cursor.insertText(windows::qt::ToQString(text.substr(0, place.markBegin)), plain);
     cursor.insertText(windows::qt::ToQString(text.substr(place.markBegin, place.markEnd - place.markBegin)), mark);
     cursor.insertText(windows::qt::ToQString(text.substr(place.markEnd)), plain);
   }
-  if (places.empty()) cursor.insertText(QStringLiteral("The word was not found again in the text."), number);
+  if (places.empty()) cursor.insertText(windows::qt::TrQ("The word was not found again in the text."), number);
   if (total > places.size()) {
     cursor.insertBlock();
-    cursor.insertText(QStringLiteral("… and %1 more places").arg(total - places.size()), number);
+    cursor.insertText(windows::qt::TrQ("… and %1 more places").arg(total - places.size()), number);
   }
   PlacesView->moveCursor(QTextCursor::Start);
 }
@@ -334,25 +334,25 @@ void ResultsWindow::SaveCorrectedCopy() {
   copyDialog_->selectFile(FromUtf8Path(results_->ProposedCopyPath()));
   const std::size_t letters = results_->CorrectedLetterCount();
   const QString written =
-      AskAndWrite(*copyDialog_, u"Save corrected copy", [this] { return results_->CorrectedCopy(); });
+      AskAndWrite(*copyDialog_, yo::Tr(u"Save corrected copy"), [this] { return results_->CorrectedCopy(); });
   if (!written.isEmpty())
     StatusLabel->setText(
-        QStringLiteral("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
+        windows::qt::TrQ("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
 }
 
 void ResultsWindow::SaveHitsFile() {
   hitsDialog_->selectFile(FromUtf8Path(results_->Checked().baseName + "_ticked_hits.txt"));
   const std::size_t ticked = results_->TickedCount();
   const QString written =
-      AskAndWrite(*hitsDialog_, u"Save as hits file", [this] { return results_->TickedHitsFile(); });
+      AskAndWrite(*hitsDialog_, yo::Tr(u"Save as hits file"), [this] { return results_->TickedHitsFile(); });
   if (!written.isEmpty())
-    StatusLabel->setText(QStringLiteral("Hits file of the %1 ticked words written to %2.").arg(ticked).arg(written));
+    StatusLabel->setText(windows::qt::TrQ("Hits file of the %1 ticked words written to %2.").arg(ticked).arg(written));
 }
 
 void ResultsWindow::OpenHitsFile() {
   const QString path = QFileInfo(FromUtf8Path(results_->HitsPath())).absoluteFilePath();
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    StatusLabel->setText(QStringLiteral("The desktop has no program to open %1.").arg(path));
+    StatusLabel->setText(windows::qt::TrQ("The desktop has no program to open %1.").arg(path));
 }
 
 void OpenResultsWindow(QWidget& owner, std::unique_ptr<Results> results) {

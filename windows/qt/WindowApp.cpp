@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "windows/qt/MessageBoxes.h"
+#include "windows/qt/QtText.h"
 
 namespace windows::qt {
 
@@ -78,8 +79,8 @@ int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
     const char* program = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') : nullptr;
     program = program ? program + 1 : (argc > 0 && argv[0] ? argv[0] : "program");
     std::fprintf(stderr,
-                 "%s: there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
-                 "QT_QPA_PLATFORM are not set). To run without a window, see %s --help.\n",
+                 yo::Tr("%s: there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
+                        "QT_QPA_PLATFORM are not set). To run without a window, see %s --help.\n"),
                  program, program);
     return 2;
   }
