@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QIcon>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,14 @@
 
 namespace windows::qt {
 
-void PrepareApplication() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+void PrepareApplication() {
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  // QApplication takes every locale category from the environment; numbers (the context
+  // model's figures, read with std::stod) and collation stay the C locale's, as in a batch
+  // run, whatever the user's language.
+  std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_COLLATE, "C");
+}
 
 bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
   return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
