@@ -12,6 +12,7 @@
 #include "checker/Refusals.h"
 #include "checker/TempFile.h"
 #include "checker/WordRules.h"
+#include "yo/Translate.h"
 
 namespace checker {
 
@@ -31,7 +32,7 @@ Check::~Check() {
 }
 
 void Check::ReadText(const std::string& textPath, const std::string* namedAs) {
-  if (!platform::FileExists(textPath)) throw platform::RunError("File does not exist.");
+  if (!platform::FileExists(textPath)) throw platform::RunError(yo::Tr("File does not exist."));
   textPath_ = namedAs != nullptr ? *namedAs : textPath;
   readPath_ = textPath;
   baseName_ = BaseNameOf(textPath_);
@@ -70,7 +71,7 @@ void Check::Merge() {
     // The hits file is refused before the merge, as it was before the text was read.
     if (options_.refuseExistingHitsFile) RefuseIfExists(HitsFileOf(baseName_));
     const YoList& yoList = sharedYoList_ != nullptr ? *sharedYoList_ : *ownYoList_;
-    platform::WithMemoryFor("write the hits of the text " + textPath_, [&] {
+    platform::WithMemoryFor(yo::Format(yo::Tr("write the hits of the text {1}"), textPath_), [&] {
       // The word list file holds the lines of the counted words, which are still in memory.
       hitLines_ = MergeHits(wordList_.CountedWords(), yoList);
     });
@@ -83,7 +84,7 @@ void Check::Merge() {
 
 void Check::WriteHitsFile() {
   const std::string hitsName = HitsFileOf(baseName_);
-  platform::WithMemoryFor("write the hits of the text " + textPath_, [&] {
+  platform::WithMemoryFor(yo::Format(yo::Tr("write the hits of the text {1}"), textPath_), [&] {
     checker::WriteHitsFile(hitsName, baseName_, hitLines_, options_.handOverHitsFile, textPath_);
   });
   // The writing checks no cancel of its own: it is short, and a hits file is new (an
@@ -123,7 +124,8 @@ std::u16string Check::Hint() const {
 // reported, its hint comes before the halt goes on.
 bool Check::BuildWordList(const std::string& textPath, const std::string& wordListPath) {
   try {
-    return platform::WithMemoryFor("list the words of the text " + textPath,
+    return platform::WithMemoryFor(yo::Format(yo::Tr("list the words of the text {1}"), textPath),
+
                                    [&] { return wordList_.Build(textPath, wordListPath); });
   } catch (const yo::Halted&) {
     if (!options_.plainText) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Utf.h"
+#include "yo/Translate.h"
 
 namespace checker {
 namespace {
@@ -24,23 +25,28 @@ std::u16string CorpusReadingHint(const textlib::TokenizerTally& tally, bool halt
     if (!hint.empty()) hint += u' ';
     hint += sentence;
   };
-  if (halted) add(u"The check stopped on line " + Decimal(tally.line) + u" of the text.");
+  if (halted) add(yo::Format(yo::Tr(u"The check stopped on line {1} of the text."), Decimal(tally.line)));
   if (!halted && tally.bracketDepth < 0)
-    add(u"A deletion \"[\" opened on line " + Decimal(tally.bracketFromLine) +
-        u" is never closed by \"]\": the text after it was not read.");
+    add(yo::Format(
+        yo::Tr(u"A deletion \"[\" opened on line {1} is never closed by \"]\": the text after it was not read."),
+        Decimal(tally.bracketFromLine)));
   if (!halted && tally.bracketDepth > 0)
-    add(u"An insertion \"{\" opened on line " + Decimal(tally.bracketFromLine) + u" is never closed by \"}\".");
+    add(yo::Format(yo::Tr(u"An insertion \"{\" opened on line {1} is never closed by \"}\"."),
+                   Decimal(tally.bracketFromLine)));
   if (!halted && tally.spanOpen)
-    add(u"A non-lexical span \"\u00A9\" opened on line " + Decimal(tally.spanFromLine) +
-        u" is never closed by \"\u00AE\": every word after it is marked \"~\" as non-lexical.");
+    add(yo::Format(yo::Tr(u"A non-lexical span \"\u00A9\" opened on line {1} is never closed by \"\u00AE\": every word "
+                          u"after it is marked \"~\" as non-lexical."),
+                   Decimal(tally.spanFromLine)));
   const int64_t hidden = tally.unitsDeleted + tally.unitsNonLexical;
   if (tally.unitsRead > 0 && static_cast<double>(hidden) >= kLargeHiddenShare * static_cast<double>(tally.unitsRead))
-    add(Percent(hidden, tally.unitsRead) + u" of the text read was in deletions or non-lexical spans: " +
-        Percent(tally.unitsDeleted, tally.unitsRead) + u" in deletions \"[...]\", " +
-        Percent(tally.unitsNonLexical, tally.unitsRead) + u" in non-lexical spans \"\u00A9...\u00AE\".");
+    add(yo::Format(yo::Tr(
+                       u"{1} of the text read was in deletions or non-lexical spans: {2} in deletions \"[...]\", {3} "
+                       u"in non-lexical spans \"\u00A9...\u00AE\"."),
+                   Percent(hidden, tally.unitsRead), Percent(tally.unitsDeleted, tally.unitsRead),
+                   Percent(tally.unitsNonLexical, tally.unitsRead)));
   if (hint.empty()) return hint;
-  return u"Hint: " + hint + u" If this is a plain text without corpus mark-up, read it with " +
-         std::u16string(plainReading) + u".";
+  return yo::Format(yo::Tr(u"Hint: {1} If this is a plain text without corpus mark-up, read it with {2}."), hint,
+                    plainReading);
 }
 
 }  // namespace checker

@@ -32,6 +32,7 @@
 #include "checker/RequestOptions.h"
 #include "checker/WordListPasses.h"
 #include "yo/CheckTexts.h"
+#include "yo/Translate.h"
 
 namespace checker {
 namespace {
@@ -69,7 +70,7 @@ std::string FailureLine(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::bad_alloc&) {
-    return "Out of memory.";
+    return yo::Tr("Out of memory.");
   } catch (const std::exception& failure) {
     return failure.what();
   }

@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Utf.h"
 #include "checker/Refusals.h"
+#include "yo/Translate.h"
 
 namespace checker {
 namespace {
@@ -146,13 +147,15 @@ std::string TextImage::WithYoAt(std::vector<std::size_t> offsets, const std::str
   const std::string capitalYo = encoding_.empty() ? "\xD0\x81" : platform::EncodeText(u"\u0401", bare);
   const int perUnit = encoding_.empty() ? 0 : platform::BytesPerCodeUnit(bare);
   if (!encoding_.empty() && (perUnit == 0 || smallIe.size() != smallYo.size() || capitalIe.size() != capitalYo.size()))
-    throw platform::RunError("Cannot write a corrected copy of " + name + ": in the encoding " + encoding_ +
-                             " a place in the text cannot be found in the file's bytes.");
+    throw platform::RunError(yo::Format(yo::Tr("Cannot write a corrected copy of {1}: in the encoding {2} a place in "
+                                               "the text cannot be found in the file's bytes."),
+                                        name, encoding_));
   // A letter is written in the encoding only when the encoding is the text's, or its "ё"
   // would be another letter there.
   if (!encoding_.empty() && !IsTextOf(bytes_.substr(markBytes), utf8_, bare, perUnit == 1))
-    throw platform::RunError("Cannot write a corrected copy of " + name + ": some of its bytes are not characters of " +
-                             platform::CommonEncodingName(encoding_) + ", so it is not in that encoding.");
+    throw platform::RunError(yo::Format(yo::Tr("Cannot write a corrected copy of {1}: some of its bytes are not "
+                                               "characters of {2}, so it is not in that encoding."),
+                                        name, platform::CommonEncodingName(encoding_)));
   // For the other encodings, the file offset of a character is the bytes of a dropped
   // mark plus its fixed number of bytes for every UTF-16 code unit before it.
   std::size_t scanned = 0;
@@ -172,8 +175,11 @@ std::string TextImage::WithYoAt(std::vector<std::size_t> offsets, const std::str
                                : at(capitalYo)      ? &capitalIe
                                                     : nullptr;
     if (other == nullptr)
-      throw platform::RunError("Cannot write a corrected copy of " + name +
-                               ": a letter to change is not \"е\" in the file (was it changed while it was read?).");
+      throw platform::RunError(
+          yo::Format(yo::Tr("Cannot write a corrected copy of {1}: a letter to change is not \"е\" "
+                            "in the file (was it changed while it was read?)."),
+                     name));
+
     out.replace(source, other->size(), *other);
   }
   return out;

@@ -16,6 +16,7 @@
 #include "yo/Print.h"
 #include "yolist/YoListFormat.h"
 #include "yo/Restore.h"
+#include "yo/Translate.h"
 
 namespace yo {
 namespace {
@@ -98,7 +99,7 @@ PlaceLine PlaceOf(const TextImage& image, const Occurrence& occurrence) {
 std::u16string JoinedHomographs(const HitWord& hit) {
   std::u16string joined;
   for (const std::u16string& homograph : hit.homographs) joined += (joined.empty() ? u"" : u", ") + homograph;
-  if (hit.homograph && joined.empty()) joined = u"another \u0451 form";
+  if (hit.homograph && joined.empty()) joined = yo::Tr(u"another \u0451 form");
   return joined;
 }
 
@@ -127,9 +128,9 @@ std::u16string HomographsWithLemmas(std::u16string_view yoLine) {
 }
 
 std::u16string WhyTicked(const Hit& hit) {
-  if (!hit.homograph) return u"always \u0451";
+  if (!hit.homograph) return yo::Tr(u"always \u0451");
   const std::u16string named = HomographsWithLemmas(hit.yoLine);
-  return named.empty() ? u"another \u0451 form" : u"also a word with \u0435: " + named;
+  return named.empty() ? yo::Tr(u"another \u0451 form") : yo::Format(yo::Tr(u"also a word with \u0435: {1}"), named);
 }
 
 }  // namespace

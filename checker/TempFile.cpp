@@ -11,12 +11,14 @@
 #include "platform/Files.h"
 #include "platform/LineWriter.h"
 #include "platform/SignalCleanup.h"
+#include "yo/Translate.h"
 
 namespace checker {
 namespace {
 
+// why is the catalogue's whole sentence, with the folder for its "{1}".
 [[noreturn]] void RefuseFolder(const std::string& folder, const char* why) {
-  throw platform::RunError("Cannot use the temporary folder " + folder + ": " + why);
+  throw platform::RunError(yo::Format(std::string_view(why), folder));
 }
 }  // namespace
 
@@ -39,9 +41,11 @@ void EnsurePrivateFolder(const std::string& folder) {
   // someone may have planted under the name.
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) platform::ThrowIoError("open", path, errno);
-  if (!S_ISDIR(st.st_mode)) RefuseFolder(path, "it is not a directory");
-  if (st.st_uid != ::geteuid()) RefuseFolder(path, "it belongs to another user");
-  if ((st.st_mode & 077) != 0) RefuseFolder(path, "other users have access to it");
+  if (!S_ISDIR(st.st_mode)) RefuseFolder(path, yo::Tr("Cannot use the temporary folder {1}: it is not a directory"));
+  if (st.st_uid != ::geteuid())
+    RefuseFolder(path, yo::Tr("Cannot use the temporary folder {1}: it belongs to another user"));
+  if ((st.st_mode & 077) != 0)
+    RefuseFolder(path, yo::Tr("Cannot use the temporary folder {1}: other users have access to it"));
 }
 
 std::string ReserveUniqueFile(const std::string& folder, const std::string& prefix) {

@@ -31,6 +31,7 @@
 #include "checker/TempFile.h"
 #include "checker/WordListPasses.h"
 #include "checker/WordTables.h"
+#include "yo/Translate.h"
 
 namespace checker {
 namespace {
@@ -493,7 +494,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
     // The plain reading counts its words in memory, without the temporary word file.
     countedWords_ = CountPlainWordsInItsEncoding(textPath, TempFolderOf(options_), options_, encodingReadIn_);
     if (countedWords_.empty()) {
-      ReporterOf(options_).Message(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      ReporterOf(options_).Message(yo::Tr(u"Liosta Focal: n\u00ed bhfuarthas dadaidh."));
       return false;
     }
     platform::CheckCancel(options_.reporter);
@@ -503,7 +504,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
   if (options_.wordsInMemory) {
     countedWords_ = CollectAndCountInMemory(textPath, options_, &tally_, &encodingReadIn_);
     if (countedWords_.empty()) {
-      ReporterOf(options_).Message(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+      ReporterOf(options_).Message(yo::Tr(u"Liosta Focal: n\u00ed bhfuarthas dadaidh."));
       return false;
     }
     return true;
@@ -535,7 +536,7 @@ bool WordListBuilder::BuildCounted(const std::string& textPath, const std::strin
   } removeAtEnd{tempPath};
   const int64_t count = CollectWordsIn(textPath, encoding, tempFolder, tempName, options_, &tally_);
   if (count == 0) {
-    ReporterOf(options_).Message(u"Liosta Focal: n\u00ed bhfuarthas dadaidh.");
+    ReporterOf(options_).Message(yo::Tr(u"Liosta Focal: n\u00ed bhfuarthas dadaidh."));
     return false;
   }
   platform::BeginStage(options_.reporter, platform::RunStage::Sorting);

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Utf.h"
 #include "textlib/Chars.h"
+#include "yo/Translate.h"
 
 namespace checker {
 namespace {
@@ -30,7 +31,9 @@ void AppendLowerCase(std::u16string_view piece, std::u16string& out) {
       room = need;
       continue;
     }
-    if (U_FAILURE(status)) throw platform::RunError(std::string("Lower-casing failed: ") + u_errorName(status));
+    if (U_FAILURE(status))
+      throw platform::RunError(yo::Format(yo::Tr("Lower-casing failed: {1}"), u_errorName(status)));
+
     out.resize(start + static_cast<std::size_t>(need));
     return;
   }
@@ -111,8 +114,8 @@ std::u16string ShortenedWord(std::u16string_view word) {
 }
 
 std::u16string LongWordWarning(std::u16string_view shortened) {
-  return u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 " + platform::U16(std::to_string(kWordColumns)) +
-         u" litir: " + std::u16string(shortened);
+  return yo::Format(yo::Tr(u"Rabhadh! Gearradh goirid foirm a b'fhaide n\u00e1 {1} litir: {2}"),
+                    platform::U16(std::to_string(kWordColumns)), shortened);
 }
 
 std::u16string_view WithoutTrailingBlanks(std::u16string_view word) { return collation::TrimOperand(word); }

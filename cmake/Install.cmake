@@ -1,4 +1,5 @@
-# What `cmake --install` puts in place (GNUInstallDirs): both programs, their man pages,
+# What `cmake --install` puts in place (GNUInstallDirs): both programs, their man pages
+# (English and Russian), their message catalogues (po/),
 # the desktop entries with their icons, the default ё-form list, which is made here at
 # build time by the freshly built lexpand from Debian's hunspell-ru dictionary and
 # eyo-kernel's two word lists (scripts/fetch-eyo-kernel fetches them at set-up), and the
@@ -101,6 +102,8 @@ if(TARGET yofind_window)
   install(TARGETS lexpand_window yofind_window LIBRARY DESTINATION ${YO_MODULES_DIR})
 endif()
 install(FILES man/lexpand.1 man/yofind.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The Russian man pages; the message catalogues are installed by po/.
+install(FILES man/ru/lexpand.1 man/ru/yofind.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
 # The language server, for editors (lsp/).
 install(TARGETS yofind-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/yofind-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -16,6 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/Utf.h"
 #include "yo/Reporter.h"
+#include "yo/Translate.h"
 
 namespace collation {
 namespace {
@@ -75,8 +76,8 @@ bool IsValid(Sensitivity s) {
 
 Sensitivity CheckedSensitivity(Sensitivity s, yo::Reporter& reporter) {
   if (!IsValid(s)) {
-    Show(reporter,
-         "Out of range comparison sensitivity " + std::to_string(static_cast<int32_t>(s)) + " being reset to 0");
+    Show(reporter, yo::Format(yo::Tr("Out of range comparison sensitivity {1} being reset to 0"),
+                              std::to_string(static_cast<int32_t>(s))));
     return Sensitivity::kFull;
   }
   return s;
@@ -104,16 +105,17 @@ void CreateCollator(UCollator*& slot, int level, yo::Reporter& reporter, const U
     slot = OpenTailoring(status);
   }
   if (status > U_ZERO_ERROR) {
-    Show(reporter, "Collator creation failed: " + std::to_string(static_cast<int>(status)));
+    Show(reporter, yo::Format(yo::Tr("Collator creation failed: {1}"), std::to_string(static_cast<int>(status))));
     return;
   }
-  if (status == U_USING_DEFAULT_WARNING) Show(reporter, "Warning, U_USING_DEFAULT_WARNING for ");
-  if (status == U_USING_FALLBACK_WARNING) Show(reporter, "Warning, U_USING_FALLBACK_ERROR for ");
+  if (status == U_USING_DEFAULT_WARNING) Show(reporter, yo::Tr("Warning, U_USING_DEFAULT_WARNING for "));
+  if (status == U_USING_FALLBACK_WARNING) Show(reporter, yo::Tr("Warning, U_USING_FALLBACK_ERROR for "));
   ucol_setAttribute(slot, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
   static const UColAttributeValue kStrengths[] = {UCOL_PRIMARY, UCOL_SECONDARY, UCOL_TERTIARY, UCOL_QUATERNARY};
   ucol_setAttribute(slot, UCOL_STRENGTH, kStrengths[level - 1], &status);
   if (status > U_ZERO_ERROR)
-    Show(reporter, "Collator attribute setting failed.: " + std::to_string(static_cast<int>(status)));
+    Show(reporter,
+         yo::Format(yo::Tr("Collator attribute setting failed.: {1}"), std::to_string(static_cast<int>(status))));
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   ucol_setVariableTop(slot, kVariableTop, 1, &status);
@@ -124,8 +126,9 @@ void CreateCollator(UCollator*& slot, int level, yo::Reporter& reporter, const U
 const UCollator* CollatorFor(Sensitivity s) {
   const UCollator* collator = IsValid(s) ? Collators[LevelFor(s) - 1] : nullptr;
   if (collator == nullptr)
-    throw platform::RunError("No collator for comparison sensitivity " + std::to_string(static_cast<int32_t>(s)) +
-                             ": the collation service did not start");
+    throw platform::RunError(
+        yo::Format(yo::Tr("No collator for comparison sensitivity {1}: the collation service did not start"),
+                   std::to_string(static_cast<int32_t>(s))));
   return collator;
 }
 
@@ -134,7 +137,8 @@ UCollator* CloneCollator(Sensitivity s) {
   UErrorCode status = U_ZERO_ERROR;
   UCollator* clone = ucol_clone(CollatorFor(s), &status);
   if (U_FAILURE(status) || clone == nullptr)
-    throw platform::RunError(std::string("Collator clone failed: ") + u_errorName(status));
+    throw platform::RunError(yo::Format(yo::Tr("Collator clone failed: {1}"), u_errorName(status)));
+
   return clone;
 }
 
@@ -172,7 +176,7 @@ int CompareByKeys(const UCollator* collator, std::u16string_view a, std::u16stri
   const uint8_t* keyB = nullptr;
   const int32_t lengthA = KeyOf(collator, a, smallA, sizeof smallA, largeA, keyA);
   const int32_t lengthB = KeyOf(collator, b, smallB, sizeof smallB, largeB, keyB);
-  if (lengthA <= 0 || lengthB <= 0) throw platform::RunError("Sort key failed");
+  if (lengthA <= 0 || lengthB <= 0) throw platform::RunError(yo::Tr("Sort key failed"));
   const int c = std::memcmp(keyA, keyB, static_cast<std::size_t>(std::min(lengthA, lengthB)));
   if (c != 0) return c < 0 ? -1 : 1;
   return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
@@ -264,7 +268,7 @@ void KeyBuilder::AppendKey(std::u16string_view text, std::string& out) {
     const int32_t need = ucol_getSortKey(collator_, operand.data(), length,
                                          reinterpret_cast<uint8_t*>(out.data() + start),
                                          static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)));
-    if (need <= 0) throw platform::RunError("Sort key failed");
+    if (need <= 0) throw platform::RunError(yo::Tr("Sort key failed"));
     if (static_cast<std::size_t>(need) <= room) {
       out.resize(start + static_cast<std::size_t>(need));  // need counts the 0x00 terminator
       return;

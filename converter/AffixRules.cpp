@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineReader.h"
+#include "yo/Translate.h"
 #include "platform/Utf.h"
 
 namespace converter {
@@ -45,7 +46,7 @@ CharsetDecoder::CharsetDecoder(const std::string& encoding, const std::string& w
   UErrorCode status = U_ZERO_ERROR;
   converter_->handle = ucnv_open(IcuEncodingName(encoding).c_str(), &status);
   if (U_FAILURE(status) || !converter_->handle)
-    throw platform::RunError(where + ": unknown encoding \"" + encoding + "\"");
+    throw platform::RunError(yo::Format(yo::Tr("{1}: unknown encoding \"{2}\""), where, encoding));
   status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter_->handle, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
 }
@@ -168,7 +169,9 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-std::string LineWhere(const std::string& path, std::size_t number) { return path + ", line " + std::to_string(number); }
+std::string LineWhere(const std::string& path, std::size_t number) {
+  return yo::Format(yo::Tr("{1}, line {2}"), path, std::to_string(number));
+}
 
 // The SET line is ASCII in every encoding hunspell supports: it is looked for in the
 // bytes, the first line that starts with "SET" and a blank.
@@ -272,7 +275,8 @@ AffixRules AffixRules::Read(const std::string& path, const std::string& givenEnc
   CharsetDecoder decoder(rules.encoding_, rules.encodingWhere_);
   std::u32string text;
   if (!decoder.Decode(bytes, text))
-    throw platform::RunError(path + ": the text is not valid " + rules.encoding_ + " (" + rules.encodingSource_ + ")");
+    throw platform::RunError(
+        yo::Format(yo::Tr("{1}: the text is not valid {2} ({3})"), path, rules.encoding_, rules.encodingSource_));
   std::vector<std::u32string_view> lines;
   SplitTextLines(text, lines);
 
@@ -309,14 +313,15 @@ AffixRules AffixRules::Read(const std::string& path, const std::string& givenEnc
       if (countLine) continue;
       std::vector<std::u32string> flags;
       if (!rules.SplitFlags(f[1], flags, reason)) throw platform::RunError(LineWhere(path, n + 1) + ": " + reason);
+
       rules.aliases_.push_back(std::move(flags));
     } else if ((key == U"SFX" || key == U"PFX") && f.size() >= 4) {
       const std::u32string flag(f[1]);
       if (headed.insert(flag).second) {
         // The header: SFX flag Y|N count.
         if (!ParseCount(f[3]))
-          throw platform::RunError(LineWhere(path, n + 1) + ": the affix class header has no rule count, but \"" +
-                                   Utf8(f[3]) + "\"");
+          throw platform::RunError(yo::Format(yo::Tr("{1}: the affix class header has no rule count, but \"{2}\""),
+                                              LineWhere(path, n + 1), Utf8(f[3])));
         AffixClass& affixClass = rules.classes_[flag];
         affixClass = AffixClass();
         affixClass.suffix = key == U"SFX";
@@ -331,8 +336,8 @@ AffixRules AffixRules::Read(const std::string& path, const std::string& givenEnc
         std::erase_if(rule.affix, [&](char32_t c) { return ignore.find(c) != std::u32string::npos; });
       const std::u32string_view condition = f.size() >= 5 ? f[4] : U".";
       if (!rule.condition.Parse(condition))
-        throw platform::RunError(LineWhere(path, n + 1) + ": the condition \"" + Utf8(condition) +
-                                 "\" has a \"[\" without its \"]\"");
+        throw platform::RunError(yo::Format(yo::Tr("{1}: the condition \"{2}\" has a \"[\" without its \"]\""),
+                                            LineWhere(path, n + 1), Utf8(condition)));
       rules.classes_[flag].rules.push_back(std::move(rule));
     }
   }
@@ -345,7 +350,7 @@ bool AffixRules::SplitFlags(std::u32string_view text, std::vector<std::u32string
   switch (flagKind_) {
     case FlagKind::Long:
       if (text.size() % 2) {
-        reason = "the flags \"" + Utf8(text) + "\" are not pairs of characters, as FLAG long has them";
+        reason = yo::Format(yo::Tr("the flags \"{1}\" are not pairs of characters, as FLAG long has them"), Utf8(text));
         return false;
       }
       for (std::size_t i = 0; i < text.size(); i += 2) flags.emplace_back(text.substr(i, 2));
@@ -377,7 +382,7 @@ bool AffixRules::StemFlags(std::u32string_view text, std::vector<std::u32string>
       number = number * 10 + static_cast<std::size_t>(digit);
     }
     if (number < 1 || number > aliases_.size()) {
-      reason = "there is no flag alias (AF) number " + Utf8(text);
+      reason = yo::Format(yo::Tr("there is no flag alias (AF) number {1}"), Utf8(text));
       return false;
     }
     flags = aliases_[number - 1];

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "yo/Translate.h"
+
 namespace converter {
 
 // Decodes lines of one character encoding, named as hunspell's SET line names it, to code
@@ -106,7 +108,8 @@ class AffixRules {
 
   std::string encoding_ = "ISO8859-1";
   std::string encodingWhere_;
-  std::string encodingSource_ = "the encoding of the affix file's SET line";
+  std::string encodingSource_ = yo::Tr("the encoding of the affix file's SET line");
+
   FlagKind flagKind_ = FlagKind::Char;
   bool fullStrip_ = false;
   std::vector<std::vector<std::u32string>> aliases_;

@@ -13,6 +13,7 @@
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
 #include "platform/Utf.h"
+#include "yo/Translate.h"
 
 namespace converter {
 namespace {
@@ -92,8 +93,8 @@ class EntryExpander {
  private:
   void HandleForm(std::string_view line, std::size_t& pos) {
     if (form_.empty()) {
-      reporter_.Message(u"Lemma " + platform::Utf8ToUtf16(lemma_) +
-                            u" has consecutive commas — is something missing between them?",
+      reporter_.Message(yo::Format(yo::Tr(u"Lemma {1} has consecutive commas — is something missing between them?"),
+                                   platform::Utf8ToUtf16(lemma_)),
                         "consecutive commas");
       return;
     }
@@ -141,9 +142,10 @@ class EntryExpander {
       if (form_ == "-ся")
         Write(stem, "е'дьтесь");
       else
-        reporter_.Message(u"Unexpected form of " + platform::Utf8ToUtf16(lemma_) + u" after -ся: " +
-                              platform::Utf8ToUtf16(form_),
+        reporter_.Message(yo::Format(yo::Tr(u"Unexpected form of {1} after -ся: {2}"), platform::Utf8ToUtf16(lemma_),
+                                     platform::Utf8ToUtf16(form_)),
                           "form after -ся");
+
     } else if (lemma == "развесёлый") {
       Write("развесела'");
     } else {

@@ -10,6 +10,7 @@
 #include "platform/Parallel.h"
 #include "platform/LineWriter.h"
 #include "platform/Utf.h"
+#include "yo/Translate.h"
 
 namespace converter {
 namespace {
@@ -138,12 +139,13 @@ void GroupBatch(const RawLines& batch, FormsListState& state, std::vector<std::s
 std::size_t SortWorkFile(const std::string& expandedPath, const std::string& sortedPath, yo::Reporter& reporter) {
   reporter.BeginStage(yo::Stage::Sorting, 0);  // the load is part of it
   const LineStore lines = LoadLineStore(expandedPath);
-  reporter.Message(u"About to sort " + platform::U16(std::to_string(lines.size())), "progress: about to sort");
+  reporter.Message(yo::Format(yo::Tr(u"About to sort {1}"), platform::U16(std::to_string(lines.size()))),
+                   "progress: about to sort");
   // The order of work lines is no strict weak order (see LineSort.h), so the lines are
   // sorted by keys that agree with it wherever it tells two lines apart.
   const std::vector<std::uint32_t> order = SortedOrder(lines);
   reporter.CheckCancel();
-  reporter.Message(u"Sorting done", "progress: sorting done");
+  reporter.Message(yo::Tr(u"Sorting done"), "progress: sorting done");
   reporter.BeginStage(yo::Stage::Writing, order.size());
   platform::Utf8LineWriter out(sortedPath, platform::WriteMode::CreateAnew);
   out.WriteBehind();

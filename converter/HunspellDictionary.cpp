@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineReader.h"
+#include "yo/Translate.h"
 
 namespace converter {
 namespace {
@@ -57,8 +58,8 @@ struct HunspellDictionary::State {
     std::string_view bytes;
     if (!reader.ReadLineView(bytes)) return false;
     if (!decoder.Decode(bytes, text))
-      throw platform::RunError(path + ", line " + std::to_string(lineNumber + 1) + ": the line is not valid " +
-                               rules.Encoding() + " (" + rules.EncodingSource() + ")");
+      throw platform::RunError(yo::Format(yo::Tr("{1}, line {2}: the line is not valid {3} ({4})"), path,
+                                          std::to_string(lineNumber + 1), rules.Encoding(), rules.EncodingSource()));
     SplitTextLines(text, pending);
     if (pending.empty()) pending.emplace_back();  // an empty line
     next = 0;
@@ -82,8 +83,8 @@ struct HunspellDictionary::State {
 HunspellDictionary::HunspellDictionary(const std::string& dicPath, const std::string& encoding) {
   const std::string affPath = AffixFilePath(dicPath);
   if (!platform::FileExists(affPath))
-    throw platform::RunError("The affix file " + affPath + " of the hunspell dictionary " + dicPath +
-                             " does not exist.");
+    throw platform::RunError(
+        yo::Format(yo::Tr("The affix file {1} of the hunspell dictionary {2} does not exist."), affPath, dicPath));
   state_ = std::make_unique<State>(dicPath, AffixRules::Read(affPath, encoding));
 }
 
@@ -102,7 +103,9 @@ bool HunspellDictionary::NextEntry(std::string& line) {
     SplitDictionaryLine(textLine, s.word, flagText);
     if (s.word.empty()) continue;
     if (!s.rules.StemFlags(flagText, s.flags, s.reason))
-      throw platform::RunError(s.path + ", line " + std::to_string(s.lineNumber) + ": " + s.reason);
+      throw platform::RunError(
+          yo::Format(yo::Tr("{1}, line {2}: {3}"), s.path, std::to_string(s.lineNumber), s.reason));
+
     s.rules.Expand(s.word, s.flags, s.forms);
     if (s.word.find(U'#') != std::u32string::npos) continue;
     line.clear();

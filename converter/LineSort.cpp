@@ -93,7 +93,7 @@ class KeyArena {
 };
 
 std::uint32_t CheckedLength(std::size_t length) {
-  if (length > UINT32_MAX) throw platform::RunError("Line too long to sort");
+  if (length > UINT32_MAX) throw platform::RunError(yo::Tr("Line too long to sort"));
   return static_cast<std::uint32_t>(length);
 }
 
@@ -147,7 +147,7 @@ void KeyShare::Build(const LineStore& lines, std::size_t begin, std::size_t end,
     key.append(kRankBytes, '\0');
     unsigned char* stored = arena.Store(key);
     if (!tail.empty()) {
-      if (tails.size() >= UINT32_MAX) throw platform::RunError("Too many lines to sort");
+      if (tails.size() >= UINT32_MAX) throw platform::RunError(yo::Tr("Too many lines to sort"));
       PutRank(stored + formKeyLength, static_cast<std::uint32_t>(tails.size()));
     }
     entries[i] = Entry{0, stored, CheckedLength(key.size()), static_cast<std::uint32_t>(i)};  // prefix: once ranked
@@ -228,7 +228,7 @@ void AppendLineSortKey(collation::KeyBuilder& builder, std::u16string_view line,
 
 std::vector<std::uint32_t> SortedOrder(const LineStore& lines, unsigned threads) {
   const std::size_t n = lines.size();
-  if (n >= UINT32_MAX) throw platform::RunError("Too many lines to sort");
+  if (n >= UINT32_MAX) throw platform::RunError(yo::Tr("Too many lines to sort"));
   threads = platform::ThreadsFor(n, kMinLinesPerThread, threads);
   std::vector<Entry> entries(n);
   std::vector<KeyShare> shares(threads);

@@ -73,7 +73,9 @@ void ReadInParts(int fd, const std::string& path, char* into, std::size_t size) 
       const ssize_t got = ::pread(fd, into + at, end - at, static_cast<off_t>(at));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) platform::ThrowIoError("read", path, errno);
-      if (got == 0) throw platform::IoError("Cannot read " + path + ": the file was cut short while it was read");
+      if (got == 0)
+        throw platform::IoError(yo::Format(yo::Tr("Cannot read {1}: the file was cut short while it was read"), path));
+
       at += static_cast<std::size_t>(got);
     }
   });

@@ -40,9 +40,9 @@ class WorkFolderLocks {
     if (locks_.back()->Held()) return;
     std::string shown = platform::AbsolutePath(folder);
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();  // "." gives "/…/work/"
-    throw platform::RunError(shown +
-                             ": Another conversion is running in this folder and writing its work "
-                             "files there. Try again when it has finished.");
+    throw platform::RunError(yo::Format(yo::Tr("{1}: Another conversion is running in this folder and writing its work "
+                                               "files there. Try again when it has finished."),
+                                        shown));
   }
   std::vector<std::unique_ptr<platform::FolderLock>> locks_;
 };
@@ -54,16 +54,22 @@ class WorkFolderLocks {
 void RefuseDictionaryAsWorkFile(const std::string& dictionary, const WorkFiles& workFiles) {
   for (const std::string& work : {workFiles.expanded, workFiles.sorted})
     if (platform::EntryIsFile(work, dictionary))
-      throw platform::RunError(dictionary + ": The dictionary is the work file " + work +
-                               ", which the conversion makes anew. Move or rename the dictionary.");
+      throw platform::RunError(yo::Format(yo::Tr("{1}: The dictionary is the work file {2}, which the conversion makes "
+                                                 "anew. Move or rename the dictionary."),
+                                          dictionary, work));
 }
 
 // An output written over the dictionary would destroy it (and a second run would read the
 // outputs as the dictionary); refused before the output is written.
 void RefuseDictionaryAsOutput(const std::string& dictionary, const std::string& output, const char* role) {
   if (platform::IsSameFile(dictionary, output))
-    throw platform::RunError(dictionary + ": The dictionary is the same file as the " + role + " " + output +
-                             ". Choose another name for the " + role + ".");
+    throw platform::RunError(yo::Format(
+        std::string_view(role) == "forms list"
+            ? yo::Tr(
+                  "{1}: The dictionary is the same file as the forms list {2}. Choose another name for the forms list.")
+            : yo::Tr("{1}: The dictionary is the same file as the ё-form list {2}. Choose another name for the ё-form "
+                     "list."),
+        dictionary, output));
 }
 
 uint64_t SizeOf(const std::string& path) {
@@ -94,7 +100,7 @@ YoWords ReadYoDictionaries(const yo::ConvertRequest& request, yo::Reporter& repo
   if (request.yoDictionaries.empty()) return words;
   reporter.BeginStage(yo::Stage::Reading, 0);
   for (const yo::YoDictionary& yoDictionary : request.yoDictionaries)
-    platform::WithMemoryFor("read the ё-dictionary " + yoDictionary.path,
+    platform::WithMemoryFor(yo::Format(yo::Tr("read the ё-dictionary {1}"), yoDictionary.path),
                             [&] { ReadYoDictionary(yoDictionary.path, yoDictionary.certainty, words, reporter); });
   return words;
 }
@@ -113,7 +119,7 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
   const std::string& dictionary = request.dictionaryPath;
   const std::vector<std::string> inputs = InputsOf(request);
   for (const std::string& input : inputs)
-    if (!platform::FileExists(input)) throw platform::FileSubjectError(input, "File does not exist.");
+    if (!platform::FileExists(input)) throw platform::FileSubjectError(input, yo::Tr("File does not exist."));
   locks.emplace(workFiles);
   for (const std::string& input : inputs) RefuseDictionaryAsWorkFile(input, workFiles);
   // Paths known ahead are taken, and checked, before anything is written.
@@ -134,12 +140,12 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
                                    : platform::EncodingToRead(dictionary, request.encoding, "dictionary", "--encoding");
   workFilesBegun = true;
   result.expandedWorkFile = workFiles.expanded;
-  result.lemmas = platform::WithMemoryFor("expand the dictionary " + dictionary, [&] {
+  result.lemmas = platform::WithMemoryFor(yo::Format(yo::Tr("expand the dictionary {1}"), dictionary), [&] {
     return ExpandDictionary(dictionary, workFiles.expanded, reporter, encoding,
                             request.yoDictionaries.empty() ? nullptr : &yoWords);
   });
   result.sortedWorkFile = workFiles.sorted;
-  result.workLines = platform::WithMemoryFor("sort the work file " + workFiles.expanded, [&] {
+  result.workLines = platform::WithMemoryFor(yo::Format(yo::Tr("sort the work file {1}"), workFiles.expanded), [&] {
     return SortWorkFile(workFiles.expanded, workFiles.sorted, reporter);
   });
   const auto sortedFile = OpenSortedWorkFile(workFiles.sorted);
@@ -155,14 +161,14 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
   platform::Utf8LineWriter forms(*formsList, platform::WriteMode::ReplaceWhenDone);
   reporter.BeginStage(yo::Stage::Merging, SizeOf(workFiles.sorted));
   std::size_t formsCount = 0;
-  platform::WithMemoryFor("write the forms list " + *formsList,
+  platform::WithMemoryFor(yo::Format(yo::Tr("write the forms list {1}"), *formsList),
                           [&] { formsCount = WriteFormsList(*sortedFile, forms, reporter); });
   workFilesBegun = false;  // both are complete from here on, and stay
   if (!ahead) forms.Commit();
   reporter.BeginStage(yo::Stage::Merging, 0);
-  const MergedYoLines merged = platform::WithMemoryFor("collect the ё forms of the forms list " + *formsList, [&] {
-    return YoLinesOf(forms.FinishedPath(), request, yoWords);
-  });
+  const MergedYoLines merged =
+      platform::WithMemoryFor(yo::Format(yo::Tr("collect the ё forms of the forms list {1}"), *formsList),
+                              [&] { return YoLinesOf(forms.FinishedPath(), request, yoWords); });
   const std::vector<std::string>& yoLines = merged.lines;
 
   // A ё-form list that is not chosen, refused or fails leaves the forms list written, as a
@@ -179,7 +185,7 @@ yo::ConvertResult Convert(const yo::ConvertRequest& request, const WorkFiles& wo
     RefuseInputsAsOutput(inputs, *yoList, "ё-form list");
     out.emplace(*yoList, platform::WriteMode::ReplaceWhenDone);
     reporter.BeginStage(yo::Stage::Writing, yoLines.size());
-    platform::WithMemoryFor("write the ё-form list " + *yoList, [&] {
+    platform::WithMemoryFor(yo::Format(yo::Tr("write the ё-form list {1}"), *yoList), [&] {
       for (std::size_t i = 0; i < yoLines.size(); ++i) {
         out->WriteUtf8Line(yoLines[i]);
         reporter.CheckCancel();

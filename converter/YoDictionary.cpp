@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LineReader.h"
+#include "yo/Translate.h"
 #include "platform/Utf.h"
 
 namespace converter {
@@ -56,26 +57,21 @@ std::string WithFirstLetterLowered(std::string_view word) {
   return lowered;
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted += text;
-  quoted += '"';
-  return quoted;
-}
-
 // The fault of a word an entry gives, or empty when it has none.
 std::string FaultOfWord(std::string_view word) {
   for (const char c : word)
     if (IsBlank(c) || c == ',' || c == '_')
-      return "the word " + Quoted(word) + " holds " + Quoted(std::string(1, c)) +
-             ": a word of a ё-dictionary holds no blank, \",\" or \"_\"";
-  if (!HasYoLetter(word)) return "the word " + Quoted(word) + " has no \"ё\"";
+      return yo::Format(yo::Tr(
+                            "the word \"{1}\" holds \"{2}\": a word of a ё-dictionary holds no blank, \",\" or \"_\""),
+                        word, std::string(1, c));
+  if (!HasYoLetter(word)) return yo::Format(yo::Tr("the word \"{1}\" has no \"ё\""), word);
   return std::string();
 }
 
 bool ShapeFault(std::string_view entry, std::string& fault) {
-  fault = "the entry " + Quoted(entry) +
-          " is neither a word nor a stem followed by its endings in one pair of brackets that ends the entry";
+  fault = yo::Format(yo::Tr("the entry \"{1}\" is neither a word nor a stem followed by its endings in one pair of "
+                            "brackets that ends the entry"),
+                     entry);
   return false;
 }
 
@@ -85,7 +81,7 @@ bool ExpandYoEntry(std::string_view line, YoEntry& entry, std::string& fault) {
   entry.words.clear();
   entry.ownSpellingOnly = false;
   if (!platform::IsValidUtf8(line)) {
-    fault = "the line is not valid UTF-8";
+    fault = yo::Tr("the line is not valid UTF-8");
     return false;
   }
   std::string_view text = TrimBlanks(line.substr(0, line.find('#')));
@@ -163,7 +159,7 @@ std::string_view YoWords::Find(std::string_view word) const {
 }
 
 void ReadYoDictionary(const std::string& path, yo::YoCertainty certainty, YoWords& words, yo::Reporter& reporter) {
-  if (!platform::FileExists(path)) throw platform::FileSubjectError(path, "File does not exist.");
+  if (!platform::FileExists(path)) throw platform::FileSubjectError(path, yo::Tr("File does not exist."));
   platform::ByteLineReader reader(path, platform::LineRules::Text);
   std::string_view line;
   std::size_t number = 0;
@@ -173,7 +169,7 @@ void ReadYoDictionary(const std::string& path, yo::YoCertainty certainty, YoWord
     ++number;
     reporter.CheckCancel();
     if (!ExpandYoEntry(line, entry, fault))
-      throw platform::RunError(path + ", line " + std::to_string(number) + ": " + fault);
+      throw platform::RunError(yo::Format(yo::Tr("{1}, line {2}: {3}"), path, std::to_string(number), fault));
     words.Add(entry, certainty);
   }
   reader.Close();

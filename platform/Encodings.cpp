@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "yo/Translate.h"
 
 namespace platform {
 namespace {
@@ -104,7 +105,7 @@ std::string Decimal(std::size_t n) { return std::to_string(n); }
 }  // namespace
 
 UnknownEncodingError::UnknownEncodingError(const std::string& name)
-    : RunError("Unknown encoding \"" + name + "\": ICU has no converter by that name.") {}
+    : RunError(yo::Format(yo::Tr("Unknown encoding \"{1}\": ICU has no converter by that name."), name)) {}
 
 std::string CanonicalEncodingName(const std::string& name) {
   const Converter converter = OpenConverter(name);
@@ -223,23 +224,31 @@ std::string EncodingToRead(const std::string& path, const std::string& asked, co
   const EncodingGuess guess = GuessEncoding(head, atEnd);
   if (guess.utf16Mark) return guess.encoding;
   if (!guess.plainlyNotUtf8) return {};
-  std::string message = "The " + what + " " + (name.empty() ? path : name) + " is not UTF-8: ";
+  // The kind of file is named inside the sentence: the catalogue gives each kind its word.
+  const std::string kind = what == "text"         ? yo::TrIn("file kind", "text")
+                           : what == "dictionary" ? yo::TrIn("file kind", "dictionary")
+                                                  : what;
+  const std::string shown = name.empty() ? path : name;
+  std::string message;
   if (guess.utf16WithoutMark) {
-    message += Decimal(guess.zeroBytes) + " of its first " + Decimal(guess.sampleBytes) +
-               " bytes are zero bytes, as in UTF-16 without a byte-order mark. It looks like " + guess.encoding +
-               ": read it with " + option + " " + guess.encoding + ".";
+    message = yo::Format(yo::Tr("The {1} {2} is not UTF-8: {3} of its first {4} bytes are zero bytes, as in UTF-16 "
+                                "without a byte-order mark. It looks like {5}: read it with {6} {5}."),
+                         kind, shown, Decimal(guess.zeroBytes), Decimal(guess.sampleBytes), guess.encoding, option);
+  } else if (guess.encoding.empty()) {
+    message = yo::Format(yo::Tr("The {1} {2} is not UTF-8: its first {3} bytes hold {4} invalid UTF-8 sequences. "
+                                "Give its encoding with {5} NAME."),
+                         kind, shown, Decimal(guess.sampleBytes), Decimal(guess.invalidUtf8), option);
   } else {
-    message += "its first " + Decimal(guess.sampleBytes) + " bytes hold " + Decimal(guess.invalidUtf8) +
-               " invalid UTF-8 sequences. ";
-    if (guess.encoding.empty())
-      message += "Give its encoding with " + option + " NAME.";
-    else if (guess.confidence >= kSureConfidence)
-      message += "ICU's charset detector takes it for " + guess.encoding + ": read it with " + option + " " +
-                 guess.encoding + ".";
+    if (guess.confidence >= kSureConfidence)
+      message = yo::Format(yo::Tr("The {1} {2} is not UTF-8: its first {3} bytes hold {4} invalid UTF-8 sequences. "
+                                  "ICU's charset detector takes it for {5}: read it with {6} {5}."),
+                           kind, shown, Decimal(guess.sampleBytes), Decimal(guess.invalidUtf8), guess.encoding, option);
     else
-      message += "ICU's charset detector takes it for " + guess.encoding + ", but is not sure (confidence " +
-                 std::to_string(guess.confidence) + " of 100; check that the text reads right in it): read it with " +
-                 option + " " + guess.encoding + ".";
+      message = yo::Format(yo::Tr("The {1} {2} is not UTF-8: its first {3} bytes hold {4} invalid UTF-8 sequences. "
+                                  "ICU's charset detector takes it for {5}, but is not sure (confidence {7} of 100; "
+                                  "check that the text reads right in it): read it with {6} {5}."),
+                           kind, shown, Decimal(guess.sampleBytes), Decimal(guess.invalidUtf8), guess.encoding, option,
+                           std::to_string(guess.confidence));
   }
   throw NotUtf8Error(message, guess.encoding);
 }
@@ -258,7 +267,7 @@ Decoder::Decoder(const std::string& encoding) : state_(std::make_unique<State>()
   state_->utf8 = OpenConverter("UTF-8");
   UErrorCode status = U_ZERO_ERROR;
   ucnv_setToUCallBack(state_->source.get(), ReplacementToUnicode, nullptr, nullptr, nullptr, &status);
-  if (U_FAILURE(status)) throw RunError(std::string("Cannot set up the converter: ") + u_errorName(status));
+  if (U_FAILURE(status)) throw RunError(yo::Format(yo::Tr("Cannot set up the converter: {1}"), u_errorName(status)));
   state_->pivotSource = state_->pivotTarget = state_->pivot.data();
 }
 
@@ -278,7 +287,8 @@ void Decoder::Decode(std::string_view bytes, bool last, std::string& utf8) {
     s.started = true;
     utf8.append(out, static_cast<std::size_t>(target - out));
     if (status == U_BUFFER_OVERFLOW_ERROR) continue;
-    if (U_FAILURE(status)) throw RunError(std::string("Cannot convert the text to UTF-8: ") + u_errorName(status));
+    if (U_FAILURE(status))
+      throw RunError(yo::Format(yo::Tr("Cannot convert the text to UTF-8: {1}"), u_errorName(status)));
     return;
   }
 }
@@ -329,14 +339,15 @@ void WriteDecodedCopy(const std::string& path, const std::string& encoding, cons
 
 std::string EncodeText(std::u16string_view text, const std::string& encoding) {
   const Converter converter = OpenConverter(encoding);
-  if (text.size() > static_cast<std::size_t>(INT32_MAX / 4)) throw RunError("Text too long to encode.");
+  if (text.size() > static_cast<std::size_t>(INT32_MAX / 4)) throw RunError(yo::Tr("Text too long to encode."));
   const auto length = static_cast<int32_t>(text.size());
   std::string bytes(
       static_cast<std::size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(length, ucnv_getMaxCharSize(converter.get()))) + 4, '\0');
   UErrorCode status = U_ZERO_ERROR;
   const int32_t written =
       ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()), text.data(), length, &status);
-  if (U_FAILURE(status)) throw RunError(std::string("Cannot encode the text: ") + u_errorName(status));
+  if (U_FAILURE(status)) throw RunError(yo::Format(yo::Tr("Cannot encode the text: {1}"), u_errorName(status)));
+
   bytes.resize(static_cast<std::size_t>(written));
   return bytes;
 }

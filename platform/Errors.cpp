@@ -1,6 +1,7 @@
 #include "platform/Errors.h"
 
 #include "platform/Utf.h"
+#include "yo/Translate.h"
 
 namespace yo {
 
@@ -11,7 +12,7 @@ Error::Error(const std::u16string& message) : std::runtime_error(platform::Utf16
 namespace platform {
 
 EndProgramError NotOverwritten(const std::string& name) {
-  return EndProgramError("File " + name + " already exists. Not overwritten.");
+  return EndProgramError(yo::Format(yo::Tr("File {1} already exists. Not overwritten."), name));
 }
 
 }  // namespace platform

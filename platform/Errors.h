@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "yo/Errors.h"
+#include "yo/Translate.h"
 
 namespace platform {
 
@@ -28,10 +29,10 @@ auto WithMemoryFor(const std::string& doing, Step&& step) -> decltype(step()) {
   try {
     return step();
   } catch (const std::bad_alloc&) {
-    throw RunError("Not enough memory to " + doing + ".");
+    throw RunError(yo::Format(yo::Tr("Not enough memory to {1}."), doing));
   } catch (const std::system_error& error) {
     if (error.code() != std::errc::resource_unavailable_try_again) throw;
-    throw RunError("Not enough memory to " + doing + ".");
+    throw RunError(yo::Format(yo::Tr("Not enough memory to {1}."), doing));
   }
 }
 

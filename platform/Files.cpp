@@ -10,10 +10,24 @@
 #include <string_view>
 
 #include "platform/Errors.h"
+#include "yo/Translate.h"
 
 namespace platform {
 namespace {
 std::string ErrnoText(int err) { return std::strerror(err); }
+
+// The whole sentence for each verb, so that the catalogue words each one; nullptr for a verb
+// it does not know.
+const char* IoErrorPattern(std::string_view verb) {
+  if (verb == "open") return yo::Tr("Cannot open {1}: {2}");
+  if (verb == "read") return yo::Tr("Cannot read {1}: {2}");
+  if (verb == "create") return yo::Tr("Cannot create {1}: {2}");
+  if (verb == "write") return yo::Tr("Cannot write {1}: {2}");
+  if (verb == "close") return yo::Tr("Cannot close {1}: {2}");
+  if (verb == "replace") return yo::Tr("Cannot replace {1}: {2}");
+  if (verb == "create a file in") return yo::Tr("Cannot create a file in {1}: {2}");
+  return nullptr;
+}
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -111,6 +125,8 @@ void RefuseIfCannotCreate(const std::string& path) {
 }
 
 void ThrowIoError(const char* verb, const std::string& path, int err) {
+  const char* pattern = IoErrorPattern(verb);
+  if (pattern != nullptr) throw IoError(yo::Format(std::string_view(pattern), path, ErrnoText(err)));
   throw IoError(std::string("Cannot ") + verb + " " + path + ": " + ErrnoText(err));
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Parallel.h"
+#include "yo/Translate.h"
 
 namespace platform {
 namespace {
@@ -43,7 +44,7 @@ void AppendUtf16AsUtf8ByIcu(std::u16string_view text, std::string& out) {
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8WithSub(out.data() + start, static_cast<int32_t>(take * 3), &length, text.data(),
                        static_cast<int32_t>(take), kReplacement, nullptr, &status);
-    if (U_FAILURE(status)) throw RunError(std::string("UTF-16 conversion failed: ") + u_errorName(status));
+    if (U_FAILURE(status)) throw RunError(yo::Format(yo::Tr("UTF-16 conversion failed: {1}"), u_errorName(status)));
     out.resize(start + static_cast<std::size_t>(length));
     text.remove_prefix(take);
   }
@@ -62,7 +63,8 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8WithSub(out.data() + start, static_cast<int32_t>(take), &length, bytes.data(),
                          static_cast<int32_t>(take), kReplacement, nullptr, &status);
-    if (U_FAILURE(status)) throw RunError(std::string("UTF-8 conversion failed: ") + u_errorName(status));
+    if (U_FAILURE(status)) throw RunError(yo::Format(yo::Tr("UTF-8 conversion failed: {1}"), u_errorName(status)));
+
     out.resize(start + static_cast<std::size_t>(length));
     bytes.remove_prefix(take);
   }

@@ -1,6 +1,7 @@
 #include "textlib/ReadingNotices.h"
 
 #include "platform/Utf.h"
+#include "yo/Translate.h"
 
 namespace textlib {
 namespace {
@@ -12,17 +13,20 @@ std::u16string Decimal(int64_t value) { return platform::U16(std::to_string(valu
 std::u16string TextOf(const ReadingNotice& notice) {
   using What = ReadingNotice::What;
   switch (notice.what) {
-    case What::kZeroByte: return u"Rabhadh! T\u00E1 carachtar hex 00 sa t\u00E9acs, cuirfear sp\u00E1s ina \u00E1it.";
-    case What::kReferenceWithoutEnd: return u"Rabhadh: n\u00EDl deireadh leis an tagairt";
+    case What::kZeroByte:
+      return yo::Tr(u"Rabhadh! T\u00E1 carachtar hex 00 sa t\u00E9acs, cuirfear sp\u00E1s ina \u00E1it.");
+    case What::kReferenceWithoutEnd: return yo::Tr(u"Rabhadh: n\u00EDl deireadh leis an tagairt");
     case What::kUnknownLetter:
-      return u"Rabhadh: n\u00ED aithn\u00EDtear an litir thagartha \"" + notice.text + u"\" ar l\u00EDne " +
-             Decimal(notice.number);
+      return yo::Format(yo::Tr(u"Rabhadh: n\u00ED aithn\u00EDtear an litir thagartha \"{1}\" ar l\u00EDne {2}"),
+                        notice.text, Decimal(notice.number));
     case What::kBracketDepth:
-      return u"L\u00FAib\u00EDn\u00ED lochtach (" + Decimal(notice.number) + u") i dt\u00E9acs " + notice.text;
-    case What::kLinesRead: return Decimal(notice.number) + u" l\u00EDne l\u00E9ite go sea";
-    case What::kSpanMarkOutOfPlace: return u"Error in testnonlex: base_offset " + Decimal(notice.number);
-    case What::kCaretOpensDeletion: return u"Illegal input #^" + notice.text + u"#.  Halting.";
-    case What::kLemmaLineBreak: return u"Error: line break within lemma.  Halting.";
+      return yo::Format(yo::Tr(u"L\u00FAib\u00EDn\u00ED lochtach ({1}) i dt\u00E9acs {2}"), Decimal(notice.number),
+                        notice.text);
+    case What::kLinesRead: return yo::Format(yo::Tr(u"{1} l\u00EDne l\u00E9ite go sea"), Decimal(notice.number));
+    case What::kSpanMarkOutOfPlace:
+      return yo::Format(yo::Tr(u"Error in testnonlex: base_offset {1}"), Decimal(notice.number));
+    case What::kCaretOpensDeletion: return yo::Format(yo::Tr(u"Illegal input #^{1}#.  Halting."), notice.text);
+    case What::kLemmaLineBreak: return yo::Tr(u"Error: line break within lemma.  Halting.");
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include "textlib/CorpusLines.h"
 #include "textlib/LineAhead.h"
 #include "textlib/MarkupMachine.h"
+#include "yo/Translate.h"
 
 namespace textlib {
 
@@ -63,7 +64,7 @@ void SplitToken(std::u16string& token, std::u16string& lemma, std::u16string& ex
     if (token.back() == kLemmaClose) {
       lemma.assign(token, lemmaOpen + 1, token.size() - 1 - (lemmaOpen + 1));
     } else {
-      reporter.Message(u"Warning - illformed token: #" + token + u"#", "illformed token");
+      reporter.Message(yo::Format(yo::Tr(u"Warning - illformed token: #{1}#"), token), "illformed token");
     }
     token.resize(lemmaOpen);
   }

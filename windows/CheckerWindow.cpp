@@ -57,18 +57,18 @@ class QuietProgress final : public yo::Reporter {
   yo::Reporter& progress_;
 };
 
-const char16_t kDescription[] =
+const char16_t kDescription[] = YO_N(
     u"Program to read a Russian text and find wordforms containing the letter \"e\", for which "
     u"kelmora_forms_e has a matching word with \"ё\".   If the text is in xxxx.txt , the output "
-    u"will be in xxxx_hits.txt .";
+    u"will be in xxxx_hits.txt .");
 
 // Asked when the text chosen is plainly not UTF-8: read it in the encoding the detector
 // proposes, or as UTF-8 as always. Without a proposal there is nothing to offer.
 std::string AskEncoding(const std::string& proposed) {
   if (proposed.empty()) return "UTF-8";
-  const std::u16string text = u"The text does not look like UTF-8; it seems to be in " +
-                              platform::Utf8ToUtf16(proposed) + u". Read it as " + platform::Utf8ToUtf16(proposed) +
-                              u"?";
+  const std::u16string text =
+      yo::Format(yo::Tr(u"The text does not look like UTF-8; it seems to be in {1}. Read it as {1}?"),
+                 platform::Utf8ToUtf16(proposed));
   // No parent, as the other boxes of a run: the box stays usable when the window has gone.
   QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), windows::qt::ToQString(text),
                   QMessageBox::Yes | QMessageBox::No);
@@ -77,20 +77,20 @@ std::string AskEncoding(const std::string& proposed) {
   return box.exec() == QMessageBox::Yes ? proposed : "UTF-8";
 }
 
-const char16_t kSplitHint[] =
+const char16_t kSplitHint[] = YO_N(
     u"If this box is checked, a word containing a hyphen will be treated as separate words.  "
     u"Recommended to leave checked, unless the text already has such words split (either by a "
-    u"space or by a plus sign, eg. по-+моему, что+-нибудь).";
+    u"space or by a plus sign, eg. по-+моему, что+-нибудь).");
 
-const char16_t kNoYoList[] =
+const char16_t kNoYoList[] = YO_N(
     u"No ё-form list was found: there is no kelmora_forms_e.txt in the current folder, and no "
     u"list has been chosen. Choose one with \"ё-form list…\", or make one with lexpand from a "
-    u"dictionary of lemmas and forms (lexpand writes kelmora_forms_e.txt).";
+    u"dictionary of lemmas and forms (lexpand writes kelmora_forms_e.txt).");
 
 constexpr int kDesignHeight = 292;
 
 // How the corpus reading's hint names the plain reading in the window.
-const char16_t kPlainReadingName[] = u"the box \"Plain text, no corpus mark-up\" ticked";
+const char16_t kPlainReadingName[] = YO_N(u"the box \"Plain text, no corpus mark-up\" ticked");
 
 QLabel* MakeLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top, int width, int height) {
   auto* label = new QLabel(QString::fromUtf16(caption), form);
@@ -160,25 +160,25 @@ std::optional<std::string> DefaultYoList(const std::function<std::optional<std::
 
 CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
-  windows::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, kDesignHeight);
+  windows::qt::SetUpForm(*this, windows::qt::TrQIn("checker window", "Form1"), 554, kDesignHeight);
 
-  GoButton = windows::qt::MakeButton(this, "GoButton", QStringLiteral("&Go"), 224, 168);
-  QuitButton = windows::qt::MakeButton(this, "QuitButton", QStringLiteral("&Quit"), 224, 208);
+  GoButton = windows::qt::MakeButton(this, "GoButton", windows::qt::TrQ("&Go"), 224, 168);
+  QuitButton = windows::qt::MakeButton(this, "QuitButton", windows::qt::TrQ("&Quit"), 224, 208);
   textDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
   textDialog_->setObjectName(QStringLiteral("OpenDialog1"));
-  descriptionLabel_ = MakeLabel(this, "Label1", kDescription, 78, 40, 393, 39);
-  SplitCheckBox = new QCheckBox(QStringLiteral("  Split word at hyphen"), this);
+  descriptionLabel_ = MakeLabel(this, "Label1", yo::Tr(kDescription).c_str(), 78, 40, 393, 39);
+  SplitCheckBox = new QCheckBox(windows::qt::TrQ("  Split word at hyphen"), this);
   SplitCheckBox->setObjectName(QStringLiteral("SplitCheckBox"));
   SplitCheckBox->setGeometry(200, 85, 129, 20);
   SplitCheckBox->setChecked(true);
   windows::qt::FitToText(*SplitCheckBox);
-  splitHintLabel_ = MakeLabel(this, "Label2", kSplitHint, 80, 111, 391, 39);
-  PlainCheckBox = new QCheckBox(QStringLiteral("  Plain text, no corpus mark-up"), this);
+  splitHintLabel_ = MakeLabel(this, "Label2", yo::Tr(kSplitHint).c_str(), 80, 111, 391, 39);
+  PlainCheckBox = new QCheckBox(windows::qt::TrQ("  Plain text, no corpus mark-up"), this);
   PlainCheckBox->setObjectName(QStringLiteral("PlainCheckBox"));
   PlainCheckBox->setGeometry(200, 250, 200, 20);
   windows::qt::FitToText(*PlainCheckBox);
 
-  YoListButton = new QPushButton(QStringLiteral("ё-form &list…"), this);
+  YoListButton = new QPushButton(windows::qt::TrQ("ё-form &list…"), this);
   YoListButton->setObjectName(QStringLiteral("YoListButton"));
   YoListButton->setGeometry(312, 168, 100, 25);
   YoListLabel = new QLabel(this);
@@ -276,16 +276,16 @@ std::optional<std::string> CheckerWindow::YoListInUse() const {
 void CheckerWindow::ShowYoListInUse() {
   const auto list = YoListInUse();
   if (!list) {
-    YoListLabel->setText(QStringLiteral("ё-form list: none found"));
+    YoListLabel->setText(windows::qt::TrQ("ё-form list: none found"));
     return;
   }
   const QString path = FromFilePath(*list);
-  YoListLabel->setText(QStringLiteral("ё-form list: ") + QFileInfo(path).absoluteFilePath());
+  YoListLabel->setText(windows::qt::TrQ("ё-form list: %1").arg(QFileInfo(path).absoluteFilePath()));
 }
 
 void CheckerWindow::YoListButtonClick() {
   if (Running()) return;
-  const auto chosen = windows::qt::AskFileName(*yoListDialog_, u"ё-form list");
+  const auto chosen = windows::qt::AskFileName(*yoListDialog_, yo::Tr(u"ё-form list"));
   if (!chosen) return;
   chosenYoList_ = platform::AbsolutePath(*chosen);
   Settings().setValue(QString::fromLatin1(kYoListSetting), FromFilePath(*chosenYoList_));
@@ -325,7 +325,7 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
   ShowYoListInUse();
   const auto yoList = YoListInUse();
   if (!yoList) {
-    windows::qt::ShowErrorBox(kNoYoList);
+    windows::qt::ShowErrorBox(yo::Tr(kNoYoList));
     return;  // nothing has run: "Go" stays for when a list has been chosen
   }
   QuitButton->setEnabled(false);
@@ -342,14 +342,15 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
   std::string hitsPath;
   const windows::qt::RunResult result = Panel->Run([&](platform::RunProgress& progress) {
     // A path given on the command line is named as the dialog names its choice: in full.
-    const auto chosen = given ? std::optional(platform::AbsolutePath(*given)) : AskOpenFile(u"File containing text");
+    const auto chosen =
+        given ? std::optional(platform::AbsolutePath(*given)) : AskOpenFile(yo::Tr(u"File containing text"));
     if (!chosen) return false;  // cancelled: nothing to check, nothing written
     windows::qt::OnWindowThread(this, [&] { Remember(*chosen); });
     yo::CheckRequest request;
     request.textPath = *chosen;
     request.yoListPath = *yoList;
     request.splitAtHyphen = splitAtHyphen_.load();
-    request.plainReadingName = kPlainReadingName;
+    request.plainReadingName = yo::Tr(kPlainReadingName);
     request.findMisplacedYo = true;
     // Asked on the window's thread, as every box of the run.
     request.askEncoding = [this](const std::string& proposed) {
@@ -439,7 +440,7 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
     return true;
   });
   if (result.end == windows::qt::RunEnd::Finished) {
-    QuitButton->setText(QStringLiteral("&Finished"));
+    QuitButton->setText(windows::qt::TrQ("&Finished"));
     // The results first: their places are found while the box below is read.
     if (results && !quitAfterRun_) {
       checker::PlaceFinder finder;
@@ -456,7 +457,8 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
     // Said once the run is over, so that it is not taken for a message of the run.
     const auto installed = installedYoList_ ? installedYoList_() : std::nullopt;
     if (installed && !chosenYoList_ && *yoList == *installed)
-      platform::ShowMessage(u"Finished with the default ё-form list " + platform::Utf8ToUtf16(*yoList));
+      platform::ShowMessage(
+          yo::Format(yo::Tr(u"Finished with the default ё-form list {1}"), platform::Utf8ToUtf16(*yoList)));
   }
   // Whatever the end, the next check can start.
   QuitButton->setEnabled(true);

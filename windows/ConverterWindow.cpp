@@ -33,17 +33,17 @@ namespace converter {
 
 namespace {
 
-const char16_t kDescription[] =
+const char16_t kDescription[] = YO_N(
     u"Program to read Kelmora's \"lemmas and forms\" file, kelmora.txt; and to output (1) a "
     u"file of forms and lemmas, kelmora_forms.txt; and (2) as for (1) except containing only "
-    u"forms with the letter ё, kelmora_forms_e.txt.";
+    u"forms with the letter ё, kelmora_forms_e.txt.");
 
 constexpr int kDesignHeight = 292;
 
 // The titles of the three dialogs of a run.
-const char16_t kDictionaryTitle[] = u"File containing lemma & forms data";
-const char16_t kFormsListTitle[] = u"File to save form & lemmas data";
-const char16_t kYoListTitle[] = u"File to save form & lemmas data for words containing “ё”";
+const char16_t kDictionaryTitle[] = YO_N(u"File containing lemma & forms data");
+const char16_t kFormsListTitle[] = YO_N(u"File to save form & lemmas data");
+const char16_t kYoListTitle[] = YO_N(u"File to save form & lemmas data for words containing “ё”");
 
 // The names the save dialogs propose: those the description gives.
 const QString kFormsListName = QStringLiteral("kelmora_forms.txt");
@@ -78,27 +78,29 @@ std::optional<std::string> DroppedFile(const QMimeData* data) {
   return windows::qt::ToFilePath(data->urls().front().toLocalFile());
 }
 
-QString FileLine(const std::string& path, uint64_t bytes, std::size_t lines, const QString& what) {
+// pattern: the catalogue's line, with the path, the bytes and the lines for %1, %2 and %3.
+QString FileLine(const std::string& path, uint64_t bytes, std::size_t lines, const QString& pattern) {
   const QLocale c = QLocale::c();
-  return QStringLiteral("%1 — %2 bytes, %3 %4")
-      .arg(QFile::decodeName(QByteArray::fromStdString(path)), c.toString(static_cast<qulonglong>(bytes)),
-           c.toString(static_cast<qulonglong>(lines)), what);
+  return pattern.arg(QFile::decodeName(QByteArray::fromStdString(path)), c.toString(static_cast<qulonglong>(bytes)),
+                     c.toString(static_cast<qulonglong>(lines)));
 }
 
 }  // namespace
 
 QString SummaryText(const yo::ConvertResult& summary) {
-  return QStringLiteral("Written:\n") +
-         FileLine(summary.formsListPath, summary.formsListBytes, summary.forms, QStringLiteral("forms")) +
+  return windows::qt::TrQ("Written:\n") +
+         FileLine(summary.formsListPath, summary.formsListBytes, summary.forms,
+                  windows::qt::TrQ("%1 — %2 bytes, %3 forms")) +
          QLatin1Char('\n') +
-         FileLine(summary.yoListPath, summary.yoListBytes, summary.yoForms, QStringLiteral("ё forms"));
+         FileLine(summary.yoListPath, summary.yoListBytes, summary.yoForms,
+                  windows::qt::TrQ("%1 — %2 bytes, %3 ё forms"));
 }
 
 ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
-  windows::qt::SetUpForm(*this, QStringLiteral("Form1"), 554, kDesignHeight);
+  windows::qt::SetUpForm(*this, windows::qt::TrQIn("converter window", "Form1"), 554, kDesignHeight);
 
-  descriptionLabel_ = new QLabel(QString::fromUtf16(kDescription), this);
+  descriptionLabel_ = new QLabel(windows::qt::ToQString(yo::Tr(kDescription)), this);
   descriptionLabel_->setObjectName(QStringLiteral("Label1"));
   descriptionLabel_->setGeometry(64, 40, 441, 41);
   descriptionLabel_->setWordWrap(true);
@@ -106,9 +108,9 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   descriptionLabel_->setTextFormat(Qt::PlainText);
   windows::qt::FitToText(*descriptionLabel_);
 
-  GoButton = windows::qt::MakeButton(this, "GoButton", QStringLiteral("&Go"), 248, 104);
-  QuitButton = windows::qt::MakeButton(this, "QuitButton", QStringLiteral("&Quit"), 248, 152);
-  HelpButton = windows::qt::MakeButton(this, "HelpButton", QStringLiteral("&Help"), 462, 248);
+  GoButton = windows::qt::MakeButton(this, "GoButton", windows::qt::TrQ("&Go"), 248, 104);
+  QuitButton = windows::qt::MakeButton(this, "QuitButton", windows::qt::TrQ("&Quit"), 248, 152);
+  HelpButton = windows::qt::MakeButton(this, "HelpButton", windows::qt::TrQ("&Help"), 462, 248);
   setTabOrder(GoButton, QuitButton);
   setTabOrder(QuitButton, HelpButton);
   setAcceptDrops(true);
@@ -153,13 +155,13 @@ void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
   const windows::qt::RunResult result = Panel->Run([this, &summary, &given](platform::RunProgress& progress) {
     // Every name first: a cancelled dialog ends the run before any work is done.
     const std::optional<std::string> dictionary = given ? std::optional(platform::AbsolutePath(*given))
-                                                        : AskOpenFile(kDictionaryTitle);
+                                                        : AskOpenFile(yo::Tr(kDictionaryTitle));
     if (!dictionary) return false;
     windows::qt::OnWindowThread(this, [&] { RememberFolder(kFolderSetting, *dictionary, *dictionaryDialog_); });
-    const std::optional<std::string> formsList = AskSaveFile(kFormsListTitle);
+    const std::optional<std::string> formsList = AskSaveFile(yo::Tr(kFormsListTitle));
     if (!formsList) return false;
     windows::qt::OnWindowThread(this, [&] { RememberFolder(kOutputFolderSetting, *formsList, *outputDialog_); });
-    const std::optional<std::string> yoList = AskSaveFile(kYoListTitle);
+    const std::optional<std::string> yoList = AskSaveFile(yo::Tr(kYoListTitle));
     if (!yoList) return false;
     // The work files go to a folder of the run's own, never the folder the program was
     // started from (the home folder, from the menu), and go with it.
@@ -176,7 +178,7 @@ void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
     return summary.finished;
   });
   if (result.end == windows::qt::RunEnd::Finished) {
-    QuitButton->setText(QStringLiteral("&Finished"));
+    QuitButton->setText(windows::qt::TrQ("&Finished"));
     Panel->SummaryLabel->setText(SummaryText(summary));
   }
   // Whatever the end, the next conversion can start.

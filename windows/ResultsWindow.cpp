@@ -226,11 +226,11 @@ class ResultsRowsModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-      case kWordColumn: return QStringLiteral("Word");
-      case kCountColumn: return QStringLiteral("Count");
-      case kYoColumn: return QStringLiteral("ё form");
-      case kHomographsColumn: return QStringLiteral("Homographs");
-      case kWhyColumn: return QStringLiteral("Why");
+      case kWordColumn: return windows::qt::TrQ("Word");
+      case kCountColumn: return windows::qt::TrQ("Count");
+      case kYoColumn: return windows::qt::TrQ("ё form");
+      case kHomographsColumn: return windows::qt::TrQ("Homographs");
+      case kWhyColumn: return windows::qt::TrQ("Why");
       default: return {};
     }
   }
@@ -250,16 +250,16 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner, P
     : QWidget(owner, Qt::Window), results_(std::move(results)) {
   setObjectName(QStringLiteral("ResultsWindow"));
   const QString textName = QFileInfo(FromUtf8Path(results_->Checked().textPath)).fileName();
-  setWindowTitle(QStringLiteral("Results — %1").arg(textName));
+  setWindowTitle(windows::qt::TrQ("Results — %1").arg(textName));
   // A window to read words and lines in: the desktop's own font, not the form's small one.
   setFont(QApplication::font());
   resize(860, 600);
 
-  hintLabel_ =
-      new QLabel(QStringLiteral("A ticked word gets its “ё” in the corrected copy. A word with a homograph (the same "
-                                "spelling with “е” is a word too) is not ticked at first: tick it where the text means "
-                                "the word with “ё”."),
-                 this);
+  hintLabel_ = new QLabel(windows::qt::TrQ(
+                              "A ticked word gets its “ё” in the corrected copy. A word with a homograph (the same "
+                              "spelling with “е” is a word too) is not ticked at first: tick it where the text means "
+                              "the word with “ё”."),
+                          this);
   hintLabel_->setWordWrap(true);
   hintLabel_->setTextFormat(Qt::PlainText);
 
@@ -327,11 +327,11 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner, P
   StatusLabel->setTextFormat(Qt::PlainText);
   StatusLabel->setWordWrap(true);
 
-  SaveCopyButton = new QPushButton(QStringLiteral("Save &corrected copy…"), this);
-  SaveHitsButton = new QPushButton(QStringLiteral("Save as &hits file…"), this);
-  OpenHitsButton = new QPushButton(QStringLiteral("&Open hits file"), this);
-  HelpButton = new QPushButton(QStringLiteral("H&elp"), this);
-  CloseButton = new QPushButton(QStringLiteral("C&lose"), this);
+  SaveCopyButton = new QPushButton(windows::qt::TrQ("Save &corrected copy…"), this);
+  SaveHitsButton = new QPushButton(windows::qt::TrQ("Save as &hits file…"), this);
+  OpenHitsButton = new QPushButton(windows::qt::TrQ("&Open hits file"), this);
+  HelpButton = new QPushButton(windows::qt::TrQ("H&elp"), this);
+  CloseButton = new QPushButton(windows::qt::TrQ("C&lose"), this);
   for (QPushButton* button : {TickAllButton, TickNoneButton, UndoButton, LoadHitsButton, SaveCopyButton, SaveHitsButton,
                               OpenHitsButton, HelpButton, CloseButton})
     button->setAutoDefault(false);  // Enter belongs to the rows view
@@ -339,7 +339,7 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner, P
   copyDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
   hitsDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
   for (QFileDialog* dialog : {copyDialog_, hitsDialog_}) {
-    dialog->setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+    dialog->setNameFilters({windows::qt::TrQ("Text files (*.txt)"), windows::qt::TrQ("All files (*)")});
     dialog->setDefaultSuffix(QStringLiteral("txt"));
   }
   loadDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
@@ -434,7 +434,7 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner, P
   if (results_->RowCount() > 0)
     RowsView->setCurrentIndex(sorted_->index(0, kWordColumn));
   else
-    PlacesView->setPlainText(QStringLiteral("The text has no word that may need “ё”."));
+    PlacesView->setPlainText(windows::qt::TrQ("The text has no word that may need “ё”."));
   RowsView->setFocus(Qt::OtherFocusReason);
 }
 
@@ -468,7 +468,7 @@ int ResultsWindow::CurrentRow() const {
 }
 
 void ResultsWindow::UpdateSummary() {
-  SummaryLabel->setText(QStringLiteral("Words: %1    ticked: %2    places in the text: %3")
+  SummaryLabel->setText(windows::qt::TrQ("Words: %1    ticked: %2    places in the text: %3")
                             .arg(results_->RowCount())
                             .arg(results_->TickedCount())
                             .arg(results_->PlaceCount()));
@@ -543,7 +543,7 @@ void ResultsWindow::ShowPlaces(int row) {
     const PlaceLine& place = places[k];
     if (k > 0) cursor.insertBlock();
     const QString where = place.line > 0 ? QStringLiteral("%1:%2").arg(place.line).arg(place.column)
-                                         : QStringLiteral("(no place)");
+                                         : windows::qt::TrQ("(no place)");
     cursor.insertText(PlaceTickMark(place.ticked), plain);
     cursor.insertText(where + QLatin1Char('\t'), number);
     const std::u16string_view text = place.text;
@@ -552,10 +552,10 @@ void ResultsWindow::ShowPlaces(int row) {
     cursor.insertText(windows::qt::ToQString(text.substr(place.markEnd)), plain);
     cursor.insertText(ContextNote(place), number);
   }
-  if (places.empty()) cursor.insertText(QStringLiteral("The word was not found again in the text."), number);
+  if (places.empty()) cursor.insertText(windows::qt::TrQ("The word was not found again in the text."), number);
   if (total > places.size()) {
     cursor.insertBlock();
-    cursor.insertText(QStringLiteral("… and %1 more places").arg(total - places.size()), number);
+    cursor.insertText(windows::qt::TrQ("… and %1 more places").arg(total - places.size()), number);
   }
   PlacesView->moveCursor(QTextCursor::Start);
 }
@@ -587,10 +587,10 @@ void ResultsWindow::SaveCorrectedCopy() {
     return;
   copyDialog_->selectFile(QFileInfo(FromUtf8Path(results_->ProposedCopyPath())).absoluteFilePath());
   const QString written =
-      AskAndWrite(*copyDialog_, u"Save corrected copy", [this] { return results_->CorrectedCopy(); });
+      AskAndWrite(*copyDialog_, yo::Tr(u"Save corrected copy"), [this] { return results_->CorrectedCopy(); });
   if (written.isEmpty()) return;
   results_->MarkSaved();
-  StatusLabel->setText(QStringLiteral("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
+  StatusLabel->setText(windows::qt::TrQ("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
 }
 
 void ResultsWindow::SaveHitsFile() {
@@ -602,15 +602,15 @@ void ResultsWindow::SaveHitsFile() {
   hitsDialog_->selectFile(
       QFileInfo(FromUtf8Path(results_->Checked().baseName + "_ticked_hits.txt")).absoluteFilePath());
   const QString written =
-      AskAndWrite(*hitsDialog_, u"Save as hits file", [this] { return results_->TickedHitsFile(); });
+      AskAndWrite(*hitsDialog_, yo::Tr(u"Save as hits file"), [this] { return results_->TickedHitsFile(); });
   if (written.isEmpty()) return;
   results_->MarkSaved();
   savedHits_ = written;
-  StatusLabel->setText(QStringLiteral("Hits file of the %1 ticked words written to %2.").arg(ticked).arg(written));
+  StatusLabel->setText(windows::qt::TrQ("Hits file of the %1 ticked words written to %2.").arg(ticked).arg(written));
 }
 
 void ResultsWindow::LoadHitsFile() {
-  const auto chosen = windows::qt::AskFileName(*loadDialog_, u"Load hits file");
+  const auto chosen = windows::qt::AskFileName(*loadDialog_, yo::Tr(u"Load hits file"));
   if (!chosen) return;
   std::size_t ticked = 0;
   try {
@@ -621,7 +621,7 @@ void ResultsWindow::LoadHitsFile() {
   }
   model_->AllTicksChanged();
   TicksChanged();
-  StatusLabel->setText(QStringLiteral("Ticked the %1 words that %2 lists; the others are not ticked.")
+  StatusLabel->setText(windows::qt::TrQ("Ticked the %1 words that %2 lists; the others are not ticked.")
                            .arg(ticked)
                            .arg(FromUtf8Path(*chosen)));
 }
@@ -630,7 +630,7 @@ void ResultsWindow::OpenHitsFile() {
   const QString path = savedHits_.isEmpty() ? QFileInfo(FromUtf8Path(results_->HitsPath())).absoluteFilePath()
                                             : savedHits_;
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    StatusLabel->setText(QStringLiteral("The desktop has no program to open %1.").arg(path));
+    StatusLabel->setText(windows::qt::TrQ("The desktop has no program to open %1.").arg(path));
 }
 
 void ResultsWindow::ShowHelp() {

@@ -12,6 +12,7 @@
 #include "platform/Version.h"
 #include "yo/Convert.h"
 #include "yo/Reporter.h"
+#include "yo/Translate.h"
 
 namespace converter {
 namespace {
@@ -25,18 +26,17 @@ class StderrReporter final : public yo::Reporter {
 };
 
 void PrintUsage(std::FILE* out, bool windowAvailable) {
-  std::fprintf(out,
-               "Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
-               "       lexpand [--encoding NAME] [--sure FILE]... [--unsure FILE]... [--rare FILE]...\n"
-               "               DICTIONARY FORMS_LIST YO_LIST\n"
-               "       lexpand --help | --version\n");
-  if (windowAvailable) std::fprintf(out, "       lexpand [--window [DICTIONARY]]  (opens the converter's window)\n");
+  std::fputs(yo::Tr("Usage: lexpand DICTIONARY FORMS_LIST YO_LIST\n"
+                    "       lexpand [--encoding NAME] [--sure FILE]... [--unsure FILE]... [--rare FILE]...\n"
+                    "               DICTIONARY FORMS_LIST YO_LIST\n"
+                    "       lexpand --help | --version\n"),
+             out);
+  if (windowAvailable) std::fputs(yo::Tr("       lexpand [--window [DICTIONARY]]  (opens the converter's window)\n"), out);
 }
 
 void PrintHelp(bool windowAvailable) {
   PrintUsage(stdout, windowAvailable);
-  std::printf(
-      "\n"
+  std::fputs(yo::Tr("\n"
       "Converts a dictionary of lemmas and forms (kelmora.txt: one lemma per line, then \"#\"\n"
       "and its forms separated by \",\") into two UTF-8 files:\n"
       "  FORMS_LIST  every form once with its lemmas, in collation order (kelmora_forms.txt)\n"
@@ -75,18 +75,21 @@ void PrintHelp(bool windowAvailable) {
       "  --unsure FILE    also read FILE, a ё-dictionary whose words may also be\n"
       "                   written with \"е\", as other words (may be given more than once)\n"
       "  --rare FILE      also read FILE, a ё-dictionary of rare words whose ё forms\n"
-      "                   are left out of YO_LIST (may be given more than once)\n");
+      "                   are left out of YO_LIST (may be given more than once)\n"),
+             stdout);
   if (windowAvailable)
-    std::printf(
+    std::fputs(yo::Tr(
         "  --window [DICTIONARY]\n"
         "                   open the converter's window (as without arguments) and\n"
-        "                   convert DICTIONARY in it\n");
-  std::printf(
+        "                   convert DICTIONARY in it\n"),
+               stdout);
+  std::fputs(yo::Tr(
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"
       "\n"
       "Exit status: 0 when the conversion is finished, 1 when an error ended it (the error\n"
-      "is printed to standard error), 2 for wrong arguments.\n");
+      "is printed to standard error), 2 for wrong arguments.\n"),
+             stdout);
 }
 
 int RunWithPaths(const std::vector<std::string>& paths, const std::string& encoding,
@@ -104,10 +107,10 @@ int RunWithPaths(const std::vector<std::string>& paths, const std::string& encod
     // With both paths given no list is left unchosen, so a run that returns is finished.
     const yo::ConvertResult result = yo::ConvertDictionary(request, reporter);
     if (!result.finished) {
-      std::fprintf(stderr, "The conversion was not finished.\n");
+      std::fputs(yo::Tr("The conversion was not finished.\n"), stderr);
       status = 1;
     } else if (result.leftOutYoForms > 0) {
-      std::fprintf(stderr, "Malformed ё forms left out of the ё-form list: %zu\n", result.leftOutYoForms);
+      std::fprintf(stderr, yo::Tr("Malformed ё forms left out of the ё-form list: %zu\n"), result.leftOutYoForms);
     }
   } catch (const yo::FileSubjectError& error) {
     std::fprintf(stderr, "%s: %s\n", error.Subject().c_str(), error.what());
@@ -161,7 +164,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     // A second "--encoding" is no option here, as it has never been: the usage follows.
     Taken taken = encodingGiven ? Taken::kNone : TakeOption(args, "--encoding", value);
     if (taken == Taken::kMissingValue) {
-      std::fprintf(stderr, "lexpand: --encoding needs a NAME\nTry 'lexpand --help' for more information.\n");
+      std::fputs(yo::Tr("lexpand: --encoding needs a NAME\nTry 'lexpand --help' for more information.\n"), stderr);
       return 2;
     }
     if (taken == Taken::kTaken) {
@@ -169,8 +172,8 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
       encoding = value;
       if (!platform::IsKnownEncoding(encoding)) {
         std::fprintf(stderr,
-                     "lexpand: unknown encoding \"%s\" (ICU has no converter by that name)\n"
-                     "Try 'lexpand --help' for more information.\n",
+                     yo::Tr("lexpand: unknown encoding \"%s\" (ICU has no converter by that name)\n"
+                            "Try 'lexpand --help' for more information.\n"),
                      encoding.c_str());
         return 2;
       }
@@ -188,7 +191,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     }
     if (taken == Taken::kNone) break;
     if (taken == Taken::kMissingValue) {
-      std::fprintf(stderr, "lexpand: %s needs a FILE\nTry 'lexpand --help' for more information.\n", option);
+      std::fprintf(stderr, yo::Tr("lexpand: %s needs a FILE\nTry 'lexpand --help' for more information.\n"), option);
       return 2;
     }
     yoDictionaries.push_back({value, certainty});
@@ -201,7 +204,7 @@ int BatchMain(int argc, char** argv, bool windowAvailable) {
     if (!endOfOptions && arg.size() > 1 && arg[0] == '-') unknownOption = true;
   if (args.size() != 3 || unknownOption) {
     PrintUsage(stderr, windowAvailable);
-    std::fprintf(stderr, "Try 'lexpand --help' for more information.\n");
+    std::fputs(yo::Tr("Try 'lexpand --help' for more information.\n"), stderr);
     return 2;
   }
   return RunWithPaths(args, encoding, yoDictionaries);

@@ -4,6 +4,7 @@
 
 #include "Batch.h"
 #include "platform/SignalCleanup.h"
+#include "yo/Translate.h"
 
 #ifdef YO_WITH_WINDOW
 #include "WindowModule.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   // An interrupted conversion leaves no half-written output beside the finished ones.
   platform::RemoveListedFilesOnSignals();
+  yo::StartTranslations();
 #ifdef YO_WITH_WINDOW
   const bool window = argc <= 1 || ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--window") == 0);
   if (window) return cli::RunWindowModule("lexpand-window.so", argc, argv);

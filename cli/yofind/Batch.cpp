@@ -28,6 +28,7 @@
 #include "yo/Print.h"
 #include "yo/Restore.h"
 #include "yo/DefaultYoList.h"
+#include "yo/Translate.h"
 
 namespace checker {
 namespace {
@@ -59,7 +60,7 @@ void PrintLine(std::FILE* stream, const std::string& text) {
 
 int UsageError(const std::string& problem) {
   PrintLine(stderr, "yofind: " + problem);
-  PrintLine(stderr, "Try 'yofind --help'.");
+  PrintLine(stderr, yo::Tr("Try 'yofind --help'."));
   return kUsageError;
 }
 
@@ -161,7 +162,7 @@ int CheckTextReporting(const Options& options, const yo::CheckRequest& request, 
   } catch (const yo::Halted&) {
     return 1;  // its message has been shown
   } catch (const std::bad_alloc&) {
-    messages.Print("Out of memory.");
+    messages.Print(yo::Tr("Out of memory."));
     return 1;
   } catch (const std::exception& error) {
     messages.Print(error.what());
@@ -199,7 +200,7 @@ int CheckTextsAtOnce(const Options& options, const yo::CheckRequest& each) {
   try {
     return yo::CheckTexts(request, blocks) ? 0 : 1;
   } catch (const std::bad_alloc&) {
-    PrintLine(stderr, "Out of memory.");
+    PrintLine(stderr, yo::Tr("Out of memory."));
   } catch (const std::exception& error) {
     PrintLine(stderr, error.what());
   }
@@ -227,7 +228,7 @@ int CheckTexts(const Options& options) {
   request.decideByContext = !options.noContext;
   if (ChecksAtOnce(options)) {
     if (noteInstalledList && std::any_of(options.texts.begin(), options.texts.end(), isThere))
-      PrintLine(stderr, "Using the default ё-form list " + yoListPath);
+      PrintLine(stderr, yo::Format(yo::Tr("Using the default ё-form list {1}"), yoListPath));
     return CheckTextsAtOnce(options, request);
   }
   // Read once for all the texts, from the first that is there on.
@@ -238,7 +239,7 @@ int CheckTexts(const Options& options) {
     // corrected copy from the user's hits file uses no list).
     const bool usesList = !options.restoreFrom && isThere(text);
     if (noteInstalledList && usesList) {
-      PrintLine(stderr, "Using the default ё-form list " + yoListPath);
+      PrintLine(stderr, yo::Format(yo::Tr("Using the default ё-form list {1}"), yoListPath));
       noteInstalledList = false;
     }
     try {
@@ -263,7 +264,7 @@ int RunAndReport(const Options& options) {
     PrintLine(stderr, error.what());
     return 1;
   } catch (const std::bad_alloc&) {
-    PrintLine(stderr, "Out of memory.");
+    PrintLine(stderr, yo::Tr("Out of memory."));
     return 1;
   } catch (const std::exception& error) {
     PrintLine(stderr, error.what());
@@ -274,7 +275,8 @@ int RunAndReport(const Options& options) {
 }  // namespace
 
 const char* UsageText() {
-  return "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
+  return yo::Tr(
+         "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
          "       yofind [--plain] [--keep-hyphenated] [--encoding NAME] [--yo-list FILE]\n"
          "              [--where] [--restore | --restore-from HITS] [--no-context]\n"
          "              [--summary FILE] TEXT...\n"
@@ -318,7 +320,7 @@ const char* UsageText() {
          "order given, each line beginning with the text's name.\n"
          "Messages go to standard error, one line each. Exit status: 0 when every text\n"
          "was checked, 1 after an error or a refusal to overwrite a file, 2 for a\n"
-         "command line that cannot be used.\n";
+         "command line that cannot be used.\n");
 }
 
 int BatchMain(int argc, char** argv) {
@@ -350,39 +352,41 @@ int BatchMain(int argc, char** argv) {
     } else if (arg == "--no-context") {
       options.noContext = true;
     } else if (arg == "--restore-from") {
-      if (i + 1 >= argc) return UsageError("--restore-from needs a HITS file");
+      if (i + 1 >= argc) return UsageError(yo::Tr("--restore-from needs a HITS file"));
       options.restoreFrom = argv[++i];
     } else if (arg.substr(0, 15) == "--restore-from=") {
       options.restoreFrom = std::string(arg.substr(15));
     } else if (arg == "--plain") {
       options.plain = true;
     } else if (arg == "--yo-list") {
-      if (i + 1 >= argc) return UsageError("--yo-list needs a FILE");
+      if (i + 1 >= argc) return UsageError(yo::Tr("--yo-list needs a FILE"));
       options.yoList = argv[++i];
     } else if (arg.substr(0, 10) == "--yo-list=") {
       options.yoList = std::string(arg.substr(10));
     } else if (arg == "--summary") {
-      if (i + 1 >= argc) return UsageError("--summary needs a FILE");
+      if (i + 1 >= argc) return UsageError(yo::Tr("--summary needs a FILE"));
       options.summary = argv[++i];
     } else if (arg.substr(0, 10) == "--summary=") {
       options.summary = std::string(arg.substr(10));
     } else if (arg == "--encoding" || arg.substr(0, 11) == "--encoding=") {
-      if (arg == "--encoding" && i + 1 >= argc) return UsageError("--encoding needs a NAME");
+      if (arg == "--encoding" && i + 1 >= argc) return UsageError(yo::Tr("--encoding needs a NAME"));
       options.encoding = arg == "--encoding" ? std::string(argv[++i]) : std::string(arg.substr(11));
       if (!platform::IsKnownEncoding(options.encoding))
-        return UsageError("unknown encoding \"" + options.encoding + "\" (ICU has no converter by that name)");
+        return UsageError(
+            yo::Format(yo::Tr("unknown encoding \"{1}\" (ICU has no converter by that name)"), options.encoding));
     } else {
-      return UsageError("unknown option " + std::string(arg));
+      return UsageError(yo::Format(yo::Tr("unknown option {1}"), arg));
     }
   }
-  if (options.texts.empty()) return UsageError("no TEXT to check");
-  if (options.restore && options.restoreFrom) return UsageError("--restore and --restore-from cannot be used together");
+  if (options.texts.empty()) return UsageError(yo::Tr("no TEXT to check"));
+  if (options.restore && options.restoreFrom)
+    return UsageError(yo::Tr("--restore and --restore-from cannot be used together"));
   if (options.summary && !ChecksAtOnce(options))
-    return UsageError("--summary cannot be used with --where, --restore, --restore-from or TEXT \"-\"");
+    return UsageError(yo::Tr("--summary cannot be used with --where, --restore, --restore-from or TEXT \"-\""));
   const bool copyToStdout = options.restore || options.restoreFrom;
   for (const auto& text : options.texts)
     if (text == kStandardInput && options.where && copyToStdout)
-      return UsageError("for TEXT \"-\" the places and the corrected text cannot both go to standard output");
+      return UsageError(yo::Tr("for TEXT \"-\" the places and the corrected text cannot both go to standard output"));
 
   platform::SetMessageBackend(platform::WriteMessageToStderr);
   yo::StartCollation();

@@ -7,6 +7,7 @@
 
 #include "Batch.h"
 #include "platform/SignalCleanup.h"
+#include "yo/Translate.h"
 #ifdef YO_WITH_WINDOW
 #include "WindowModule.h"
 #endif
@@ -18,12 +19,14 @@ int main(int argc, char** argv) {
   // The word tables of a large vocabulary are big blocks, freed stage by stage: mapped
   // blocks go back to the system when freed, where the heap would keep them.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  yo::StartTranslations();
   const bool window = argc == 1 || ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--window") == 0);
   if (!window) return checker::BatchMain(argc, argv);
 #ifdef YO_WITH_WINDOW
   return cli::RunWindowModule("yofind-window.so", argc, argv);
 #else
-  std::fputs("yofind was built without its window; give it a TEXT to check.\n\n", stderr);
+  std::fputs(yo::Tr("yofind was built without its window; give it a TEXT to check.\n"), stderr);
+  std::fputs("\n", stderr);
   std::fputs(checker::UsageText(), stderr);
   return 2;
 #endif

@@ -33,11 +33,13 @@ class InstalledTree : public ::testing::Test {
 };
 
 TEST_F(InstalledTree, HoldsEveryFileInItsPlace) {
-  for (const char* file : {"bin/lexpand", "bin/yofind", "share/man/man1/lexpand.1", "share/man/man1/yofind.1",
-                           "share/applications/lexpand.desktop", "share/applications/yofind.desktop",
-                           "share/icons/hicolor/scalable/apps/lexpand.svg",
-                           "share/icons/hicolor/scalable/apps/yofind.svg", "share/icons/hicolor/48x48/apps/lexpand.png",
-                           "share/icons/hicolor/48x48/apps/yofind.png", "share/yofind/kelmora_forms_e.txt"})
+  for (const char* file :
+       {"bin/lexpand", "bin/yofind", "share/man/man1/lexpand.1", "share/man/man1/yofind.1",
+        "share/applications/lexpand.desktop", "share/applications/yofind.desktop",
+        "share/icons/hicolor/scalable/apps/lexpand.svg", "share/icons/hicolor/scalable/apps/yofind.svg",
+        "share/icons/hicolor/48x48/apps/lexpand.png", "share/icons/hicolor/48x48/apps/yofind.png",
+        "share/yofind/kelmora_forms_e.txt", "share/man/ru/man1/lexpand.1", "share/man/ru/man1/yofind.1",
+        "share/locale/ru/LC_MESSAGES/yotools.mo", "share/locale/en/LC_MESSAGES/yotools.mo"})
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix_ + "/" + file)) << file;
   // A PNG of 48×48: the size is in its header.
   const std::string png = ReadBytes(prefix_ + "/share/icons/hicolor/48x48/apps/yofind.png");
@@ -77,6 +79,29 @@ TEST_F(InstalledTree, TheInstalledProgramsOpenTheirWindowsFromTheirModules) {
   }
 }
 #endif
+// The installed programs find the installed catalogues from their own folder.
+TEST_F(InstalledTree, TheInstalledProgramsSpeakTheUsersLanguage) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* russian;
+    const char* english;
+  };
+  for (const Case& c :
+       {Case{"bin/yofind", {"missing.txt"}, "missing.txt: Файла нет.\n", "missing.txt: File does not exist.\n"},
+        Case{"bin/lexpand",
+             {"nodict.txt", "f.txt", "y.txt"},
+             "nodict.txt: Файла нет.\n",
+             "nodict.txt: File does not exist.\n"}}) {
+    std::vector<std::string> args{"-u", "LC_ALL", "-u", "LANGUAGE", "LANG=ru_RU.UTF-8", prefix_ + "/" + c.program};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult russian = RunProgram("/usr/bin/env", args, folder_);
+    EXPECT_EQ(russian.stdErr, c.russian) << c.program;
+    args[4] = "LANG=C";
+    const RunResult designed = RunProgram("/usr/bin/env", args, folder_);
+    EXPECT_EQ(designed.stdErr, c.english) << c.program;
+  }
+}
 
 TEST_F(InstalledTree, TheInstalledConverterReadsAHunspellDictionary) {
   folder_.Write("tiny.aff", "SET UTF-8\nSFX A Y 1\nSFX A а и а\n");

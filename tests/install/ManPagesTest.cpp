@@ -1,4 +1,4 @@
-// Each man page documents exactly the options its program's --help lists.
+// Each man page, English and Russian, documents exactly the options its program's --help lists.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -32,13 +32,13 @@ std::set<std::string> HelpOptions(const std::string& program) {
 
 // The options a man page describes: the tag of each ".TP" paragraph that starts with
 // "\-\-", in the OPTIONS section.
-std::set<std::string> ManPageOptions(const std::string& page) {
+std::set<std::string> ManPageOptions(const std::string& page, const std::string& optionsSection) {
   std::set<std::string> options;
   std::istringstream lines(ReadBytes(page));
   bool inOptions = false;
   bool tagNext = false;
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH " + optionsSection;
     if (!inOptions) continue;
     if (tagNext) {
       tagNext = false;
@@ -57,11 +57,14 @@ TEST(ManPages, ListTheOptionsOfTheirProgramsHelp) {
   struct Case {
     const char* program;
     const char* page;
+    const char* optionsSection;
   };
-  for (const Case& c : {Case{LEXPAND_EXE, "man/lexpand.1"}, Case{YOFIND_EXE, "man/yofind.1"}}) {
+  for (const Case& c :
+       {Case{LEXPAND_EXE, "man/lexpand.1", "OPTIONS"}, Case{YOFIND_EXE, "man/yofind.1", "OPTIONS"},
+        Case{LEXPAND_EXE, "man/ru/lexpand.1", "ПАРАМЕТРЫ"}, Case{YOFIND_EXE, "man/ru/yofind.1", "ПАРАМЕТРЫ"}}) {
     const auto help = HelpOptions(c.program);
     EXPECT_TRUE(help.count("--help")) << c.program;
-    EXPECT_EQ(ManPageOptions(std::string(YO_SOURCE_DIR) + "/" + c.page), help) << c.page;
+    EXPECT_EQ(ManPageOptions(std::string(YO_SOURCE_DIR) + "/" + c.page, c.optionsSection), help) << c.page;
   }
 }
 

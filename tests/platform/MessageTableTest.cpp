@@ -1,7 +1,9 @@
 // MESSAGES.md, the table of every text the programs show or print, against the code: each
 // text listed there is in the string literals of the sources, and each literal that a
 // message call shows is listed there. The sources are read at test time and found by
-// searching the folders, so that files can be renamed and moved freely.
+// searching the folders, so that files can be renamed and moved freely. The catalogues
+// (po/ru.po, po/en.po) against the code: every text the code translates has its Russian
+// and its English entry, with the placeholders of the text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +189,7 @@ struct Listed {
   std::string text;  // "<...>" marks what is filled in at run time
   int line;          // in MESSAGES.md
   std::string gloss;
+  std::string cell;  // the whole first cell, which may list more texts in backquotes
 };
 
 // The first cell of every table row that starts with a text in backquotes, and every line
@@ -205,7 +210,7 @@ std::vector<Listed> ReadTable(const std::string& markdown) {
       continue;
     }
     if (inBlock) {
-      if (line.find_first_not_of(' ') != std::string::npos) listed.push_back({line, number, "(block)"});
+      if (line.find_first_not_of(' ') != std::string::npos) listed.push_back({line, number, "(block)", ""});
       continue;
     }
     if (line.rfind("| `", 0) != 0) continue;
@@ -216,7 +221,8 @@ std::vector<Listed> ReadTable(const std::string& markdown) {
       ADD_FAILURE() << "MESSAGES.md line " << number << " is not a row of text | English | program | source";
       continue;
     }
-    listed.push_back({line.substr(3, close - 3), number, line.substr(glossStart + 3, glossEnd - glossStart - 3)});
+    listed.push_back({line.substr(3, close - 3), number, line.substr(glossStart + 3, glossEnd - glossStart - 3),
+                      line.substr(2, glossStart - 2)});
   }
   return listed;
 }
@@ -265,6 +271,158 @@ bool HasLetter(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
+// ---- Texts with placeholders.
+
+// The placeholders of a translatable text: "{1}" of yo::Format, "%1" of Qt, and printf's
+// conversions ("%s", "%zu"; "%2$s" counts as "%s").
+std::multiset<std::string> Placeholders(const std::string& text) {
+  std::multiset<std::string> found;
+  const std::regex mark(
+      R"(\{[1-9]\}|%[1-9](?![0-9$])|%(?:[1-9]\$)?[-+ #0]*[0-9]*(?:\.[0-9]+)?(?:hh|h|ll|l|z|j|t)?[diouxXcsp])");
+  for (std::sregex_iterator it(text.begin(), text.end(), mark), end; it != end; ++it)
+    found.insert(std::regex_replace(it->str(), std::regex(R"(^%[1-9]\$)"), "%"));
+  return found;
+}
+
+std::string EscapedForRegex(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
+const std::regex& PlaceholderPattern() {
+  static const std::regex placeholder(R"(\{[1-9]\}|%[1-9]|%(?:[1-9]\$)?[a-z]+)");
+  return placeholder;
+}
+
+// text (one of the pieces parted by pattern) as a regular expression in which each
+// pattern's match stands for anything.
+std::string WithWildcards(const std::string& text, const std::regex& pattern) {
+  std::string wild;
+  std::sregex_token_iterator piece(text.begin(), text.end(), pattern, {-1, 0}), stop;
+  for (; piece != stop; ++piece)
+    wild += std::regex_match(piece->str(), pattern) ? std::string(".+") : EscapedForRegex(piece->str());
+  return wild;
+}
+
+// Whether a text with placeholders is the listed text, whose "<...>" marks stand for what
+// is filled in: "Cannot open {1}: {2}" is "Cannot <verb> <file>: <reason>".
+bool IsListedText(const std::string& text, const std::string& listed) {
+  // Each fixed part of the listed text is in the text: a cheap test before the pattern.
+  for (const std::string& part : FixedParts(listed))
+    if (text.find(part) == std::string::npos) return false;
+  const std::string marked = std::regex_replace(text, PlaceholderPattern(), "<value>");
+  return std::regex_match(marked, std::regex(WithWildcards(listed, std::regex("<[^<>]+>"))));
+}
+
+// The same, or a text with a placeholder inside the listed text, its values standing for
+// anything: "unknown option {1}" is in "yofind: unknown option <option>", "{1} of the text"
+// in "<N> % of the text".
+bool MatchesWithPlaceholders(const std::string& text, const std::string& listed) {
+  if (IsListedText(text, listed)) return true;
+  if (!std::regex_search(text, PlaceholderPattern())) return false;
+  std::sregex_token_iterator piece(text.begin(), text.end(), PlaceholderPattern(), -1), stop;
+  for (; piece != stop; ++piece)
+    if (listed.find(piece->str()) == std::string::npos) return false;
+  return std::regex_search(listed, std::regex(WithWildcards(text, PlaceholderPattern())));
+}
+
+// The pieces of text between backquotes in a row's English.
+std::vector<std::string> BackquotedPieces(const std::string& gloss) {
+  std::vector<std::string> pieces;
+  for (std::size_t open = gloss.find('`'); open != std::string::npos; open = gloss.find('`', open)) {
+    const std::size_t close = gloss.find('`', open + 1);
+    if (close == std::string::npos) break;
+    // A mark alone ("`<N>`") names no text.
+    const std::string piece = gloss.substr(open + 1, close - open - 1);
+    const std::vector<std::string> fixed = FixedParts(piece);
+    if (std::any_of(fixed.begin(), fixed.end(), HasLetter)) pieces.push_back(piece);
+    open = close + 1;
+  }
+  return pieces;
+}
+
+// ---- The catalogues.
+
+struct CatalogueEntry {
+  std::string context;
+  std::string text;
+  std::string translation;
+  bool fuzzy = false;
+};
+
+// The C string of a .po line from its first quote: "a\"b" gives a"b.
+std::string PoString(const std::string& line) {
+  std::string out;
+  const std::size_t open = line.find('"');
+  if (open == std::string::npos) return out;
+  for (std::size_t i = open + 1; i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] != '\\' || i + 1 >= line.size()) {
+      out += line[i];
+      continue;
+    }
+    const char e = line[++i];
+    out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+  }
+  return out;
+}
+
+// The entries of a .po file (its header, the empty text, left out).
+std::vector<CatalogueEntry> ReadCatalogue(const std::string& path) {
+  std::vector<CatalogueEntry> entries;
+  std::istringstream lines(test_support::ReadBytes(path));
+  CatalogueEntry entry;
+  std::string* field = nullptr;
+  const auto finish = [&] {
+    if (!entry.text.empty()) entries.push_back(entry);
+    entry = CatalogueEntry();
+    field = nullptr;
+  };
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) {
+      finish();
+    } else if (line.rfind("#,", 0) == 0) {
+      entry.fuzzy = line.find("fuzzy") != std::string::npos;
+    } else if (line.rfind("msgctxt ", 0) == 0) {
+      field = &entry.context;
+      *field = PoString(line);
+    } else if (line.rfind("msgid ", 0) == 0) {
+      field = &entry.text;
+      *field = PoString(line);
+    } else if (line.rfind("msgstr ", 0) == 0) {
+      field = &entry.translation;
+      *field = PoString(line);
+    } else if (line[0] == '"' && field != nullptr) {
+      *field += PoString(line);
+    }
+  }
+  finish();
+  return entries;
+}
+
+struct Translatable {
+  std::string context;  // TrIn's first argument
+  std::string text;
+  std::string path;
+};
+
+// The texts of the calls that translate: Tr, TrQ and YO_N with a literal, TrIn and TrQIn
+// with a literal context and text.
+std::vector<Translatable> TranslatableTexts(const std::vector<SourceFile>& sources) {
+  std::vector<Translatable> found;
+  const std::regex plain(R"(\b(?:Tr|TrQ|YO_N)\s*\(\s*((?:u8|u|U|L)?"))");
+  const std::regex inContext(R"re(\b(?:TrIn|TrQIn)\s*\(\s*"([^"\\]*)"\s*,\s*((?:u8|u|U|L)?"))re");
+  for (const SourceFile& file : sources) {
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), plain), end; it != end; ++it) {
+      const auto literal = file.literals.find(static_cast<std::size_t>(it->position(1)));
+      if (literal != file.literals.end()) found.push_back({"", literal->second, file.path});
+    }
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), inContext), end; it != end; ++it) {
+      const auto literal = file.literals.find(static_cast<std::size_t>(it->position(2)));
+      if (literal != file.literals.end()) found.push_back({(*it)[1].str(), literal->second, file.path});
+    }
+  }
+  return found;
+}
+
 // ---- The tests.
 
 class MessageTable : public ::testing::Test {
@@ -297,7 +455,15 @@ TEST_F(MessageTable, EveryListedTextIsInTheCode) {
     for (const auto& [offset, literal] : file.literals) literals.push_back(literal);
   std::sort(literals.begin(), literals.end());
   literals.erase(std::unique(literals.begin(), literals.end()), literals.end());
+  const std::vector<Translatable> translatable = TranslatableTexts(*sources_);
   for (const Listed& entry : *listed_) {
+    // A text the catalogue places values in is one literal with placeholders, whose values
+    // may carry fixed words of the listed text ("<N> %", "--encoding").
+    if (std::any_of(translatable.begin(), translatable.end(), [&](const Translatable& t) {
+          return HasLetter(t.text) && t.text.find_first_of("{%") != std::string::npos &&
+                 MatchesWithPlaceholders(t.text, entry.text);
+        }))
+      continue;
     for (const std::string& part : FixedParts(entry.text))
       EXPECT_TRUE(MadeOfLiterals(part, literals))
           << "MESSAGES.md line " << entry.line << ": \"" << part
@@ -309,10 +475,11 @@ TEST_F(MessageTable, EveryTextThatTheCodeShowsIsListed) {
   // A call that shows, prints or throws a message whose first argument starts with a
   // literal (possibly after the stream, or inside std::string(...) or platform::U16(...)),
   // or with a name and then a literal ("path + \" has no hit lines\"").
-  const std::regex call(R"(\b(ShowMessage|Report|Show|Halt|RunError|IoError|EndProgramError|UsageError|PrintLine|)"
-                        R"(ShowError|AskOpenFile|AskSaveFile|printf|fprintf|fputs)\s*\(\s*)"
-                        R"((?:(?:std::)?(?:stderr|stdout|out)\s*,\s*)?(?:(?:std::string|platform::U16)\s*\(\s*)?)"
-                        R"((?:[A-Za-z_]\w*\s*\+\s*)?((?:u8|u|U|L)?"))");
+  const std::regex call(
+      R"(\b(ShowMessage|Report|Show|Halt|RunError|IoError|EndProgramError|UsageError|PrintLine|Tr|TrQ|YO_N|)"
+      R"(ShowError|AskOpenFile|AskSaveFile|printf|fprintf|fputs)\s*\(\s*)"
+      R"((?:(?:std::)?(?:stderr|stdout|out)\s*,\s*)?(?:(?:std::string|platform::U16)\s*\(\s*)?)"
+      R"((?:[A-Za-z_]\w*\s*\+\s*)?((?:u8|u|U|L)?"))");
   const std::regex format("%[-+ #0-9.]*[a-z]+|\n");
   std::size_t calls = 0;
   for (const SourceFile& file : *sources_) {
@@ -324,13 +491,89 @@ TEST_F(MessageTable, EveryTextThatTheCodeShowsIsListed) {
       for (std::sregex_token_iterator part(text.begin(), text.end(), format, -1), stop; part != stop; ++part) {
         if (!HasLetter(part->str())) continue;
         const bool listed = std::any_of(listed_->begin(), listed_->end(), [&](const Listed& entry) {
-          return entry.text.find(part->str()) != std::string::npos;
+          if (entry.text.find(part->str()) != std::string::npos || MatchesWithPlaceholders(part->str(), entry.text))
+            return true;
+          // A piece of a text is listed in backquotes in the English of its row ("`<doing>` says which: ...").
+          for (const std::string& quoted : BackquotedPieces(entry.gloss + entry.cell))
+            if (quoted == part->str() || MatchesWithPlaceholders(part->str(), quoted)) return true;
+          return false;
         });
         EXPECT_TRUE(listed) << file.path << ": the message text \"" << part->str() << "\" is not in MESSAGES.md";
       }
     }
   }
   EXPECT_GT(calls, 0u) << "no message call found in the sources";
+}
+
+TEST(PlaceholderMatch, ListedTextsMatchTheirPatterns) {
+  struct Case {
+    const char* text;
+    const char* listed;
+    bool matches;
+  };
+  for (const Case& c : {Case{"Cannot open {1}: {2}", "Cannot <verb> <file>: <reason>", true},
+                        Case{"unknown option {1}", "yofind: unknown option <option>", true},
+                        Case{"%s: there is no display", "<program>: there is no display", true},
+                        Case{"Results — %1", "Results — <file>", true},
+                        Case{"Cannot open {1}", "Cannot <verb> <file>: <reason>", false},
+                        Case{"unknown switch {1}", "yofind: unknown option <option>", false}})
+    EXPECT_EQ(MatchesWithPlaceholders(c.text, c.listed), c.matches) << c.text << " / " << c.listed;
+}
+
+TEST(PlaceholderMatch, PlaceholdersAreCountedByKind) {
+  EXPECT_EQ(Placeholders("{1} of {2}, {1}"), (std::multiset<std::string>{"{1}", "{1}", "{2}"}));
+  EXPECT_EQ(Placeholders("%2$s and %zu, 100 %"), (std::multiset<std::string>{"%s", "%zu"}));
+  EXPECT_EQ(Placeholders("%1 — %2 bytes"), (std::multiset<std::string>{"%1", "%2"}));
+  EXPECT_TRUE(Placeholders("An insertion \"{\" is never closed by \"}\".").empty());
+}
+
+TEST_F(MessageTable, EveryTranslatableTextHasItsRussianAndEnglishEntry) {
+  const std::vector<Translatable> texts = TranslatableTexts(*sources_);
+  ASSERT_FALSE(texts.empty()) << "no call of yo::Tr found in the sources";
+  for (const char* language : {"ru", "en"}) {
+    const std::string path = std::string(YO_SOURCE_DIR) + "/po/" + language + ".po";
+    const std::vector<CatalogueEntry> catalogue = ReadCatalogue(path);
+    ASSERT_FALSE(catalogue.empty()) << path;
+    for (const Translatable& text : texts) {
+      const auto entry = std::find_if(catalogue.begin(), catalogue.end(), [&](const CatalogueEntry& e) {
+        return e.context == text.context && e.text == text.text;
+      });
+      if (entry == catalogue.end()) {
+        ADD_FAILURE() << "po/" << language << ".po has no entry for \"" << text.text << "\" (" << text.path << ")";
+        continue;
+      }
+      EXPECT_FALSE(entry->translation.empty() || entry->fuzzy)
+          << "po/" << language << ".po: no translation of \"" << text.text << "\"";
+      EXPECT_EQ(Placeholders(entry->translation), Placeholders(text.text))
+          << "po/" << language << ".po: the translation of \"" << text.text << "\" is \"" << entry->translation
+          << "\", which does not keep its placeholders";
+      EXPECT_EQ(entry->translation.empty() || entry->translation.back() == '\n', text.text.back() == '\n')
+          << "po/" << language << ".po: \"" << text.text << "\" and its translation end differently";
+    }
+    // An entry for no text of the code is a text that has gone or been reworded.
+    for (const CatalogueEntry& entry : catalogue)
+      EXPECT_TRUE(
+          std::any_of(texts.begin(), texts.end(),
+                      [&](const Translatable& t) { return t.context == entry.context && t.text == entry.text; }))
+          << "po/" << language << ".po has an entry for a text that the code does not translate: \"" << entry.text
+          << "\"";
+  }
+}
+
+// The Irish notices are glossed in MESSAGES.md in quotes; their English entries are that
+// English, not the Irish again.
+TEST_F(MessageTable, TheEnglishCatalogueGivesTheIrishTextsInEnglish) {
+  const std::vector<CatalogueEntry> english = ReadCatalogue(std::string(YO_SOURCE_DIR) + "/po/en.po");
+  std::size_t irish = 0;
+  for (const Listed& entry : *listed_) {
+    if (entry.gloss.rfind("\"", 0) != 0) continue;  // glossed as a quoted English rendering
+    for (const CatalogueEntry& e : english) {
+      if (!IsListedText(e.text, entry.text)) continue;
+      ++irish;
+      EXPECT_NE(e.translation, e.text) << "po/en.po gives the Irish \"" << e.text << "\" unchanged";
+    }
+  }
+  EXPECT_GT(irish, 0u) << "no Irish text of MESSAGES.md found in po/en.po";
 }
 
 }  // namespace

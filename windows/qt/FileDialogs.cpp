@@ -17,7 +17,7 @@ QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
   dialog->setAcceptMode(mode);
   // One name, which need not exist yet: the run itself says what a missing file means.
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+  dialog->setNameFilters({TrQ("Text files (*.txt)"), TrQ("All files (*)")});
   return dialog;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/RunProgress.h"
 #include "platform/Utf.h"
 #include "windows/qt/MessageBoxes.h"
+#include "windows/qt/QtText.h"
 
 namespace windows::qt {
 namespace {
@@ -31,7 +32,7 @@ RunResult GuardedRun(const std::function<bool()>& run) {
     return {RunEnd::Stopped, 0};
   } catch (...) {
     // Qt must never see an exception pass through its event loop.
-    ShowError("The run ended with an unknown error.");
+    ShowError(yo::Tr("The run ended with an unknown error."));
     return {RunEnd::Stopped, 0};
   }
 }

@@ -23,18 +23,18 @@ constexpr int kProgressIntervalMs = 100;
 
 QString StageText(platform::RunStage stage) {
   switch (stage) {
-    case platform::RunStage::Waiting: return QStringLiteral("Waiting for your answer");
-    case platform::RunStage::Reading: return QStringLiteral("Reading");
-    case platform::RunStage::Sorting: return QStringLiteral("Sorting");
-    case platform::RunStage::Merging: return QStringLiteral("Merging");
-    case platform::RunStage::Writing: return QStringLiteral("Writing");
+    case platform::RunStage::Waiting: return TrQ("Waiting for your answer");
+    case platform::RunStage::Reading: return TrQ("Reading");
+    case platform::RunStage::Sorting: return TrQ("Sorting");
+    case platform::RunStage::Merging: return TrQ("Merging");
+    case platform::RunStage::Writing: return TrQ("Writing");
   }
   return QString();
 }
 
 }  // namespace
 
-const char16_t RunPanel::kDoNotShowAgain[] = u"Do not show this kind of message again during this run";
+const char16_t RunPanel::kDoNotShowAgain[] = YO_N(u"Do not show this kind of message again during this run");
 
 std::string KindOfMessage(const std::u16string& text, std::string_view kind) {
   if (!kind.empty()) return std::string(kind);
@@ -51,7 +51,7 @@ RunPanel::RunPanel(QWidget* parent) : QWidget(parent) {
   ProgressBar->setGeometry(16, 8, 430, 20);
   ProgressBar->setRange(0, 1000);
   ProgressBar->setTextVisible(false);
-  CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+  CancelButton = new QPushButton(TrQ("&Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   CancelButton->setGeometry(462, 6, 75, 25);
   CancelButton->setEnabled(false);
@@ -62,7 +62,7 @@ RunPanel::RunPanel(QWidget* parent) : QWidget(parent) {
   MessagePane->setObjectName(QStringLiteral("MessagePane"));
   MessagePane->setGeometry(16, 50, 522, 72);
   MessagePane->setColumnCount(2);
-  MessagePane->setHeaderLabels({QStringLiteral("Times"), QStringLiteral("Message")});
+  MessagePane->setHeaderLabels({TrQ("Times"), TrQ("Message")});
   MessagePane->setRootIsDecorated(false);
   MessagePane->header()->resizeSection(0, 50);
   MessagePane->setFocusPolicy(Qt::ClickFocus);  // Tab stays among the window's buttons
@@ -82,7 +82,7 @@ void RunPanel::Cancel() {
   if (!running_ || !progress_) return;
   progress_->Cancel();
   CancelButton->setEnabled(false);
-  StageLabel->setText(QStringLiteral("Cancelling…"));
+  StageLabel->setText(TrQ("Cancelling…"));
 }
 
 void RunPanel::ShowProgress() {
@@ -130,7 +130,7 @@ void RunPanel::ShowRunMessage(const std::u16string& text, std::string_view given
   // window is hidden.
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), ToQString(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
-  auto* doNotShow = new QCheckBox(QString::fromUtf16(kDoNotShowAgain), &box);
+  auto* doNotShow = new QCheckBox(ToQString(yo::Tr(kDoNotShowAgain)), &box);
   box.setCheckBox(doNotShow);
   // Ticking it is the answer: one click per kind of message, not a tick and then OK.
   QAbstractButton* ok = box.button(QMessageBox::Ok);
@@ -191,10 +191,10 @@ RunResult RunPanel::Run(const std::function<bool(platform::RunProgress&)>& work)
   ProgressBar->setRange(0, 1000);
   if (result.end == RunEnd::Finished) {
     ProgressBar->setValue(1000);
-    StageLabel->setText(QStringLiteral("Done."));
+    StageLabel->setText(TrQ("Done."));
   } else {
     ProgressBar->setValue(0);
-    StageLabel->setText(cancelled ? QStringLiteral("Cancelled: nothing was written.") : QStringLiteral("Stopped."));
+    StageLabel->setText(cancelled ? TrQ("Cancelled: nothing was written.") : TrQ("Stopped."));
   }
   progress_.reset();
   return result;

@@ -7,15 +7,24 @@
 #include <QFile>
 #include <QIcon>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "windows/qt/MessageBoxes.h"
+#include "windows/qt/QtText.h"
 
 namespace windows::qt {
 
-void PrepareApplication() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+void PrepareApplication() {
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  // QApplication takes every locale category from the environment; numbers (the context
+  // model's figures, read with std::stod) and collation stay the C locale's, as in a batch
+  // run, whatever the user's language.
+  std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_COLLATE, "C");
+}
 
 bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
   return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -78,8 +87,8 @@ int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
     const char* program = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') : nullptr;
     program = program ? program + 1 : (argc > 0 && argv[0] ? argv[0] : "program");
     std::fprintf(stderr,
-                 "%s: there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
-                 "QT_QPA_PLATFORM are not set). To run without a window, see %s --help.\n",
+                 yo::Tr("%s: there is no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
+                        "QT_QPA_PLATFORM are not set). To run without a window, see %s --help.\n"),
                  program, program);
     return 2;
   }

@@ -26,7 +26,8 @@ int RunMainWindowWithin(void (*start)(), void (*stop)(), int& argc, char** argv,
 // What RunMainWindowWithin sets on the application (and a test's own application the same):
 // the program ends when its window asks for it
 // (QCoreApplication::quit or exit), not when its last window closes, so a message box during
-// a run whose window has been closed neither ends the program nor is cut short.
+// a run whose window has been closed neither ends the program nor is cut short. Numbers and
+// collation go back to the C locale, which QApplication has replaced by the user's.
 void PrepareApplication();
 
 // Loads Qt's own translation (qtbase) for locale from Qt's translations folder; false when Qt

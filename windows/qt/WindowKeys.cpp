@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include "windows/qt/RunPanel.h"
+#include "windows/qt/QtText.h"
 
 namespace windows::qt {
 
@@ -31,7 +32,7 @@ void CloseOrCancelRun(QWidget* window, QCloseEvent* event, RunPanel& panel, bool
   event->ignore();  // the window stays until the run has stopped
   if (quitAfterRun) return;
   const auto answer = QMessageBox::question(window, QGuiApplication::applicationDisplayName(),
-                                            QStringLiteral("A run is still working. Cancel it and quit?"),
+                                            TrQ("A run is still working. Cancel it and quit?"),
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
   quitAfterRun = true;

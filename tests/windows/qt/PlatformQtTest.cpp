@@ -13,7 +13,9 @@
 #include <QTranslator>
 
 #include <chrono>
+#include <clocale>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -207,6 +209,22 @@ TEST(QtTranslation, LoadsQtsOwnTranslationForTheLocaleWhereThereIsOne) {
   const QString cancel = translator.translate("QPlatformTheme", "Cancel");
   EXPECT_FALSE(cancel.isEmpty());
   EXPECT_NE(cancel, QStringLiteral("Cancel"));
+}
+
+// A Russian user's locale, as QApplication sets it from the environment, gives "," as the
+// decimal sign: the context model's figures ("0.5") would no longer read.
+TEST(WindowApp, PreparingTheApplicationKeepsNumbersInTheCLocale) {
+  const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr)
+    FAIL() << "the system has no locale ru_RU.UTF-8: run scripts/make-locales";
+  EXPECT_EQ(std::stod("0.5x", nullptr), 0.0);  // what the Russian locale reads: the fault
+  windows::qt::PrepareApplication();
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  EXPECT_STREQ(std::setlocale(LC_COLLATE, nullptr), "C");
+  std::size_t used = 0;
+  EXPECT_EQ(std::stod("0.5", &used), 0.5);
+  EXPECT_EQ(used, 3u);
+  std::setlocale(LC_NUMERIC, numeric.c_str());
 }
 
 }  // namespace test_support
