@@ -36,6 +36,13 @@
 namespace checker {
 namespace {
 
+// The descriptors a text's check holds at once (its text, its hits file being written, one
+// spare), and those the rest of the run may hold (standard streams, the ё-form list, the
+// summary): the checks and the hits files waiting to be committed share what the open-file
+// limit leaves.
+constexpr std::size_t kDescriptorsPerCheck = 3;
+constexpr std::size_t kDescriptorsKept = 16;
+
 // The messages of one text, kept until they are told.
 class GatheredMessages : public yo::Reporter {
  public:
@@ -180,12 +187,15 @@ class TextChecks {
         yoList_(yoList),
         texts_(TextChecksOf(run.texts)),
         chains_(ChainsBySameHitsFile(run.texts)),
-        printer_(texts_, yoList, reporter) {}
+        printer_(texts_, yoList, reporter),
+        share_(platform::ShareDescriptors(platform::OpenFileLimit(), platform::ThreadsFor(chains_.size(), 1),
+                                          kDescriptorsPerCheck, kDescriptorsKept)),
+        commits_(share_.held) {}
 
   // Returns when every text is checked and its hits file committed, or, if the list's
   // reading failed, when no text is being checked any more.
   void CheckAll() {
-    platform::RunInParallel(platform::ThreadsFor(chains_.size(), 1), [this](unsigned) { Work(); });
+    platform::RunInParallel(share_.threads, [this](unsigned) { Work(); });
     commits_.Finish();
   }
   std::vector<TextCheck>& Texts() { return texts_; }
@@ -282,6 +292,7 @@ class TextChecks {
   OrderedPrinter printer_;
   ParkedTexts parked_;
   std::atomic<std::size_t> nextChain_{0};
+  const platform::DescriptorShare share_;
   // Last, so that it finishes, and its done calls end, before what they use.
   platform::GroupCommit commits_;
 };
