@@ -48,9 +48,9 @@ class GroupCommit {
   // in the order the files were handed over; it must not throw.
   using Done = std::function<void(std::exception_ptr error)>;
 
-  // The most files held open at once, each one descriptor: a few hundred stay well inside
-  // the usual limit of 1,024.
-  static constexpr std::size_t kMostHeld = 256;
+  // The most files held open at once, each one descriptor: the more a round holds, the
+  // fewer syncs a run of many files waits for; more than this gains little.
+  static constexpr std::size_t kMostHeld = 1024;
 
   // mostHeld: how many files handed over may be held open at once (at least 1 is).
   explicit GroupCommit(std::size_t mostHeld = kMostHeld);

@@ -180,7 +180,8 @@ TEST(ShareDescriptors, LeavesRoomForTheRestThenHalvesBetweenThreadsAndGroup) {
     std::size_t held;
   } cases[] = {
       {0, 15, 15, platform::GroupCommit::kMostHeld},     // no limit
-      {1024, 15, 15, platform::GroupCommit::kMostHeld},  // 1,008 spare: 45 to threads, the rest capped
+      {1024, 15, 15, 963},                               // 1,008 spare: 45 to threads, the rest to the group
+      {100000, 15, 15, platform::GroupCommit::kMostHeld},  // more than the group takes
       {64, 15, 8, 24},                                   // 48 spare: 8 threads of 3, 24 files
       {64, 2, 2, 42},                                    // fewer threads wanted than fit
       {24, 15, 1, 5},                                    // 8 spare: one thread
