@@ -2,9 +2,15 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -24,13 +30,131 @@ int CoresInAffinityMask() {
   return 0;
 }
 
+// A whole number of the text, all of it: nothing before or after it.
+bool ParseNumber(std::string_view text, int64_t& number) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// The first line of a small system file, without its line end; empty when unreadable.
+std::string FirstLineOf(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0;;) {
+    const std::size_t next = text.find(separator, at);
+    parts.push_back(text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+    if (next == std::string_view::npos) return parts;
+    at = next + 1;
+  }
+}
+
+bool Contains(const std::vector<std::string_view>& parts, std::string_view part) {
+  return std::find(parts.begin(), parts.end(), part) != parts.end();
+}
+
+// Cores for quota microseconds of CPU time in every period, rounded up; 0 for no quota.
+unsigned CoresOfQuota(int64_t quota, int64_t period) {
+  if (quota <= 0 || period <= 0) return 0;
+  const int64_t cores = quota / period + (quota % period != 0 ? 1 : 0);
+  return static_cast<unsigned>(std::min<int64_t>(cores, 1 << 20));
+}
+
+// The quota in one cgroup folder, of either kind; 0 for none.
+unsigned QuotaInFolder(const std::string& folder, bool version2) {
+  int64_t quota = 0;
+  int64_t period = 0;
+  if (version2) {
+    const std::vector<std::string_view> fields = Split(FirstLineOf(folder + "/cpu.max"), ' ');
+    if (fields.size() != 2 || !ParseNumber(fields[0], quota) || !ParseNumber(fields[1], period)) return 0;
+  } else if (!ParseNumber(FirstLineOf(folder + "/cpu.cfs_quota_us"), quota) ||
+             !ParseNumber(FirstLineOf(folder + "/cpu.cfs_period_us"), period)) {
+    return 0;
+  }
+  return CoresOfQuota(quota, period);
+}
+
+// Where a cgroup hierarchy is mounted: its root inside the hierarchy and the mount point.
+struct CgroupMount {
+  std::string root;
+  std::string point;
+};
+
+// The smallest quota of the cgroup at path in the hierarchy mounted at mount, and of those
+// above it up to the mount's root; 0 for none. A path outside the mount's root (a cgroup
+// namespace's view) is read as the mount's root.
+unsigned QuotaOnTheWayUp(const std::string& root, const CgroupMount& mount, std::string_view path, bool version2) {
+  std::string below;
+  if (mount.root == "/") {
+    below = path;
+  } else if (path.substr(0, mount.root.size()) == mount.root &&
+             (path.size() == mount.root.size() || path[mount.root.size()] == '/')) {
+    below = path.substr(mount.root.size());
+  }
+  while (!below.empty() && below.back() == '/') below.pop_back();
+  unsigned smallest = 0;
+  for (;;) {
+    const unsigned cores = QuotaInFolder(root + mount.point + below, version2);
+    if (cores != 0 && (smallest == 0 || cores < smallest)) smallest = cores;
+    if (below.empty()) return smallest;
+    below.erase(below.rfind('/'));
+  }
+}
+
 }  // namespace
+
+unsigned CoresOfCpuQuota(const std::string& root) {
+  std::string base = root;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  // The mounts of both kinds: "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS... - TYPE SOURCE SUPER".
+  std::vector<CgroupMount> version2Mounts, cpuMounts;
+  std::ifstream mountInfo(base + "/proc/self/mountinfo");
+  for (std::string line; std::getline(mountInfo, line);) {
+    const std::size_t dash = line.find(" - ");
+    if (dash == std::string::npos) continue;
+    const std::vector<std::string_view> fields = Split(std::string_view(line).substr(0, dash), ' ');
+    const std::vector<std::string_view> after = Split(std::string_view(line).substr(dash + 3), ' ');
+    if (fields.size() < 5 || after.size() < 3) continue;
+    CgroupMount mount{std::string(fields[3]), std::string(fields[4])};
+    if (after[0] == "cgroup2") version2Mounts.push_back(std::move(mount));
+    if (after[0] == "cgroup" && Contains(Split(after[2], ','), "cpu")) cpuMounts.push_back(std::move(mount));
+  }
+  // The process's cgroups: "0::PATH" (version 2), "ID:CONTROLLERS:PATH" (version 1).
+  unsigned smallest = 0;
+  const auto take = [&smallest](unsigned cores) {
+    if (cores != 0 && (smallest == 0 || cores < smallest)) smallest = cores;
+  };
+  std::ifstream cgroups(base + "/proc/self/cgroup");
+  for (std::string line; std::getline(cgroups, line);) {
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string_view controllers = std::string_view(line).substr(first + 1, second - first - 1);
+    const std::string_view path = std::string_view(line).substr(second + 1);
+    if (path.empty() || path.front() != '/') continue;
+    const bool version2 = line.compare(0, first, "0") == 0 && controllers.empty();
+    if (!version2 && !Contains(Split(controllers, ','), "cpu")) continue;
+    for (const CgroupMount& mount : version2 ? version2Mounts : cpuMounts)
+      take(QuotaOnTheWayUp(base, mount, path, version2));
+  }
+  return smallest;
+}
 
 unsigned CoresFrom(int coresInMask, unsigned coresOnline) {
   if (coresInMask > 0) return static_cast<unsigned>(coresInMask);
   return coresOnline > 0 ? coresOnline : 1;
 }
 
-unsigned UsableCores() { return CoresFrom(CoresInAffinityMask(), std::thread::hardware_concurrency()); }
+unsigned UsableCores() {
+  // The quota is read once: a few files each time would cost a run of many small texts.
+  static const unsigned quota = CoresOfCpuQuota("/");
+  const unsigned cores = CoresFrom(CoresInAffinityMask(), std::thread::hardware_concurrency());
+  return quota != 0 ? std::min(cores, quota) : cores;
+}
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -11,10 +12,22 @@ namespace platform {
 
 // How many cores this thread, and the threads it starts, may run on: the cores of its CPU
 // affinity mask (sched_getaffinity; narrowed by taskset, a cgroup cpuset or a container's
-// --cpuset-cpus), or when that cannot be read, every core the system has online; at
-// least 1. A CPU-time quota without a mask (a container's --cpus) is not seen. Every
-// count of threads "one per core" starts from this.
+// --cpuset-cpus), or when that cannot be read, every core the system has online; fewer
+// when the process's cgroup has a CPU-time quota that allows fewer (a container's --cpus,
+// systemd's CPUQuota=; read once per process); at least 1. Every count of threads "one per
+// core" starts from this.
 unsigned UsableCores();
+
+// How many cores the CPU-time quota of this process's cgroups allows, rounded up (1.5
+// cores' worth gives 2), or 0 when no quota applies or none can be read. root is the
+// folder the system's files are read under: "/" for this machine, or a folder that holds
+// proc/self/cgroup, proc/self/mountinfo and the cgroup folders those name (below
+// sys/fs/cgroup/, say). Both kinds of cgroup are read: version 2's cpu.max ("max 100000"
+// for none, "150000 100000" for 1.5 cores) and version 1's cpu.cfs_quota_us (-1 for none)
+// over cpu.cfs_period_us, of the process's cgroup and of each cgroup above it up to the
+// mount's root; the smallest quota applies. A file that is missing or malformed counts
+// as no quota.
+unsigned CoresOfCpuQuota(const std::string& root);
 
 // The rule of UsableCores: the number of cores in the mask when it is known (above 0),
 // else the system's count when known (above 0), else 1.
