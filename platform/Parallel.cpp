@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -106,7 +109,134 @@ unsigned QuotaOnTheWayUp(const std::string& root, const CgroupMount& mount, std:
   }
 }
 
+// An affinity mask as sched_getaffinity gives it; known is false for a machine with more
+// cores than a cpu_set_t holds, whose threads then keep the mask they were made with.
+struct AffinityMask {
+  cpu_set_t cores;
+  bool known = false;
+  bool operator==(const AffinityMask& other) const {
+    return known == other.known && (!known || CPU_EQUAL(&cores, &other.cores));
+  }
+};
+
+AffinityMask MaskOfThisThread() {
+  AffinityMask mask;
+  CPU_ZERO(&mask.cores);
+  mask.known = ::sched_getaffinity(0, sizeof mask.cores, &mask.cores) == 0;
+  return mask;
+}
+
+// How many jobs of one RunOnPool call are still running, and a way to wait for none.
+class JobsRunning {
+ public:
+  void Add() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++running_;
+  }
+  void Done() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (--running_ == 0) none_.notify_all();
+  }
+  void AwaitNone() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    none_.wait(lock, [this] { return running_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable none_;
+  unsigned running_ = 0;
+};
+
+// The threads of RunOnPool. Made once and never destroyed: idle threads wait for work until
+// the process ends.
+class ThreadPool {
+ public:
+  static ThreadPool& Shared() {
+    static ThreadPool* const pool = new ThreadPool;
+    return *pool;
+  }
+
+  // Starts job on an idle thread or a new one, with mask, and tells jobs once it has ended
+  // and its thread is idle again; false when no thread can be had.
+  bool Start(std::function<void()> job, const AffinityMask& mask, JobsRunning& jobs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!idle_.empty()) {
+      Worker* worker = idle_.back();
+      idle_.pop_back();
+      worker->job = std::move(job);
+      worker->mask = mask;
+      worker->jobs = &jobs;
+      lock.unlock();
+      worker->wake.notify_one();
+      return true;
+    }
+    lock.unlock();
+    auto worker = std::make_unique<Worker>();
+    worker->job = std::move(job);
+    worker->mask = mask;
+    worker->applied = mask;  // a new thread has the mask of the thread that makes it
+    worker->jobs = &jobs;
+    try {
+      std::thread(&ThreadPool::Serve, this, worker.get()).detach();
+    } catch (const std::system_error&) {
+      return false;
+    }
+    worker.release();  // the thread's own from now on
+    return true;
+  }
+
+ private:
+  struct Worker {
+    std::condition_variable wake;
+    std::function<void()> job;  // empty while idle
+    AffinityMask mask;          // the job's
+    AffinityMask applied;       // the thread's
+    JobsRunning* jobs = nullptr;
+  };
+
+  void Serve(Worker* worker) {
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    for (;;) {
+      if (worker->mask.known && !(worker->mask == worker->applied)) {
+        (void)::sched_setaffinity(0, sizeof worker->mask.cores, &worker->mask.cores);
+        worker->applied = worker->mask;
+      }
+      std::function<void()> job = std::exchange(worker->job, nullptr);
+      JobsRunning* const jobs = worker->jobs;
+      job();
+      job = nullptr;
+      // Idle before the job is told done: the next call finds the thread waiting.
+      lock.lock();
+      idle_.push_back(worker);
+      lock.unlock();
+      jobs->Done();
+      lock.lock();
+      worker->wake.wait(lock, [worker] { return worker->job != nullptr; });
+      lock.unlock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Worker*> idle_;
+};
+
 }  // namespace
+
+void RunOnPool(unsigned count, const std::function<void(unsigned)>& job) {
+  if (count == 0) return;
+  JobsRunning jobs;
+  const AffinityMask mask = MaskOfThisThread();
+  for (unsigned k = 1; k < count; ++k) {
+    jobs.Add();
+    if (!ThreadPool::Shared().Start([&job, k] { job(k); }, mask, jobs)) {
+      job(k);
+      jobs.Done();
+    }
+  }
+  job(0);
+  jobs.AwaitNone();
+}
 
 unsigned CoresOfCpuQuota(const std::string& root) {
   std::string base = root;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -41,9 +42,17 @@ inline unsigned ThreadsFor(std::size_t work, std::size_t minPerThread, unsigned 
   return static_cast<unsigned>(std::min<std::size_t>(threads, useful));
 }
 
-// Runs task(0) .. task(count - 1), each on its own thread (task(0) on this one), and
-// rethrows the first failure once all have ended. A thread that cannot be started runs
-// its task here instead.
+// Runs job(1) .. job(count - 1) on threads of the process's pool and job(0) on this one,
+// and returns once all have ended. The pool keeps the threads it has made: a job goes to
+// one that is idle, or to a new one when none is, so a job never waits for another (jobs
+// may run jobs of their own) and a run makes about as many threads as it ever runs at
+// once, not one per job. A pooled thread takes on the CPU affinity mask of the thread that
+// hands it a job, as a thread made for the job would. A job that no thread can be had for
+// runs here. job must not throw.
+void RunOnPool(unsigned count, const std::function<void(unsigned)>& job);
+
+// Runs task(0) .. task(count - 1), each on a thread of its own (task(0) on this one, the
+// others on the pool's, see RunOnPool), and rethrows the first failure once all have ended.
 template <typename Task>
 void RunInParallel(unsigned count, const Task& task) {
   if (count <= 1) {
@@ -51,24 +60,13 @@ void RunInParallel(unsigned count, const Task& task) {
     return;
   }
   std::vector<std::exception_ptr> failures(count);
-  const auto guarded = [&](unsigned k) {
+  RunOnPool(count, [&](unsigned k) {
     try {
       task(k);
     } catch (...) {
       failures[k] = std::current_exception();
     }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(count);
-  for (unsigned k = 1; k < count; ++k) {
-    try {
-      threads.emplace_back(guarded, k);
-    } catch (const std::system_error&) {
-      guarded(k);
-    }
-  }
-  guarded(0);
-  for (auto& t : threads) t.join();
+  });
   for (auto& failure : failures)
     if (failure) std::rethrow_exception(failure);
 }

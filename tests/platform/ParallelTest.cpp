@@ -164,6 +164,23 @@ TEST(CoresOfCpuQuota, TheSmallestQuotaOfTheProcesssCgroupsRoundedUp) {
   }
 }
 
+// Calls one after the other reuse the pool's threads: a run makes about as many threads
+// as it runs at once, not one per piece.
+TEST(RunInParallel, CallsOneAfterTheOtherReuseTheSameThreads) {
+  std::mutex mutex;
+  std::vector<std::thread::id> seen;
+  for (int call = 0; call < 100; ++call) {
+    platform::RunInParallel(4, [&](unsigned k) {
+      if (k == 0) return;
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (std::find(seen.begin(), seen.end(), std::this_thread::get_id()) == seen.end())
+        seen.push_back(std::this_thread::get_id());
+    });
+  }
+  EXPECT_LE(seen.size(), 3u);
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), std::this_thread::get_id()), seen.end());
+}
+
 TEST(UsableCores, TheMaskWhenKnownElseTheSystemElseOne) {
   struct Case {
     int inMask;
