@@ -283,7 +283,9 @@ unsigned CoresFrom(int coresInMask, unsigned coresOnline) {
 unsigned UsableCores() {
   // The quota is read once: a few files each time would cost a run of many small texts.
   static const unsigned quota = CoresOfCpuQuota("/");
-  const unsigned cores = CoresFrom(CoresInAffinityMask(), std::thread::hardware_concurrency());
+  // The system's count only when the mask is not known: it is read from a file each time.
+  const int inMask = CoresInAffinityMask();
+  const unsigned cores = CoresFrom(inMask, inMask > 0 ? 0 : std::thread::hardware_concurrency());
   return quota != 0 ? std::min(cores, quota) : cores;
 }
 
