@@ -242,8 +242,7 @@ struct DictionaryBatch {
 
 // Reads the next batch; a failure of the reading is kept, to be raised once the lines
 // before it are written.
-void ReadBatch(platform::ByteLineReader& dictionary, DictionaryBatch& batch, bool& atEnd,
-               std::exception_ptr& failure) {
+void ReadBatch(platform::ByteLineReader& dictionary, DictionaryBatch& batch, bool& atEnd, std::exception_ptr& failure) {
   batch.bytes.clear();
   batch.ends.clear();
   try {
@@ -264,12 +263,13 @@ void ReadBatch(platform::ByteLineReader& dictionary, DictionaryBatch& batch, boo
 
 // Expands a batch on all cores into recorded, one per line; each thread's expander notes
 // the ё-dictionaries' words its lines give.
-void ExpandBatch(const DictionaryBatch& batch, std::vector<RecordedLine>& recorded, std::vector<EntryExpander>& expanders) {
+void ExpandBatch(const DictionaryBatch& batch, std::vector<RecordedLine>& recorded,
+                 std::vector<EntryExpander>& expanders) {
   const std::size_t n = batch.ends.size();
   recorded.assign(n, RecordedLine());
   if (n == 0) return;
-  const unsigned threads = std::min<unsigned>(platform::ThreadsFor(n, kMinLinesPerThread),
-                                              static_cast<unsigned>(expanders.size()));
+  const unsigned threads =
+      std::min<unsigned>(platform::ThreadsFor(n, kMinLinesPerThread), static_cast<unsigned>(expanders.size()));
   platform::RunInParallel(threads, [&](unsigned k) {
     RecordingSink sink(recorded[0]);
     EntryExpander& expander = expanders[k];
@@ -279,7 +279,8 @@ void ExpandBatch(const DictionaryBatch& batch, std::vector<RecordedLine>& record
       const std::size_t begin = i == 0 ? 0 : batch.ends[i - 1];
       sink.Into(recorded[i]);
       // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
-      expander.Expand(platform::AsValidUtf8(std::string_view(batch.bytes).substr(begin, batch.ends[i] - begin), repaired));
+      expander.Expand(
+          platform::AsValidUtf8(std::string_view(batch.bytes).substr(begin, batch.ends[i] - begin), repaired));
     }
   });
 }

@@ -154,13 +154,13 @@ struct HunspellDictionary::State {
   AffixRules rules;
   CharsetDecoder decoder;
   platform::ByteLineReader reader;
-  std::deque<std::u32string> texts;           // the batch's decoded byte lines
-  std::vector<std::u32string_view> lines;     // their text lines
-  std::vector<std::u32string_view> split;     // of one byte line
-  std::vector<LineResult> results;            // of each
-  std::size_t next = 0;                       // the next result to give
-  std::size_t lineNumberOfFirst = 1;          // of the next batch's first line
-  std::exception_ptr readFailure;             // to raise after the batch's lines
+  std::deque<std::u32string> texts;        // the batch's decoded byte lines
+  std::vector<std::u32string_view> lines;  // their text lines
+  std::vector<std::u32string_view> split;  // of one byte line
+  std::vector<LineResult> results;         // of each
+  std::size_t next = 0;                    // the next result to give
+  std::size_t lineNumberOfFirst = 1;       // of the next batch's first line
+  std::exception_ptr readFailure;          // to raise after the batch's lines
   bool atEnd = false;
 };
 

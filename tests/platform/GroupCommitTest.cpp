@@ -179,14 +179,14 @@ TEST(ShareDescriptors, LeavesRoomForTheRestThenHalvesBetweenThreadsAndGroup) {
     unsigned threads;
     std::size_t held;
   } cases[] = {
-      {0, 15, 15, platform::GroupCommit::kMostHeld},     // no limit
-      {1024, 15, 15, 963},                               // 1,008 spare: 45 to threads, the rest to the group
+      {0, 15, 15, platform::GroupCommit::kMostHeld},       // no limit
+      {1024, 15, 15, 963},                                 // 1,008 spare: 45 to threads, the rest to the group
       {100000, 15, 15, platform::GroupCommit::kMostHeld},  // more than the group takes
-      {64, 15, 8, 24},                                   // 48 spare: 8 threads of 3, 24 files
-      {64, 2, 2, 42},                                    // fewer threads wanted than fit
-      {24, 15, 1, 5},                                    // 8 spare: one thread
-      {10, 15, 1, 1},                                    // below what the rest keeps: one of each
-      {64, 0, 1, 45},                                    // at least one thread
+      {64, 15, 8, 24},                                     // 48 spare: 8 threads of 3, 24 files
+      {64, 2, 2, 42},                                      // fewer threads wanted than fit
+      {24, 15, 1, 5},                                      // 8 spare: one thread
+      {10, 15, 1, 1},                                      // below what the rest keeps: one of each
+      {64, 0, 1, 45},                                      // at least one thread
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.wanted));
