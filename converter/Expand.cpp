@@ -229,6 +229,10 @@ class RecordingSink : public ExpansionSink {
   RecordedLine* into_;
 };
 
+// On fewer cores, the copies that batches cost are more than what they gain: the lines
+// are expanded and written one by one.
+constexpr unsigned kFewestCoresForBatches = 4;
+
 // Dictionary lines are read in batches of about this many bytes, and expanded on all cores.
 constexpr std::size_t kBatchBytes = 1 << 20;
 constexpr std::size_t kMinLinesPerThread = 2048;
@@ -312,6 +316,25 @@ std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::strin
   platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
   workFile.WriteBehind();
   WritingSink writing(workFile, reporter);
+  std::error_code ignored;  // the size only scales the progress bar
+  reporter.BeginStage(yo::Stage::Reading, std::filesystem::file_size(dictionaryPath, ignored));
+  uint64_t read = 0;
+  if (platform::UsableCores() < kFewestCoresForBatches) {
+    EntryExpander expander(writing, yoWords);
+    std::string_view bytes;
+    std::string repaired;
+    while (dictionary.ReadLineView(bytes)) {
+      reporter.CheckCancel();
+      // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
+      expander.Expand(platform::AsValidUtf8(bytes, repaired));
+      read += bytes.size() + 1;
+      reporter.SetDone(read);
+    }
+    dictionary.Close();
+    expander.WriteYoWordsNotGiven();
+    workFile.Commit();
+    return expander.Entries();
+  }
   // The lines are expanded in batches on all cores; the main thread then writes each
   // line's work lines and tells its messages in the order of the lines, polling the cancel
   // at every line, as one thread reading line by line would.
@@ -319,9 +342,6 @@ std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::strin
   const unsigned threads = platform::UsableCores();
   for (unsigned k = 0; k < threads; ++k) expanders.emplace_back(writing, yoWords);
   EntryExpander total(writing, yoWords);
-  std::error_code ignored;  // the size only scales the progress bar
-  reporter.BeginStage(yo::Stage::Reading, std::filesystem::file_size(dictionaryPath, ignored));
-  uint64_t read = 0;
   // Written in the order of the lines: each line's messages, then its work lines.
   const auto writeBatch = [&](const DictionaryBatch& batch, const std::vector<RecordedLine>& recorded) {
     for (std::size_t i = 0; i < recorded.size(); ++i) {
