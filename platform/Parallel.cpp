@@ -73,7 +73,8 @@ unsigned QuotaInFolder(const std::string& folder, bool version2) {
   int64_t quota = 0;
   int64_t period = 0;
   if (version2) {
-    const std::vector<std::string_view> fields = Split(FirstLineOf(folder + "/cpu.max"), ' ');
+    const std::string line = FirstLineOf(folder + "/cpu.max");
+    const std::vector<std::string_view> fields = Split(line, ' ');
     if (fields.size() != 2 || !ParseNumber(fields[0], quota) || !ParseNumber(fields[1], period)) return 0;
   } else if (!ParseNumber(FirstLineOf(folder + "/cpu.cfs_quota_us"), quota) ||
              !ParseNumber(FirstLineOf(folder + "/cpu.cfs_period_us"), period)) {
