@@ -179,11 +179,11 @@ class ThreadPool {
     worker->applied = mask;  // a new thread has the mask of the thread that makes it
     worker->jobs = &jobs;
     try {
-      std::thread(&ThreadPool::Serve, this, worker.get()).detach();
+      // The thread owns its worker from now on; one that cannot be started drops it.
+      std::thread(&ThreadPool::Serve, this, std::move(worker)).detach();
     } catch (const std::system_error&) {
       return false;
     }
-    worker.release();  // the thread's own from now on
     return true;
   }
 
@@ -196,7 +196,8 @@ class ThreadPool {
     JobsRunning* jobs = nullptr;
   };
 
-  void Serve(Worker* worker) {
+  void Serve(const std::unique_ptr<Worker> owned) {
+    Worker* const worker = owned.get();
     std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
     for (;;) {
       if (worker->mask.known && !(worker->mask == worker->applied)) {
@@ -252,8 +253,10 @@ unsigned CoresOfCpuQuota(const std::string& root) {
     const std::vector<std::string_view> after = Split(std::string_view(line).substr(dash + 3), ' ');
     if (fields.size() < 5 || after.size() < 3) continue;
     CgroupMount mount{std::string(fields[3]), std::string(fields[4])};
-    if (after[0] == "cgroup2") version2Mounts.push_back(std::move(mount));
-    if (after[0] == "cgroup" && Contains(Split(after[2], ','), "cpu")) cpuMounts.push_back(std::move(mount));
+    if (after[0] == "cgroup2")
+      version2Mounts.push_back(std::move(mount));
+    else if (after[0] == "cgroup" && Contains(Split(after[2], ','), "cpu"))
+      cpuMounts.push_back(std::move(mount));
   }
   // The process's cgroups: "0::PATH" (version 2), "ID:CONTROLLERS:PATH" (version 1).
   unsigned smallest = 0;
