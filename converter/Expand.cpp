@@ -1,22 +1,17 @@
 #include "converter/Expand.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <utility>
-#include <vector>
 
 #include "converter/HunspellDictionary.h"
 #include "converter/YoDictionary.h"
 #include "platform/LineReader.h"
 #include "platform/LineWriter.h"
-#include "platform/Parallel.h"
 #include "platform/Utf.h"
 
 namespace converter {
@@ -63,36 +58,13 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// Where an expansion's work lines and messages go.
-class ExpansionSink {
- public:
-  virtual ~ExpansionSink() = default;
-  virtual void Line(std::string_view workLine) = 0;
-  virtual void Message(std::u16string text, const char* id) = 0;
-};
-
-// Straight to the work file and the reporter.
-class WritingSink : public ExpansionSink {
- public:
-  WritingSink(platform::Utf8LineWriter& out, yo::Reporter& reporter) : out_(out), reporter_(reporter) {}
-  void Line(std::string_view workLine) override { out_.WriteUtf8Line(workLine); }
-  void Message(std::u16string text, const char* id) override { reporter_.Message(text, id); }
-
- private:
-  platform::Utf8LineWriter& out_;
-  yo::Reporter& reporter_;
-};
-
 // Writes the work lines of one dictionary line, reusing its buffers between lines.
 class EntryExpander {
  public:
-  EntryExpander(ExpansionSink& sink, const YoWords* yoWords) : sink_(&sink), yoWords_(yoWords) {}
+  EntryExpander(platform::Utf8LineWriter& out, yo::Reporter& reporter, const YoWords* yoWords)
+      : out_(out), reporter_(reporter), yoWords_(yoWords) {}
 
   std::size_t Entries() const { return entries_; }
-  void SetSink(ExpansionSink& sink) { sink_ = &sink; }
-  // The ё-dictionaries' words that another expander's lines gave as forms.
-  void TakeGiven(const EntryExpander& other) { given_.insert(other.given_.begin(), other.given_.end()); }
-  void AddEntries(std::size_t entries) { entries_ += entries; }
 
   // The work lines of the ё-dictionaries' words that no dictionary line gave as a form.
   void WriteYoWordsNotGiven() {
@@ -102,7 +74,7 @@ class EntryExpander {
       work_.assign(word);
       work_ += ", ";
       work_ += word;
-      sink_->Line(work_);
+      out_.WriteUtf8Line(work_);
     }
   }
 
@@ -120,9 +92,9 @@ class EntryExpander {
  private:
   void HandleForm(std::string_view line, std::size_t& pos) {
     if (form_.empty()) {
-      sink_->Message(u"Lemma " + platform::Utf8ToUtf16(lemma_) +
-                         u" has consecutive commas — is something missing between them?",
-                     "consecutive commas");
+      reporter_.Message(u"Lemma " + platform::Utf8ToUtf16(lemma_) +
+                            u" has consecutive commas — is something missing between them?",
+                        "consecutive commas");
       return;
     }
     if (form_ == "-") return;  // a missing form
@@ -169,9 +141,9 @@ class EntryExpander {
       if (form_ == "-ся")
         Write(stem, "е'дьтесь");
       else
-        sink_->Message(u"Unexpected form of " + platform::Utf8ToUtf16(lemma_) + u" after -ся: " +
-                           platform::Utf8ToUtf16(form_),
-                       "form after -ся");
+        reporter_.Message(u"Unexpected form of " + platform::Utf8ToUtf16(lemma_) + u" after -ся: " +
+                              platform::Utf8ToUtf16(form_),
+                          "form after -ся");
     } else if (lemma == "развесёлый") {
       Write("развесела'");
     } else {
@@ -187,7 +159,7 @@ class EntryExpander {
     if (yoWords_ != nullptr) NoteGiven(TrimBlanks(work_));
     work_ += ", ";
     work_ += lemma_;
-    sink_->Line(work_);
+    out_.WriteUtf8Line(work_);
   }
 
   void NoteGiven(std::string_view form) {
@@ -196,7 +168,8 @@ class EntryExpander {
     if (!word.empty()) given_.insert(word);
   }
 
-  ExpansionSink* sink_;
+  platform::Utf8LineWriter& out_;
+  yo::Reporter& reporter_;
   const YoWords* yoWords_;
   std::unordered_set<std::string_view> given_;  // the ё-dictionaries' words given as forms
   std::size_t entries_ = 0;
@@ -204,90 +177,6 @@ class EntryExpander {
   std::string_view form_;
   std::string work_;
 };
-
-// The work lines and messages of a dictionary line, kept until the lines before it are
-// written: the lines each with its "\n", the messages each before the lines it came
-// before.
-struct RecordedLine {
-  std::string lines;
-  std::vector<std::pair<std::size_t, std::pair<std::u16string, const char*>>> messages;  // at a byte of lines
-};
-
-class RecordingSink : public ExpansionSink {
- public:
-  explicit RecordingSink(RecordedLine& into) : into_(&into) {}
-  void Into(RecordedLine& into) { into_ = &into; }
-  void Line(std::string_view workLine) override {
-    into_->lines.append(workLine);
-    into_->lines += '\n';
-  }
-  void Message(std::u16string text, const char* id) override {
-    into_->messages.push_back({into_->lines.size(), {std::move(text), id}});
-  }
-
- private:
-  RecordedLine* into_;
-};
-
-// On fewer cores, the copies that batches cost are more than what they gain: the lines
-// are expanded and written one by one.
-constexpr unsigned kFewestCoresForBatches = 4;
-
-// Dictionary lines are read in batches of about this many bytes, and expanded on all cores.
-constexpr std::size_t kBatchBytes = 1 << 20;
-constexpr std::size_t kMinLinesPerThread = 2048;
-
-// A batch of dictionary lines: their bytes, each line's end in them, and the bytes each
-// took in the file (for the progress).
-struct DictionaryBatch {
-  std::string bytes;
-  std::vector<std::size_t> ends;
-};
-
-// Reads the next batch; a failure of the reading is kept, to be raised once the lines
-// before it are written.
-void ReadBatch(platform::ByteLineReader& dictionary, DictionaryBatch& batch, bool& atEnd, std::exception_ptr& failure) {
-  batch.bytes.clear();
-  batch.ends.clear();
-  try {
-    std::string_view line;
-    while (batch.bytes.size() < kBatchBytes) {
-      if (!dictionary.ReadLineView(line)) {
-        atEnd = true;
-        return;
-      }
-      batch.bytes.append(line);
-      batch.ends.push_back(batch.bytes.size());
-    }
-  } catch (...) {
-    failure = std::current_exception();
-    atEnd = true;
-  }
-}
-
-// Expands a batch on all cores into recorded, one per line; each thread's expander notes
-// the ё-dictionaries' words its lines give.
-void ExpandBatch(const DictionaryBatch& batch, std::vector<RecordedLine>& recorded,
-                 std::vector<EntryExpander>& expanders) {
-  const std::size_t n = batch.ends.size();
-  recorded.assign(n, RecordedLine());
-  if (n == 0) return;
-  const unsigned threads =
-      std::min<unsigned>(platform::ThreadsFor(n, kMinLinesPerThread), static_cast<unsigned>(expanders.size()));
-  platform::RunInParallel(threads, [&](unsigned k) {
-    RecordingSink sink(recorded[0]);
-    EntryExpander& expander = expanders[k];
-    expander.SetSink(sink);
-    std::string repaired;
-    for (std::size_t i = n * k / threads; i < n * (k + 1) / threads; ++i) {
-      const std::size_t begin = i == 0 ? 0 : batch.ends[i - 1];
-      sink.Into(recorded[i]);
-      // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
-      expander.Expand(
-          platform::AsValidUtf8(std::string_view(batch.bytes).substr(begin, batch.ends[i] - begin), repaired));
-    }
-  });
-}
 
 }  // namespace
 
@@ -298,8 +187,7 @@ std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::strin
     HunspellDictionary dictionary(dictionaryPath, encoding);
     platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
     workFile.WriteBehind();
-    WritingSink writing(workFile, reporter);
-    EntryExpander expander(writing, yoWords);
+    EntryExpander expander(workFile, reporter, yoWords);
     std::string entry;
     reporter.BeginStage(yo::Stage::Reading, 0);  // its size in entries is not known
     while (dictionary.NextEntry(entry)) {
@@ -315,81 +203,23 @@ std::size_t ExpandDictionary(const std::string& dictionaryPath, const std::strin
   platform::ByteLineReader dictionary(dictionaryPath, platform::LineRules::Dictionary, encoding);
   platform::Utf8LineWriter workFile(workFilePath, platform::WriteMode::CreateAnew);
   workFile.WriteBehind();
-  WritingSink writing(workFile, reporter);
+  EntryExpander expander(workFile, reporter, yoWords);
+  std::string_view bytes;
+  std::string repaired;
   std::error_code ignored;  // the size only scales the progress bar
   reporter.BeginStage(yo::Stage::Reading, std::filesystem::file_size(dictionaryPath, ignored));
   uint64_t read = 0;
-  if (platform::UsableCores() < kFewestCoresForBatches) {
-    EntryExpander expander(writing, yoWords);
-    std::string_view bytes;
-    std::string repaired;
-    while (dictionary.ReadLineView(bytes)) {
-      reporter.CheckCancel();
-      // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
-      expander.Expand(platform::AsValidUtf8(bytes, repaired));
-      read += bytes.size() + 1;
-      reporter.SetDone(read);
-    }
-    dictionary.Close();
-    expander.WriteYoWordsNotGiven();
-    workFile.Commit();
-    return expander.Entries();
+  while (dictionary.ReadLineView(bytes)) {
+    reporter.CheckCancel();
+    // Each line as decoding and encoding again gives it: invalid sequences become U+FFFD.
+    expander.Expand(platform::AsValidUtf8(bytes, repaired));
+    read += bytes.size() + 1;
+    reporter.SetDone(read);
   }
-  // The lines are expanded in batches on all cores; the main thread then writes each
-  // line's work lines and tells its messages in the order of the lines, polling the cancel
-  // at every line, as one thread reading line by line would.
-  std::vector<EntryExpander> expanders;
-  const unsigned threads = platform::UsableCores();
-  for (unsigned k = 0; k < threads; ++k) expanders.emplace_back(writing, yoWords);
-  EntryExpander total(writing, yoWords);
-  // Written in the order of the lines: each line's messages, then its work lines.
-  const auto writeBatch = [&](const DictionaryBatch& batch, const std::vector<RecordedLine>& recorded) {
-    for (std::size_t i = 0; i < recorded.size(); ++i) {
-      reporter.CheckCancel();
-      const RecordedLine& line = recorded[i];
-      std::size_t at = 0;
-      std::size_t message = 0;
-      for (;;) {
-        for (; message < line.messages.size() && line.messages[message].first == at; ++message)
-          reporter.Message(line.messages[message].second.first, line.messages[message].second.second);
-        if (at >= line.lines.size()) break;
-        const std::size_t end = line.lines.find('\n', at);
-        workFile.WriteUtf8Line(std::string_view(line.lines).substr(at, end - at));
-        at = end + 1;
-      }
-      read += (batch.ends[i] - (i == 0 ? 0 : batch.ends[i - 1])) + 1;
-      reporter.SetDone(read);
-    }
-  };
-  // While one batch is written on this thread, the next is expanded on the others.
-  DictionaryBatch batch, nextBatch;
-  std::vector<RecordedLine> recorded, nextRecorded;
-  bool atEnd = false;
-  std::exception_ptr failure;
-  ReadBatch(dictionary, batch, atEnd, failure);
-  ExpandBatch(batch, recorded, expanders);
-  for (;;) {
-    const bool more = !atEnd;
-    if (more) ReadBatch(dictionary, nextBatch, atEnd, failure);
-    platform::RunInParallel(more ? 2 : 1, [&](unsigned side) {
-      if (side == 0)
-        writeBatch(batch, recorded);
-      else
-        ExpandBatch(nextBatch, nextRecorded, expanders);
-    });
-    if (!more) break;
-    std::swap(batch, nextBatch);
-    std::swap(recorded, nextRecorded);
-  }
-  if (failure) std::rethrow_exception(failure);
   dictionary.Close();
-  for (const EntryExpander& expander : expanders) {
-    total.TakeGiven(expander);
-    total.AddEntries(expander.Entries());
-  }
-  total.WriteYoWordsNotGiven();
+  expander.WriteYoWordsNotGiven();
   workFile.Commit();
-  return total.Entries();
+  return expander.Entries();
 }
 
 }  // namespace converter

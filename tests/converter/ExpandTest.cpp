@@ -2,11 +2,8 @@
 // the two warnings and the byte rules of the dictionary file.
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "converter/Expand.h"
@@ -166,87 +163,6 @@ TEST_F(ExpandDictionary, MissingDictionaryFailsBeforeTheWorkFileIsCreated) {
     EXPECT_EQ(std::string(error.what()), "Cannot open " + Path("absent.txt") + ": No such file or directory");
   }
   EXPECT_FALSE(std::filesystem::exists(Path("workfile1.txt")));
-}
-
-// What an expansion gave: the work file as it was left, the messages, the entries, the
-// bytes last reported read, and whether it was cancelled.
-struct ExpansionSeen {
-  std::string workFile;
-  std::vector<std::string> texts;
-  std::vector<std::string> kinds;
-  std::size_t entries = 0;
-  uint64_t lastDone = 0;
-  bool cancelled = false;
-  bool operator==(const ExpansionSeen&) const = default;
-};
-
-// The expansion of dict.txt on a thread of its own whose CPU mask holds the first cores
-// cores (all when 0), cancelled once cancelAt bytes are reported read (never when 0).
-ExpansionSeen ExpandOnCores(const std::string& folder, unsigned cores, uint64_t cancelAt) {
-  ExpansionSeen seen;
-  std::thread([&] {
-    cpu_set_t mask;
-    CPU_ZERO(&mask);
-    if (cores > 0 && ::sched_getaffinity(0, sizeof mask, &mask) == 0) {
-      cpu_set_t first;
-      CPU_ZERO(&first);
-      for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < static_cast<int>(cores); ++cpu)
-        if (CPU_ISSET(cpu, &mask)) {
-          CPU_SET(cpu, &first);
-          ++taken;
-        }
-      ::sched_setaffinity(0, sizeof first, &first);
-    }
-    struct Progress : RecordingReporter {
-      void SetDone(uint64_t done) override {
-        last = done;
-        if (cancelAt != 0 && done >= cancelAt) cancel = true;
-      }
-      uint64_t last = 0;
-      uint64_t cancelAt = 0;
-    } reporter;
-    reporter.cancelAt = cancelAt;
-    try {
-      seen.entries = converter::ExpandDictionary(folder + "/dict.txt", folder + "/workfile1.txt", reporter);
-    } catch (const yo::Cancelled&) {
-      seen.cancelled = true;
-    }
-    seen.texts = reporter.texts;
-    seen.kinds = reporter.kinds;
-    seen.lastDone = reporter.last;
-  }).join();
-  seen.workFile = ReadBytes(folder + "/workfile1.txt");
-  return seen;
-}
-
-// On many cores the lines are expanded in batches at once, on one they are taken one by
-// one: both give the same work file, the same messages in the same order, the same
-// progress, and a cancel leaves the same work file behind.
-TEST_F(ExpandDictionary, ManyCoresGiveWhatOneGives) {
-  std::string dictionary;
-  for (int i = 0; i < 150000; ++i) {
-    const std::string n = std::to_string(i);
-    switch (i % 7) {
-      case 0: dictionary += "л" + n + "#ф" + n + ",,г" + n + "\r\n"; break;  // consecutive commas
-      case 1: dictionary += "съехаться#-едься,-x" + n + "\n"; break;         // not "-ся"
-      case 2: dictionary += "истолочь#-ку,-чёшь\n"; break;
-      case 3: dictionary += "бе\xFF" + n + "#бе" + n + "\n"; break;  // not valid UTF-8
-      case 4: dictionary += "без лемм " + n + "\n"; break;
-      default: dictionary += "дом" + n + "#дом" + n + ", дома" + n + " ,мыть*-ся\n"; break;
-    }
-  }
-  WriteBytes(Path("dict.txt"), dictionary);
-  const ExpansionSeen one = ExpandOnCores(Root(), 1, 0);
-  EXPECT_FALSE(one.cancelled);
-  EXPECT_EQ(one.lastDone, dictionary.size() - 150000 / 7 - 1);  // every CR dropped
-  EXPECT_EQ(one.texts.size(), 2u * 150000 / 7 + 1);
-  EXPECT_EQ(ExpandOnCores(Root(), 0, 0), one);
-  for (const uint64_t cancelAt : {uint64_t{1}, uint64_t{dictionary.size() / 3}, uint64_t{dictionary.size() * 9 / 10}}) {
-    SCOPED_TRACE(cancelAt);
-    const ExpansionSeen cancelledOnOne = ExpandOnCores(Root(), 1, cancelAt);
-    EXPECT_TRUE(cancelledOnOne.cancelled);
-    EXPECT_EQ(ExpandOnCores(Root(), 0, cancelAt), cancelledOnOne);
-  }
 }
 
 TEST_F(ExpandDictionary, StreamsALongDictionary) {
