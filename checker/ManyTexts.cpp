@@ -14,6 +14,7 @@
 #include <optional>
 #include <queue>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "collation/Collation.h"
@@ -36,6 +37,13 @@
 
 namespace checker {
 namespace {
+
+// The descriptors a text's check holds at once (its text, its hits file being written, one
+// spare), and those the rest of the run may hold (standard streams, the ё-form list, the
+// summary): the checks and the hits files waiting to be committed share what the open-file
+// limit leaves.
+constexpr std::size_t kDescriptorsPerCheck = 3;
+constexpr std::size_t kDescriptorsKept = 16;
 
 // The messages of one text, kept until they are told.
 class GatheredMessages : public yo::Reporter {
@@ -181,12 +189,15 @@ class TextChecks {
         yoList_(yoList),
         texts_(TextChecksOf(run.texts)),
         chains_(ChainsBySameHitsFile(run.texts)),
-        printer_(texts_, yoList, reporter) {}
+        printer_(texts_, yoList, reporter),
+        share_(platform::ShareDescriptors(platform::OpenFileLimit(), platform::ThreadsFor(chains_.size(), 1),
+                                          kDescriptorsPerCheck, kDescriptorsKept)),
+        commits_(share_.held) {}
 
   // Returns when every text is checked and its hits file committed, or, if the list's
   // reading failed, when no text is being checked any more.
   void CheckAll() {
-    platform::RunInParallel(platform::ThreadsFor(chains_.size(), 1), [this](unsigned) { Work(); });
+    platform::RunInParallel(share_.threads, [this](unsigned) { Work(); });
     commits_.Finish();
   }
   std::vector<TextCheck>& Texts() { return texts_; }
@@ -283,6 +294,7 @@ class TextChecks {
   OrderedPrinter printer_;
   ParkedTexts parked_;
   std::atomic<std::size_t> nextChain_{0};
+  const platform::DescriptorShare share_;
   // Last, so that it finishes, and its done calls end, before what they use.
   platform::GroupCommit commits_;
 };
@@ -296,47 +308,82 @@ void WriteSummary(const std::string& summaryPath, std::size_t textCount,
 
 std::string TextsByCount(std::size_t count) { return std::to_string(count) + (count == 1 ? " text" : " texts"); }
 
-std::vector<CountedWord> MergeCountedWords(const std::vector<std::vector<CountedWord>>& lists) {
-  // The word list's order: the sort key at sensitivity 0 of the word as the temporary word
-  // file holds it (filled to 32 columns), then the word's code units. Every list is in that
-  // order, so a k-way merge by it gives the order of all the words sorted together.
-  struct Head {
-    std::string key;
-    std::u16string_view word;
-    std::size_t list;
-    std::size_t at;
-  };
+namespace {
+
+// A distinct word of some of the lists, its counts added up, with its sort key.
+struct KeyedWord {
+  std::string key;
+  std::u16string_view word;
+  uint64_t count;
+};
+
+// The word list's order: the sort key at sensitivity 0 of the word as the temporary word
+// file holds it (filled to 32 columns), then the word's code units.
+bool InWordListOrder(const KeyedWord& a, const KeyedWord& b) {
+  if (const int c = a.key.compare(b.key); c != 0) return c < 0;
+  return a.word < b.word;
+}
+
+// The words of lists[begin, end), each once with its counts added up, in the word list's
+// order: counted in a table first, so that a word met in many lists gets one key.
+std::vector<KeyedWord> KeyedWordsOf(const std::vector<std::vector<CountedWord>>& lists, std::size_t begin,
+                                    std::size_t end) {
+  std::unordered_map<std::u16string_view, uint64_t> counts;
+  for (std::size_t list = begin; list < end; ++list)
+    for (const CountedWord& counted : lists[list]) counts[counted.word] += counted.count;
+  std::vector<KeyedWord> words;
+  words.reserve(counts.size());
   collation::KeyBuilder keys(collation::Sensitivity::kFull);
-  const auto headAt = [&](std::size_t list, std::size_t at) {
-    Head head{std::string(), lists[list][at].word, list, at};
-    keys.AppendKey(textlib::PadRight(head.word, u' ', kWordColumns), head.key);
-    return head;
-  };
-  const auto after = [](const Head& a, const Head& b) {
-    if (const int c = a.key.compare(b.key); c != 0) return c > 0;
-    if (a.word != b.word) return a.word > b.word;
-    return a.list > b.list;
+  for (const auto& [word, count] : counts) {
+    if (count == 0) continue;  // as the lists hold none
+    KeyedWord& keyed = words.emplace_back(KeyedWord{std::string(), word, count});
+    keys.AppendKey(textlib::PadRight(word, u' ', kWordColumns), keyed.key);
+  }
+  std::sort(words.begin(), words.end(), InWordListOrder);
+  return words;
+}
+
+// Texts' lists below this many words in all are merged on one thread.
+constexpr std::size_t kMinWordsPerThread = 20000;
+
+}  // namespace
+
+std::vector<CountedWord> MergeCountedWords(const std::vector<std::vector<CountedWord>>& lists) {
+  // Every list is in the word list's order, and so is the list of all their words sorted
+  // together: the lists are shared out between threads, each makes the sorted words of
+  // its share, and those few are merged.
+  std::size_t total = 0;
+  for (const auto& list : lists) total += list.size();
+  const unsigned parts = platform::ThreadsFor(total, kMinWordsPerThread);
+  // Shares of about the same number of words, of whole lists.
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t list = 0, words = 0; list < lists.size(); ++list) {
+    words += lists[list].size();
+    if (bounds.size() < parts && words * parts >= total * bounds.size()) bounds.push_back(list + 1);
+  }
+  if (bounds.back() != lists.size()) bounds.push_back(lists.size());
+  std::vector<std::vector<KeyedWord>> shares(bounds.size() - 1);
+  platform::RunInParallel(static_cast<unsigned>(shares.size()),
+                          [&](unsigned k) { shares[k] = KeyedWordsOf(lists, bounds[k], bounds[k + 1]); });
+
+  using Head = std::pair<std::size_t, std::size_t>;  // share, place in it
+  const auto after = [&](const Head& a, const Head& b) {
+    return InWordListOrder(shares[b.first][b.second], shares[a.first][a.second]);
   };
   std::priority_queue<Head, std::vector<Head>, decltype(after)> heads(after);
-  for (std::size_t list = 0; list < lists.size(); ++list)
-    if (!lists[list].empty()) heads.push(headAt(list, 0));
+  for (std::size_t share = 0; share < shares.size(); ++share)
+    if (!shares[share].empty()) heads.emplace(share, 0);
   std::vector<CountedWord> merged;
-  std::u16string word;
-  uint64_t count = 0;
   while (!heads.empty()) {
-    Head head = heads.top();
+    const auto [share, at] = heads.top();
     heads.pop();
-    const uint64_t n = lists[head.list][head.at].count;
-    if (count > 0 && head.word == word) {
-      count += n;
-    } else {
-      if (count > 0) merged.push_back(CountedWord{word, count});
-      word.assign(head.word);
-      count = n;
-    }
-    if (head.at + 1 < lists[head.list].size()) heads.push(headAt(head.list, head.at + 1));
+    const KeyedWord& keyed = shares[share][at];
+    if (!merged.empty() && merged.back().word == keyed.word)
+      merged.back().count += keyed.count;
+    else
+      merged.push_back(CountedWord{std::u16string(keyed.word), keyed.count});
+    if (at + 1 < shares[share].size()) heads.emplace(share, at + 1);
   }
-  if (count > 0) merged.push_back(CountedWord{word, count});
   return merged;
 }
 

@@ -25,7 +25,8 @@ class HunspellDictionary {
   HunspellDictionary& operator=(const HunspellDictionary&) = delete;
 
   // The next lemmas-and-forms line (UTF-8, no line end); false after the last one.
-  // Streams: one line of the dictionary is held at a time. Stems that give no form the
+  // Streams: a batch of a few thousand lines of the dictionary is held at a time, their
+  // affixes expanded on all cores. Stems that give no form the
   // format can carry (forms with "," or "#", or starting with "-", are left out) give no
   // line. Throws platform::RunError naming the file and line of a line that is not valid
   // in the dictionary's encoding or whose flags do not fit the affix file.

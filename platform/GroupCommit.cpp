@@ -1,5 +1,8 @@
 #include "platform/GroupCommit.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <system_error>
@@ -9,14 +12,30 @@
 
 namespace platform {
 namespace {
-// Each file waiting holds a descriptor; a few hundred stay well inside the usual limit of
-// 1,024. Files with a temporary name are also held in the signal cleanup's list, which has
-// room for a few dozen, so fewer of them wait at a time.
-constexpr std::size_t kMostHeld = 256;
+// Files with a temporary name are also held in the signal cleanup's list, which has room
+// for a few dozen, so fewer of them wait at a time.
 constexpr std::size_t kMostHeldNamed = 32;
 }  // namespace
 
-GroupCommit::GroupCommit() {
+std::size_t OpenFileLimit() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+DescriptorShare ShareDescriptors(std::size_t openLimit, unsigned threadsWanted, std::size_t perThread,
+                                 std::size_t kept) {
+  threadsWanted = std::max(1u, threadsWanted);
+  if (openLimit == 0) return {threadsWanted, GroupCommit::kMostHeld};
+  const std::size_t spare = openLimit > kept ? openLimit - kept : 0;
+  const std::size_t fitting = spare / 2 / std::max<std::size_t>(1, perThread);
+  const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(fitting, 1, threadsWanted));
+  const std::size_t used = std::size_t{threads} * perThread;
+  const std::size_t left = spare > used ? spare - used : 0;
+  return {threads, std::clamp<std::size_t>(left, 1, GroupCommit::kMostHeld)};
+}
+
+GroupCommit::GroupCommit(std::size_t mostHeld) : mostHeld_(std::max<std::size_t>(1, mostHeld)) {
   try {
     thread_ = std::thread(&GroupCommit::CommitRounds, this);
   } catch (const std::system_error&) {
@@ -35,7 +54,7 @@ void GroupCommit::Add(std::unique_ptr<PendingCommit> file, Done done) {
   }
   const bool named = !file->Nameless();
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return held_ < kMostHeld && (!named || heldNamed_ < kMostHeldNamed); });
+  changed_.wait(lock, [&] { return held_ < mostHeld_ && (!named || heldNamed_ < kMostHeldNamed); });
   waiting_.push_back({std::move(file), std::move(done)});
   ++held_;
   if (named) ++heldNamed_;

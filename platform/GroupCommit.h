@@ -23,6 +23,24 @@
 
 namespace platform {
 
+// The process's soft limit of open descriptors (RLIMIT_NOFILE), or 0 when it has none or
+// it cannot be read.
+std::size_t OpenFileLimit();
+
+// How a run that hands its files to a group shares the open-file limit: threads that each
+// hold up to perThread descriptors at once, a rest of the program (standard streams, the
+// lists it reads, the files it writes alone) holding up to kept, and the group's files.
+// Half of what the limit leaves beyond kept goes to the threads, as many of threadsWanted
+// as fit (at least 1), the rest to the group (at least 1, at most GroupCommit::kMostHeld).
+// A limit of 0 (none) gives threadsWanted and the most. So a low limit makes the run wait
+// for descriptors, never run out of them.
+struct DescriptorShare {
+  unsigned threads;
+  std::size_t held;  // for GroupCommit's constructor
+};
+DescriptorShare ShareDescriptors(std::size_t openLimit, unsigned threadsWanted, std::size_t perThread,
+                                 std::size_t kept);
+
 class GroupCommit {
  public:
   // Told how a file's commit ended: a null error when the file is in place, else what its
@@ -30,7 +48,12 @@ class GroupCommit {
   // in the order the files were handed over; it must not throw.
   using Done = std::function<void(std::exception_ptr error)>;
 
-  GroupCommit();
+  // The most files held open at once, each one descriptor: the more a round holds, the
+  // fewer syncs a run of many files waits for; more than this gains little.
+  static constexpr std::size_t kMostHeld = 1024;
+
+  // mostHeld: how many files handed over may be held open at once (at least 1 is).
+  explicit GroupCommit(std::size_t mostHeld = kMostHeld);
   ~GroupCommit();  // Finish
   GroupCommit(const GroupCommit&) = delete;
   GroupCommit& operator=(const GroupCommit&) = delete;
@@ -49,6 +72,7 @@ class GroupCommit {
   void CommitRounds();  // the group's thread
   static void CommitGroup(std::vector<Handed>& group);
 
+  const std::size_t mostHeld_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Handed> waiting_;  // handed over since the round in hand began

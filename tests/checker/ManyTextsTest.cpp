@@ -249,6 +249,45 @@ TEST(RunsAtOnce, EachGetsWhatItGetsAlone) {
   EXPECT_EQ(test_support::ListNames(shared.Root() + "/yofind-" + std::to_string(::geteuid())), Names{});
 }
 
+// Under a low open-file limit the texts wait for descriptors: each gets what it gets with
+// the usual limit, none fails with "Too many open files".
+TEST(ManyTextsUnderALowOpenFileLimit, EachGetsWhatItGetsWithTheUsualLimit) {
+  constexpr int kTexts = 300;
+  // Named so that the shell's t*.txt gives them in the order of the run with the usual limit.
+  const auto name = [](int k, const char* tail) {
+    const std::string number = std::to_string(k);
+    return "t" + std::string(3 - number.size(), '0') + number + tail;
+  };
+  for (const int limit : {64, 16}) {
+    SCOPED_TRACE(limit);
+    const CaseFolder folder;
+    folder.Write("kelmora_forms_e.txt", kYoList);
+    for (int k = 0; k < kTexts; ++k) folder.Write(name(k, ".txt"), "все ее елка " + std::to_string(k) + "\n");
+    const std::string limited = folder.Root() + "/limited";
+    const std::string script = "cd '" + folder.Work() + "' && TMPDIR='" + folder.Tmp() + "' sh -c 'ulimit -n " +
+                               std::to_string(limit) + " && exec \"$0\" --summary s.txt t*.txt' '" YOFIND_EXE "' 2>'" +
+                               limited + ".err'";
+    ASSERT_EQ(std::system(script.c_str()), 0) << test_support::ReadBytes(limited + ".err");
+    std::filesystem::create_directory(limited);
+    for (int k = 0; k < kTexts; ++k) {
+      const std::string hits = name(k, "_hits.txt");
+      std::filesystem::rename(folder.Path(hits), limited + "/" + hits);
+    }
+    std::filesystem::rename(folder.Path("s.txt"), limited + "/s.txt");
+    Names args = {"--summary", "s.txt"};
+    for (int k = 0; k < kTexts; ++k) args.push_back(name(k, ".txt"));
+    const RunResult usual = Yofind(folder, args);
+    EXPECT_EQ(usual.status, 0);
+    EXPECT_EQ(test_support::ReadBytes(limited + ".err"), usual.stdErr);
+    for (int k = 0; k < kTexts; ++k) {
+      const std::string hits = name(k, "_hits.txt");
+      EXPECT_EQ(test_support::ReadBytes(limited + "/" + hits), folder.Read(hits)) << hits;
+    }
+    EXPECT_EQ(test_support::ReadBytes(limited + "/s.txt"), folder.Read("s.txt"));
+    ExpectNoTemporaryFileLeft(folder);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -186,6 +186,42 @@ TEST_F(HunspellDictionaryTest, NamesTheFileAndLineOfEachFault) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.aff, c.dic), c.message) << c.what;
 }
 
+// Lines are expanded many thousand at a time: a fault far into the dictionary, and in a
+// later batch, still comes after every entry before it and names its own line, however
+// the lines before it are cut into lines (CR, CR LF, LF).
+TEST_F(HunspellDictionaryTest, AFaultAfterManyLinesComesAfterTheirEntriesAndNamesItsLine) {
+  const std::string aff = "SET UTF-8\nAF 1\nAF A\nSFX A Y 1\nSFX A 0 s .\n";
+  for (const std::size_t before : {std::size_t{8191}, std::size_t{8192}, std::size_t{30000}}) {
+    for (const char* fault : {"x/7", "x\xFF"}) {
+      SCOPED_TRACE(std::to_string(before) + " " + fault);
+      std::string dic = "9999\n";  // the count of stems, line 1
+      std::vector<std::string> expected;
+      for (std::size_t i = 0; i < before; ++i) {
+        const std::string word = "w" + std::to_string(i);
+        dic += word + "/1" + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+        expected.push_back(word + "#" + word + "," + word + "s");
+      }
+      dic += std::string(fault) + "\ny/1\n";
+      WriteBytes("d.aff", aff);
+      WriteBytes("d.dic", dic);
+      converter::HunspellDictionary dictionary("d.dic");
+      std::vector<std::string> lines;
+      std::string line;
+      std::string message;
+      try {
+        while (dictionary.NextEntry(line)) lines.push_back(line);
+      } catch (const platform::RunError& error) {
+        message = error.what();
+      }
+      EXPECT_EQ(lines, expected);
+      const std::string where = "d.dic, line " + std::to_string(before + 2) + ": ";
+      EXPECT_EQ(message, where + (fault[1] == '/' ? "there is no flag alias (AF) number 7"
+                                                  : "the line is not valid UTF-8 (the encoding of the affix "
+                                                    "file's SET line)"));
+    }
+  }
+}
+
 TEST_F(HunspellDictionaryTest, AMissingAffixFileIsNamedAndLeavesTheWorkFileAsItWas) {
   WriteBytes("d.dic", "a\n");
   WriteBytes("work.txt", "old");

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -140,6 +142,58 @@ TEST_F(GroupCommitTest, AGroupWritersFileCanAlsoBeCommittedAlone) {
   EXPECT_THROW(writer.Commit(), platform::AlreadyExistsError);
   EXPECT_EQ(Read("taken.txt"), "theirs");
   EXPECT_EQ(Names(), (NameList{"alone.txt", "taken.txt", "tmp"}));
+}
+
+// The descriptors this process has open now.
+std::size_t OpenDescriptors() {
+  const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(std::filesystem::begin(entries), std::filesystem::end(entries)));
+}
+
+TEST_F(GroupCommitTest, HoldsNoMoreFilesOpenThanItIsGiven) {
+  for (const std::size_t most : {std::size_t{1}, std::size_t{3}}) {
+    SCOPED_TRACE(most);
+    const std::size_t before = OpenDescriptors();
+    std::size_t mostOpen = 0;
+    int committed = 0;
+    {
+      platform::GroupCommit commits(most);
+      for (int k = 0; k < 40; ++k) {
+        mostOpen = std::max(mostOpen, OpenDescriptors());
+        commits.Add(Written(Path(std::to_string(most) + NumberedName(k)), u"файл"), [&](std::exception_ptr error) {
+          if (!error) ++committed;
+        });
+      }
+    }
+    EXPECT_EQ(committed, 40);
+    // Counted before each hand-over: the files held, and the listing's own descriptor.
+    EXPECT_LE(mostOpen, before + most + 1);
+  }
+}
+
+// The open-file limit shared between the checks' threads and the files the group holds.
+TEST(ShareDescriptors, LeavesRoomForTheRestThenHalvesBetweenThreadsAndGroup) {
+  const struct {
+    std::size_t limit;
+    unsigned wanted;
+    unsigned threads;
+    std::size_t held;
+  } cases[] = {
+      {0, 15, 15, platform::GroupCommit::kMostHeld},       // no limit
+      {1024, 15, 15, 963},                                 // 1,008 spare: 45 to threads, the rest to the group
+      {100000, 15, 15, platform::GroupCommit::kMostHeld},  // more than the group takes
+      {64, 15, 8, 24},                                     // 48 spare: 8 threads of 3, 24 files
+      {64, 2, 2, 42},                                      // fewer threads wanted than fit
+      {24, 15, 1, 5},                                      // 8 spare: one thread
+      {10, 15, 1, 1},                                      // below what the rest keeps: one of each
+      {64, 0, 1, 45},                                      // at least one thread
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.wanted));
+    const platform::DescriptorShare share = platform::ShareDescriptors(c.limit, c.wanted, 3, 16);
+    EXPECT_EQ(share.threads, c.threads);
+    EXPECT_EQ(share.held, c.held);
+  }
 }
 
 TEST_F(GroupCommitTest, OnlyAFileThatWillMoveCanBeHandedOver) {

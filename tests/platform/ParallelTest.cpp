@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/Parallel.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -30,6 +33,150 @@ TEST(ThreadsFor, AsManyAsTheWorkIsWorthAndNoMoreThanGiven) {
   // 0 threads: one per usable core, still no more than the work is worth.
   EXPECT_EQ(platform::ThreadsFor(1, 1), 1u);
   EXPECT_EQ(platform::ThreadsFor(1u << 30, 1), platform::UsableCores());
+}
+
+// The system's files of one case, each path below the case's root folder.
+using SystemFiles = std::map<std::string, std::string>;
+
+const char kVersion2Mount[] = "30 23 0:26 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw\n";
+const char kVersion1Mounts[] =
+    "32 23 0:29 / /sys/fs/cgroup tmpfs rw - tmpfs tmpfs rw,mode=755\n"
+    "33 32 0:30 / /sys/fs/cgroup/cpu,cpuacct rw - cgroup cgroup rw,cpu,cpuacct\n"
+    "36 32 0:33 / /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n";
+
+TEST(CoresOfCpuQuota, TheSmallestQuotaOfTheProcesssCgroupsRoundedUp) {
+  const struct {
+    const char* name;
+    SystemFiles files;
+    unsigned expected;
+  } cases[] = {
+      {"version 2, two cores",
+       {{"proc/self/mountinfo", kVersion2Mount},
+        {"proc/self/cgroup", "0::/app\n"},
+        {"sys/fs/cgroup/app/cpu.max", "200000 100000\n"}},
+       2},
+      {"version 2, a core and a half is two",
+       {{"proc/self/mountinfo", kVersion2Mount},
+        {"proc/self/cgroup", "0::/app\n"},
+        {"sys/fs/cgroup/app/cpu.max", "150000 100000\n"}},
+       2},
+      {"version 2, a tenth of a core is one",
+       {{"proc/self/mountinfo", kVersion2Mount},
+        {"proc/self/cgroup", "0::/app\n"},
+        {"sys/fs/cgroup/app/cpu.max", "10000 100000\n"}},
+       1},
+      {"version 2, no quota",
+       {{"proc/self/mountinfo", kVersion2Mount},
+        {"proc/self/cgroup", "0::/app\n"},
+        {"sys/fs/cgroup/app/cpu.max", "max 100000\n"}},
+       0},
+      {"version 2, the parent's quota over a child without",
+       {{"proc/self/mountinfo", kVersion2Mount},
+        {"proc/self/cgroup", "0::/user.slice/app\n"},
+        {"sys/fs/cgroup/user.slice/cpu.max", "300000 100000\n"},
+        {"sys/fs/cgroup/user.slice/app/cpu.max", "max 100000\n"}},
+       3},
+      {"version 2, the child's smaller quota",
+       {{"proc/self/mountinfo", kVersion2Mount},
+        {"proc/self/cgroup", "0::/user.slice/app\n"},
+        {"sys/fs/cgroup/user.slice/cpu.max", "300000 100000\n"},
+        {"sys/fs/cgroup/user.slice/app/cpu.max", "100000 50000\n"}},
+       2},
+      {"version 2, a container's own root",
+       {{"proc/self/mountinfo", "30 23 0:26 /docker/abc /sys/fs/cgroup ro - cgroup2 cgroup2 rw\n"},
+        {"proc/self/cgroup", "0::/docker/abc\n"},
+        {"sys/fs/cgroup/cpu.max", "400000 100000\n"}},
+       4},
+      {"version 2, a path outside the mount's root is read at its root",
+       {{"proc/self/mountinfo", "30 23 0:26 /docker/abc /sys/fs/cgroup ro - cgroup2 cgroup2 rw\n"},
+        {"proc/self/cgroup", "0::/../other\n"},
+        {"sys/fs/cgroup/cpu.max", "100000 100000\n"}},
+       1},
+      {"version 1, half a core is one",
+       {{"proc/self/mountinfo", kVersion1Mounts},
+        {"proc/self/cgroup", "4:memory:/app\n2:cpu,cpuacct:/app\n0::/\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/app/cpu.cfs_quota_us", "50000\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/app/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"version 1, three cores",
+       {{"proc/self/mountinfo", kVersion1Mounts},
+        {"proc/self/cgroup", "2:cpu,cpuacct:/app\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/app/cpu.cfs_quota_us", "300000\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/app/cpu.cfs_period_us", "100000\n"}},
+       3},
+      {"version 1, no quota",
+       {{"proc/self/mountinfo", kVersion1Mounts},
+        {"proc/self/cgroup", "2:cpu,cpuacct:/app\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/app/cpu.cfs_quota_us", "-1\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/app/cpu.cfs_period_us", "100000\n"}},
+       0},
+      {"version 1, a quota on the memory controller's folder is not the CPU's",
+       {{"proc/self/mountinfo", kVersion1Mounts},
+        {"proc/self/cgroup", "4:memory:/app\n2:cpu,cpuacct:/\n"},
+        {"sys/fs/cgroup/memory/app/cpu.cfs_quota_us", "100000\n"},
+        {"sys/fs/cgroup/memory/app/cpu.cfs_period_us", "100000\n"}},
+       0},
+      {"both kinds mounted: the smaller",
+       {{"proc/self/mountinfo",
+         std::string(kVersion1Mounts) + "42 32 0:39 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n"},
+        {"proc/self/cgroup", "2:cpu,cpuacct:/app\n0::/app\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/app/cpu.cfs_quota_us", "500000\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/app/cpu.cfs_period_us", "100000\n"},
+        {"sys/fs/cgroup/unified/app/cpu.max", "200000 100000\n"}},
+       2},
+      {"malformed: one field",
+       {{"proc/self/mountinfo", kVersion2Mount}, {"proc/self/cgroup", "0::/\n"}, {"sys/fs/cgroup/cpu.max", "200000\n"}},
+       0},
+      {"malformed: not a number",
+       {{"proc/self/mountinfo", kVersion2Mount},
+        {"proc/self/cgroup", "0::/\n"},
+        {"sys/fs/cgroup/cpu.max", "2e5 100000\n"}},
+       0},
+      {"malformed: a period of 0",
+       {{"proc/self/mountinfo", kVersion2Mount},
+        {"proc/self/cgroup", "0::/\n"},
+        {"sys/fs/cgroup/cpu.max", "200000 0\n"}},
+       0},
+      {"malformed: a negative quota",
+       {{"proc/self/mountinfo", kVersion2Mount},
+        {"proc/self/cgroup", "0::/\n"},
+        {"sys/fs/cgroup/cpu.max", "-200000 100000\n"}},
+       0},
+      {"malformed: version 1 without its period",
+       {{"proc/self/mountinfo", kVersion1Mounts},
+        {"proc/self/cgroup", "2:cpu,cpuacct:/\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/cpu.cfs_quota_us", "100000\n"}},
+       0},
+      {"no cgroup mounted", {{"proc/self/mountinfo", ""}, {"proc/self/cgroup", "0::/\n"}}, 0},
+      {"nothing to read", {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test_support::ScratchFolder root;
+    for (const auto& [path, bytes] : c.files) {
+      std::filesystem::create_directories(std::filesystem::path(root.Path(path)).parent_path());
+      root.Write(path, bytes);
+    }
+    EXPECT_EQ(platform::CoresOfCpuQuota(root.Root()), c.expected);
+    EXPECT_EQ(platform::CoresOfCpuQuota(root.Root() + "/"), c.expected);
+  }
+}
+
+// Calls one after the other reuse the pool's threads: a run makes about as many threads
+// as it runs at once, not one per piece.
+TEST(RunInParallel, CallsOneAfterTheOtherReuseTheSameThreads) {
+  std::mutex mutex;
+  std::vector<std::thread::id> seen;
+  for (int call = 0; call < 100; ++call) {
+    platform::RunInParallel(4, [&](unsigned k) {
+      if (k == 0) return;
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (std::find(seen.begin(), seen.end(), std::this_thread::get_id()) == seen.end())
+        seen.push_back(std::this_thread::get_id());
+    });
+  }
+  EXPECT_LE(seen.size(), 3u);
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), std::this_thread::get_id()), seen.end());
 }
 
 TEST(UsableCores, TheMaskWhenKnownElseTheSystemElseOne) {
