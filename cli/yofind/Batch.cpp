@@ -1,6 +1,7 @@
 #include "Batch.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +232,11 @@ int CheckTexts(const Options& options) {
       PrintLine(stderr, yo::Format(yo::Tr("Using the default ё-form list {1}"), yoListPath));
     return CheckTextsAtOnce(options, request);
   }
+  // A text checked alone may have a large vocabulary, whose word tables are big blocks freed
+  // stage by stage: mapped, they go back to the system when freed, where the heap would keep
+  // them. Not for texts checked side by side: there many small tables are made and freed at
+  // once on every core, and unmapping each costs more than it saves.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   // Read once for all the texts, from the first that is there on.
   std::unique_ptr<yo::YoList> yoList;
   int status = 0;

@@ -1,7 +1,5 @@
 // yofind: with arguments the batch run, without them (or with --window [TEXT]) the window,
 // when it is built, from a module loaded only then.
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -16,9 +14,6 @@ int main(int argc, char** argv) {
   // An interrupted check leaves no temporary file, no copy of standard input and no
   // half-written output behind.
   platform::RemoveListedFilesOnSignals();
-  // The word tables of a large vocabulary are big blocks, freed stage by stage: mapped
-  // blocks go back to the system when freed, where the heap would keep them.
-  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   yo::StartTranslations();
   const bool window = argc == 1 || ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--window") == 0);
   if (!window) return checker::BatchMain(argc, argv);
