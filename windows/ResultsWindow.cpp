@@ -118,14 +118,16 @@ QString PlaceTickMark(bool ticked) { return ticked ? QStringLiteral("\u2611 ") :
 
 // What the context says of a homograph's place, after its line.
 QString ContextNote(const PlaceLine& place) {
-  if (place.abbreviation) return QStringLiteral("\t(abbreviation, left alone)");
+  if (place.abbreviation) return QStringLiteral("\t") + windows::qt::TrQ("(abbreviation, left alone)");
   if (!place.homograph) return {};
   switch (place.context) {
-    case yo::ContextReading::kYo: return QStringLiteral("\t(context: ё, %1)").arg(windows::qt::ToQString(place.reason));
-    case yo::ContextReading::kYe: return QStringLiteral("\t(context: е, %1)").arg(windows::qt::ToQString(place.reason));
+    case yo::ContextReading::kYo:
+      return QStringLiteral("\t") + windows::qt::TrQ("(context: ё, %1)").arg(windows::qt::ToQString(place.reason));
+    case yo::ContextReading::kYe:
+      return QStringLiteral("\t") + windows::qt::TrQ("(context: е, %1)").arg(windows::qt::ToQString(place.reason));
     case yo::ContextReading::kUndecided: break;
   }
-  return QStringLiteral("\t(context: undecided)");
+  return QStringLiteral("\t") + windows::qt::TrQ("(context: undecided)");
 }
 
 // Sorts the count column by its number, and shows the rows whose word or ё form has the
@@ -146,7 +148,7 @@ class RowsFilter : public QSortFilterProxyModel {
   }
 };
 
-const char16_t kResultsHelp[] =
+const char16_t kResultsHelp[] = YO_N(
     u"The results window lists the words of the text that the ё-form list has with \"ё\", one row each: the word "
     u"as the text writes it, how often, its ё form and its homographs.\n\n"
     u"A tick means: the corrected copy gives the word its \"ё\". A word without a homograph is ticked at first. A "
@@ -157,7 +159,7 @@ const char16_t kResultsHelp[] =
     u"move, Space ticks a place and Escape goes back. Ctrl+F goes to the filter, Ctrl+Z takes back the last tick, "
     u"F1 shows this help.\n\n"
     u"Save corrected copy writes the text with \"ё\" at the ticked places; Save as hits file writes the ticked "
-    u"words as a hits file, which Load hits file (or yofind --restore-from) reads back.";
+    u"words as a hits file, which Load hits file (or yofind --restore-from) reads back.");
 
 }  // namespace
 
@@ -311,13 +313,13 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner, P
   FilterEdit = new QLineEdit(this);
   FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
   FilterEdit->setClearButtonEnabled(true);
-  FilterEdit->setPlaceholderText(QStringLiteral("word or ё form"));
-  auto* filterLabel = new QLabel(QStringLiteral("&Search:"), this);
+  FilterEdit->setPlaceholderText(windows::qt::TrQ("word or ё form"));
+  auto* filterLabel = new QLabel(windows::qt::TrQ("&Search:"), this);
   filterLabel->setBuddy(FilterEdit);
-  TickAllButton = new QPushButton(QStringLiteral("Tick &all"), this);
-  TickNoneButton = new QPushButton(QStringLiteral("Tick &none"), this);
-  UndoButton = new QPushButton(QStringLiteral("&Undo"), this);
-  LoadHitsButton = new QPushButton(QStringLiteral("Load hits &file…"), this);
+  TickAllButton = new QPushButton(windows::qt::TrQ("Tick &all"), this);
+  TickNoneButton = new QPushButton(windows::qt::TrQ("Tick &none"), this);
+  UndoButton = new QPushButton(windows::qt::TrQ("&Undo"), this);
+  LoadHitsButton = new QPushButton(windows::qt::TrQ("Load hits &file…"), this);
 
   SummaryLabel = new QLabel(this);
   SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
@@ -450,7 +452,7 @@ ResultsWindow::~ResultsWindow() {
 void ResultsWindow::PlacesArrived(std::shared_ptr<yo::CheckResult> placed, const std::string& error) {
   if (finder_.joinable()) finder_.join();
   if (!error.empty()) {
-    StatusLabel->setText(QStringLiteral("The results cannot be shown: %1").arg(QString::fromStdString(error)));
+    StatusLabel->setText(windows::qt::TrQ("The results cannot be shown: %1").arg(QString::fromStdString(error)));
     PlacesView->clear();
     return;
   }
@@ -529,7 +531,7 @@ void ResultsWindow::ShowPlaces(int row) {
   number.setForeground(palette().color(QPalette::Disabled, QPalette::Text));
   QTextCursor cursor(PlacesView->document());
   if (!results_->PlacesFound()) {
-    cursor.insertText(QStringLiteral("Finding the places of the words in the text…"), number);
+    cursor.insertText(windows::qt::TrQ("Finding the places of the words in the text…"), number);
     return;
   }
   const std::size_t total = results_->Row(static_cast<std::size_t>(row)).places;
@@ -581,8 +583,8 @@ QString ResultsWindow::AskAndWrite(QFileDialog& dialog, const std::u16string& ti
 void ResultsWindow::SaveCorrectedCopy() {
   if (!results_->PlacesFound()) return;
   const std::size_t letters = results_->CorrectedLetterCount();
-  if (letters == 0 && !windows::qt::AskYesNo(u"No place is ticked: the corrected copy would be the same as the "
-                                             u"text. Save it all the same?",
+  if (letters == 0 && !windows::qt::AskYesNo(yo::Tr(u"No place is ticked: the corrected copy would be the same "
+                                                    u"as the text. Save it all the same?"),
                                              false))
     return;
   copyDialog_->selectFile(QFileInfo(FromUtf8Path(results_->ProposedCopyPath())).absoluteFilePath());
@@ -590,13 +592,14 @@ void ResultsWindow::SaveCorrectedCopy() {
       AskAndWrite(*copyDialog_, yo::Tr(u"Save corrected copy"), [this] { return results_->CorrectedCopy(); });
   if (written.isEmpty()) return;
   results_->MarkSaved();
-  StatusLabel->setText(windows::qt::TrQ("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
+  StatusLabel->setText(
+      windows::qt::TrQ("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
 }
 
 void ResultsWindow::SaveHitsFile() {
   const std::size_t ticked = results_->TouchedCount();
-  if (ticked == 0 && !windows::qt::AskYesNo(u"No word is ticked: the hits file would list no word. Save it all the "
-                                            u"same?",
+  if (ticked == 0 && !windows::qt::AskYesNo(yo::Tr(u"No word is ticked: the hits file would list no word. Save it "
+                                                   u"all the same?"),
                                             false))
     return;
   hitsDialog_->selectFile(
@@ -634,13 +637,13 @@ void ResultsWindow::OpenHitsFile() {
 }
 
 void ResultsWindow::ShowHelp() {
-  windows::qt::ShowHelpBox(QStringLiteral("Help — results"), QString::fromUtf16(kResultsHelp));
+  windows::qt::ShowHelpBox(windows::qt::TrQ("Help — results"), windows::qt::ToQString(yo::Tr(kResultsHelp)));
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {
   if (results_->Unsaved() &&
-      !windows::qt::AskYesNo(u"The ticks have changed since they were last saved. Close the results without saving "
-                             u"them?",
+      !windows::qt::AskYesNo(yo::Tr(u"The ticks have changed since they were last saved. Close the results "
+                                    u"without saving them?"),
                              false)) {
     event->ignore();
     return;
