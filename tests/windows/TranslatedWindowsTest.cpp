@@ -76,6 +76,7 @@ TEST_F(RussianWindows, TheConvertersCaptionLabelAndButtonsAreRussian) {
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->headerItem()->text(0), QStringLiteral("Раз"));
   EXPECT_EQ(pane->headerItem()->text(1), QStringLiteral("Сообщение"));
+  EXPECT_EQ(form.HelpButton->text(), QStringLiteral("&Справка"));
 }
 
 TEST_F(RussianWindows, TheCheckersCaptionLabelsBoxesAndButtonsAreRussian) {
@@ -93,6 +94,24 @@ TEST_F(RussianWindows, TheCheckersCaptionLabelsBoxesAndButtonsAreRussian) {
     ASSERT_NE(label, nullptr) << name;
     EXPECT_TRUE(label->text().contains(QStringLiteral("слов"))) << name << ": " << label->text().toStdString();
   }
+  struct Button {
+    const QPushButton* button;
+    const char* russian;
+  };
+  for (const Button& b :
+       {Button{form.InstalledListButton, "&Установленный список"}, Button{form.RecentButton, "&Недавние тексты"},
+        Button{form.ResultsButton, "Последние &результаты"}, Button{form.OpenHitsButton, "Открыть &файл находок…"},
+        Button{form.HelpButton, "&Справка"}})
+    EXPECT_EQ(b.button->text(), QString::fromUtf8(b.russian));
+}
+
+// The help box's text (F1) is the catalogue's: Russian from its first words, with the
+// Russian names of the buttons it speaks of.
+TEST_F(RussianWindows, TheCheckersHelpIsRussian) {
+  const QString help = checker::CheckerWindow::HelpText();
+  EXPECT_TRUE(help.startsWith(QStringLiteral("yofind находит в русском тексте"))) << help.toStdString();
+  EXPECT_TRUE(help.contains(QStringLiteral("«Пуск»"))) << help.toStdString();
+  EXPECT_FALSE(help.contains(QStringLiteral("Go asks"))) << help.toStdString();
 }
 
 // Qt's own buttons come from Qt's translation, which the window application loads for the
