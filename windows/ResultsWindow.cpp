@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include "platform/Files.h"
 #include "yo/Restore.h"
@@ -116,15 +117,63 @@ class PlacesPane : public QPlainTextEdit {
 // The tick of a place at the start of its line.
 QString PlaceTickMark(bool ticked) { return ticked ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 "); }
 
+// The reasons the context decider gives for a homograph's reading (context/Decide.cpp,
+// context/Homographs.cpp), each word of the text that it quotes as «...» a placeholder. The
+// reason comes made, as --where prints it; the window shows it in the user's language.
+const char16_t* const kContextReasons[] = {
+    YO_N(u"after {1}"),
+    YO_N(u"before {1}"),
+    YO_N(u"after {1}, before {2}"),
+    YO_N(u"after {1}, sentence end"),
+    YO_N(u"before {1}, sentence end"),
+    YO_N(u"sentence start, before {1}"),
+    YO_N(u"sentence start, after {1}"),
+    YO_N(u"in {1}"),
+    YO_N(u"alone in its sentence"),
+    YO_N(u"sentence start"),
+    YO_N(u"sentence end"),
+    YO_N(u"usual reading"),
+};
+
+// reason through the catalogue: its quoted words taken out as the values of the pattern the
+// rest makes. A reason that is none of the decider's stays as it is.
+QString ReasonInUserLanguage(const std::u16string& reason) {
+  std::u16string pattern;
+  std::vector<std::u16string> words;
+  std::size_t at = 0;
+  while (at < reason.size()) {
+    const std::size_t open = reason.find(u'\u00AB', at);
+    if (open == std::u16string::npos) {
+      pattern += reason.substr(at);
+      break;
+    }
+    const std::size_t close = reason.find(u'\u00BB', open + 1);
+    if (close == std::u16string::npos || words.size() == 2) return windows::qt::ToQString(reason);
+    pattern += reason.substr(at, open - at);
+    words.push_back(reason.substr(open, close + 1 - open));
+    pattern += u'{';
+    pattern += static_cast<char16_t>(u'0' + words.size());
+    pattern += u'}';
+    at = close + 1;
+  }
+  if (std::none_of(std::begin(kContextReasons), std::end(kContextReasons),
+                   [&](const char16_t* known) { return pattern == known; }))
+    return windows::qt::ToQString(reason);
+  const std::u16string translated = yo::Tr(pattern);
+  if (words.empty()) return windows::qt::ToQString(translated);
+  if (words.size() == 1) return windows::qt::ToQString(yo::Format(translated, words[0]));
+  return windows::qt::ToQString(yo::Format(translated, words[0], words[1]));
+}
+
 // What the context says of a homograph's place, after its line.
 QString ContextNote(const PlaceLine& place) {
   if (place.abbreviation) return QStringLiteral("\t") + windows::qt::TrQ("(abbreviation, left alone)");
   if (!place.homograph) return {};
   switch (place.context) {
     case yo::ContextReading::kYo:
-      return QStringLiteral("\t") + windows::qt::TrQ("(context: ё, %1)").arg(windows::qt::ToQString(place.reason));
+      return QStringLiteral("\t") + windows::qt::TrQ("(context: ё, %1)").arg(ReasonInUserLanguage(place.reason));
     case yo::ContextReading::kYe:
-      return QStringLiteral("\t") + windows::qt::TrQ("(context: е, %1)").arg(windows::qt::ToQString(place.reason));
+      return QStringLiteral("\t") + windows::qt::TrQ("(context: е, %1)").arg(ReasonInUserLanguage(place.reason));
     case yo::ContextReading::kUndecided: break;
   }
   return QStringLiteral("\t") + windows::qt::TrQ("(context: undecided)");
