@@ -22,6 +22,7 @@
 #include "yo/Check.h"
 #include "yo/Print.h"
 #include "yo/Restore.h"
+#include "yo/Translate.h"
 
 namespace yo {
 
@@ -115,7 +116,8 @@ CheckResult PlaceListedHits(const CheckRequest& request, const std::string& hits
   result.hitLines = checker::ReadHitLines(hitsPath).hitLines;
   // A file without a hit line (empty, binary, in another encoding, the text itself) would
   // give a copy with nothing changed, as if every word had been left alone on purpose.
-  if (!GivesAWordItsYo(checker::HitTableOf(result.hitLines))) throw platform::RunError(hitsPath + " has no hit lines");
+  if (!GivesAWordItsYo(checker::HitTableOf(result.hitLines)))
+    throw platform::RunError(yo::Format(yo::Tr("{1} has no hit lines"), hitsPath));
   const TextFile file(request);
   result.encodingReadIn = platform::EncodingToRead(file.Path(), request.encoding, "text", "--encoding");
   const checker::PlaceReading reading{file.Path(), result.encodingReadIn, options};

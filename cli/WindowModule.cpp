@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "yo/Translate.h"
+
 namespace cli {
 namespace {
 
@@ -50,8 +52,10 @@ int RunWindowModule(const char* name, int argc, char** argv) {
     return run(argc, argv);
   }
   if (failures.empty())
-    failures = "no " + std::string(name) + " beside the program or in " + folder + "/" YO_MODULES_FROM_BIN;
-  std::fprintf(stderr, "%s: the window cannot be opened: %s\n", argc > 0 ? argv[0] : "yotools", failures.c_str());
+    failures =
+        yo::Format(yo::Tr("no {1} beside the program or in {2}"), std::string(name), folder + "/" YO_MODULES_FROM_BIN);
+  std::fprintf(stderr, yo::Tr("%s: the window cannot be opened: %s\n"), argc > 0 ? argv[0] : "yotools",
+               failures.c_str());
   return 2;
 }
 

@@ -26,6 +26,7 @@ const char* IoErrorPattern(std::string_view verb) {
   if (verb == "close") return yo::Tr("Cannot close {1}: {2}");
   if (verb == "replace") return yo::Tr("Cannot replace {1}: {2}");
   if (verb == "create a file in") return yo::Tr("Cannot create a file in {1}: {2}");
+  if (verb == "stat") return yo::Tr("Cannot stat {1}: {2}");
   return nullptr;
 }
 }  // namespace

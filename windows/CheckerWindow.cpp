@@ -112,7 +112,7 @@ QSettings Settings() {
 // How many texts the recent menu lists.
 constexpr int kMostRecent = 8;
 
-const char16_t kCheckerHelp[] =
+const char16_t kCheckerHelp[] = YO_N(
     u"yofind finds the words of a Russian text that may need \"ё\": those the ё-form list has with \"ё\" while "
     u"the text writes them with \"е\".\n\n"
     u"Go asks for the text (or drop a text on the window, or choose one of the recent texts) and checks it. "
@@ -126,10 +126,10 @@ const char16_t kCheckerHelp[] =
     u"Last results shows the results of the last check again; Open hits file… shows those of a hits file in "
     u"its text.\n\n"
     u"Keys: Enter presses Go, Escape or Ctrl+Q quits, F1 shows this help. In the results window: arrows move, "
-    u"Space ticks, Enter goes to the places.";
+    u"Space ticks, Enter goes to the places.");
 
 // The question after a corpus reading that halted or hid much of the text.
-const char16_t kPlainQuestion[] = u"Read it as plain text?";
+const char16_t kPlainQuestion[] = YO_N(u"Read it as plain text?");
 
 // Whether a new file can be made in the folder of path.
 bool FolderWritable(const std::string& path) {
@@ -190,22 +190,22 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
   yoListDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
   yoListDialog_->setObjectName(QStringLiteral("YoListDialog"));
 
-  InstalledListButton = new QPushButton(QStringLiteral("Use the &installed list"), this);
+  InstalledListButton = new QPushButton(windows::qt::TrQ("Use the &installed list"), this);
   InstalledListButton->setObjectName(QStringLiteral("InstalledListButton"));
   InstalledListButton->setGeometry(416, 168, 126, 25);
-  RecentButton = new QPushButton(QStringLiteral("Rec&ent texts"), this);
+  RecentButton = new QPushButton(windows::qt::TrQ("Rec&ent texts"), this);
   RecentButton->setObjectName(QStringLiteral("RecentButton"));
   RecentButton->setGeometry(16, 168, 110, 25);
   recentMenu_ = new QMenu(RecentButton);
   RecentButton->setMenu(recentMenu_);
-  ResultsButton = new QPushButton(QStringLiteral("Last &results"), this);
+  ResultsButton = new QPushButton(windows::qt::TrQ("Last &results"), this);
   ResultsButton->setObjectName(QStringLiteral("ResultsButton"));
   ResultsButton->setGeometry(16, 208, 110, 25);
   ResultsButton->setEnabled(false);  // until a check has results
-  OpenHitsButton = new QPushButton(QStringLiteral("Open hits &file…"), this);
+  OpenHitsButton = new QPushButton(windows::qt::TrQ("Open hits &file…"), this);
   OpenHitsButton->setObjectName(QStringLiteral("OpenHitsButton"));
   OpenHitsButton->setGeometry(16, 248, 110, 25);
-  HelpButton = new QPushButton(QStringLiteral("&Help"), this);
+  HelpButton = new QPushButton(windows::qt::TrQ("&Help"), this);
   HelpButton->setObjectName(QStringLiteral("HelpButton"));
   HelpButton->setGeometry(462, 248, 75, 25);
   hitsDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptOpen);
@@ -215,7 +215,7 @@ CheckerWindow::CheckerWindow(QWidget* parent) : QWidget(parent) {
     if (!folder.isEmpty() && QDir(folder).exists()) dialog->setDirectory(folder);
   }
   // A fortune file, a man page: ordinary texts often have no extension.
-  textDialog_->selectNameFilter(QStringLiteral("All files (*)"));
+  textDialog_->selectNameFilter(windows::qt::TrQ("All files (*)"));
   const QVariant plain = Settings().value(QString::fromLatin1(kPlainSetting));
   if (plain.isValid()) PlainCheckBox->setChecked(plain.toBool());  // else the designed default
   setAcceptDrops(true);
@@ -317,7 +317,7 @@ void CheckerWindow::FillRecentMenu() {
     QAction* action = recentMenu_->addAction(path);
     connect(action, &QAction::triggered, this, [this, path] { CheckFile(windows::qt::ToFilePath(path)); });
   }
-  if (recent.isEmpty()) recentMenu_->addAction(QStringLiteral("(no text checked yet)"))->setEnabled(false);
+  if (recent.isEmpty()) recentMenu_->addAction(windows::qt::TrQ("(no text checked yet)"))->setEnabled(false);
 }
 
 void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
@@ -342,8 +342,8 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
   std::string hitsPath;
   const windows::qt::RunResult result = Panel->Run([&](platform::RunProgress& progress) {
     // A path given on the command line is named as the dialog names its choice: in full.
-    const auto chosen =
-        given ? std::optional(platform::AbsolutePath(*given)) : AskOpenFile(yo::Tr(u"File containing text"));
+    const auto chosen = given ? std::optional(platform::AbsolutePath(*given))
+                              : AskOpenFile(yo::Tr(u"File containing text"));
     if (!chosen) return false;  // cancelled: nothing to check, nothing written
     windows::qt::OnWindowThread(this, [&] { Remember(*chosen); });
     yo::CheckRequest request;
@@ -361,11 +361,12 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
     if (platform::FileExists(request.textPath) && platform::FileExists(hitsPath)) {
       progress.BeginStage(yo::Stage::Waiting, 0);
       const int answer = windows::qt::OnWindowThread(this, [&] {
-        return windows::qt::AskChoice(u"The hits file " + platform::Utf8ToUtf16(hitsPath) +
-                                          u" already exists: the text was checked before. Open the existing hits "
-                                          u"file, or replace it with a new check?",
-                                      {QStringLiteral("&Open it"), QStringLiteral("&Replace it"),
-                                       QStringLiteral("Cancel")});
+        return windows::qt::AskChoice(yo::Format(yo::Tr(u"The hits file {1} already exists: the text was checked "
+                                                        u"before. Open the existing hits file, or replace it with a "
+                                                        u"new check?"),
+                                                 platform::Utf8ToUtf16(hitsPath)),
+                                      {windows::qt::TrQ("&Open it"), windows::qt::TrQ("&Replace it"),
+                                       windows::qt::TrQ("Cancel")});
       });
       if (answer == 2) return false;
       if (answer == 0) {
@@ -380,14 +381,14 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
     } else if (platform::FileExists(request.textPath) && !FolderWritable(request.textPath)) {
       progress.BeginStage(yo::Stage::Waiting, 0);
       const auto elsewhere = windows::qt::OnWindowThread(this, [&]() -> std::optional<std::string> {
-        if (!windows::qt::AskYesNo(u"The folder of the text cannot be written to, so the hits file cannot be saved "
-                                   u"beside it. Save the hits file in another folder?",
+        if (!windows::qt::AskYesNo(yo::Tr(u"The folder of the text cannot be written to, so the hits file cannot "
+                                          u"be saved beside it. Save the hits file in another folder?"),
                                    true))
           return std::nullopt;
         QFileDialog* save = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
         save->setDirectory(QDir::homePath());
         const auto name =
-            windows::qt::AskFileName(*save, u"Save hits file", QFileInfo(FromFilePath(hitsPath)).fileName());
+            windows::qt::AskFileName(*save, yo::Tr(u"Save hits file"), QFileInfo(FromFilePath(hitsPath)).fileName());
         save->deleteLater();
         return name;
       });
@@ -413,7 +414,8 @@ void CheckerWindow::RunCheck(const std::optional<std::string>& given) {
       }
       if (!askPlain) break;
       progress.BeginStage(yo::Stage::Waiting, 0);
-      const bool again = windows::qt::OnWindowThread(this, [&] { return windows::qt::AskYesNo(kPlainQuestion, true); });
+      const bool again =
+          windows::qt::OnWindowThread(this, [&] { return windows::qt::AskYesNo(yo::Tr(kPlainQuestion), true); });
       if (!again) {
         if (checked.textPath.empty()) return false;  // halted: there is nothing to show
         break;
@@ -479,7 +481,7 @@ void CheckerWindow::ResultsButtonClick() {
 
 void CheckerWindow::OpenHitsButtonClick() {
   if (Running()) return;
-  const auto hits = windows::qt::AskFileName(*hitsDialog_, u"Hits file to open");
+  const auto hits = windows::qt::AskFileName(*hitsDialog_, yo::Tr(u"Hits file to open"));
   if (!hits) return;
   // The text beside it, named as its check names the hits file: BASE.txt or BASE.
   std::optional<std::string> text;
@@ -492,7 +494,7 @@ void CheckerWindow::OpenHitsButtonClick() {
         break;
       }
   }
-  if (!text) text = windows::qt::AskFileName(*textDialog_, u"File containing text");
+  if (!text) text = windows::qt::AskFileName(*textDialog_, yo::Tr(u"File containing text"));
   if (!text) return;
   const auto yoList = YoListInUse();
   QuitButton->setEnabled(false);
@@ -531,9 +533,9 @@ void CheckerWindow::InstalledListButtonClick() {
   ShowYoListInUse();
 }
 
-QString CheckerWindow::HelpText() { return QString::fromUtf16(kCheckerHelp); }
+QString CheckerWindow::HelpText() { return windows::qt::ToQString(yo::Tr(kCheckerHelp)); }
 
-void CheckerWindow::ShowHelp() { windows::qt::ShowHelpBox(QStringLiteral("Help — yofind"), HelpText()); }
+void CheckerWindow::ShowHelp() { windows::qt::ShowHelpBox(windows::qt::TrQ("Help — yofind"), HelpText()); }
 
 void CheckerWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!Running() && GoButton->isEnabled() && DroppedFile(event->mimeData())) event->acceptProposedAction();

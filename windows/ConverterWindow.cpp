@@ -62,14 +62,14 @@ void RememberFolder(const QString& setting, const std::string& path, QFileDialog
   if (dialog.property("confirmedFileName").toString().isEmpty()) dialog.setDirectory(folder);
 }
 
-const char16_t kConverterHelp[] =
+const char16_t kConverterHelp[] = YO_N(
     u"lexpand turns a dictionary into the two lists yofind reads: the forms list (every form once with its "
     u"lemmas, in collation order) and the ё-form list (the forms with \"ё\", each with its homographs).\n\n"
     u"Go asks for the dictionary (or drop one on the window): a file of lemmas and forms, one lemma a line "
     u"(lemma#form,form,...), or a hunspell dictionary (.dic, with its .aff beside it). Then it asks where the "
     u"forms list and the ё-form list go, and converts. Cancel stops it; nothing is written then. Its work files "
     u"are kept in a temporary folder of their own and removed at the end.\n\n"
-    u"Keys: Enter presses Go, Escape or Ctrl+Q quits, F1 shows this help.";
+    u"Keys: Enter presses Go, Escape or Ctrl+Q quits, F1 shows this help.");
 
 // The local file of a drop, if it brings exactly one.
 std::optional<std::string> DroppedFile(const QMimeData* data) {
@@ -123,7 +123,8 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   dictionaryDialog_->setObjectName(QStringLiteral("OpenDialog1"));
   outputDialog_ = windows::qt::MakeFileDialog(this, QFileDialog::AcceptSave);
   outputDialog_->setObjectName(QStringLiteral("SaveDialog1"));
-  dictionaryDialog_->setNameFilters({QStringLiteral("Dictionaries (*.txt *.dic)"), QStringLiteral("All files (*)")});
+  dictionaryDialog_->setNameFilters(
+      {windows::qt::TrQ("Dictionaries (*.txt *.dic)"), windows::qt::TrQ("All files (*)")});
   for (const auto& [setting, dialog] :
        {std::pair{kFolderSetting, dictionaryDialog_}, std::pair{kOutputFolderSetting, outputDialog_}}) {
     const QString folder = Settings().value(setting).toString();
@@ -167,8 +168,8 @@ void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
     // started from (the home folder, from the menu), and go with it.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/lexpand-XXXXXX"));
     if (!work.isValid())
-      throw std::runtime_error("Cannot create a temporary folder for the work files in " +
-                               QDir::tempPath().toStdString() + ".");
+      throw std::runtime_error(yo::Format(yo::Tr("Cannot create a temporary folder for the work files in {1}."),
+                                          QDir::tempPath().toStdString()));
     yo::ConvertRequest request;
     request.dictionaryPath = *dictionary;
     request.formsListPath = *formsList;
@@ -189,7 +190,7 @@ void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
 }
 
 void ConverterWindow::ShowHelp() {
-  windows::qt::ShowHelpBox(QStringLiteral("Help — lexpand"), QString::fromUtf16(kConverterHelp));
+  windows::qt::ShowHelpBox(windows::qt::TrQ("Help — lexpand"), windows::qt::ToQString(yo::Tr(kConverterHelp)));
 }
 
 void ConverterWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include "platform/Files.h"
 #include "yo/Restore.h"
@@ -116,16 +117,66 @@ class PlacesPane : public QPlainTextEdit {
 // The tick of a place at the start of its line.
 QString PlaceTickMark(bool ticked) { return ticked ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 "); }
 
+// The reasons the context decider gives for a homograph's reading (context/Decide.cpp,
+// context/Homographs.cpp), each word of the text that it quotes as «...» a placeholder. The
+// reason comes made, as --where prints it; the window shows it in the user's language.
+const char16_t* const kContextReasons[] = {
+    YO_N(u"after {1}"),
+    YO_N(u"before {1}"),
+    YO_N(u"after {1}, before {2}"),
+    YO_N(u"after {1}, sentence end"),
+    YO_N(u"before {1}, sentence end"),
+    YO_N(u"sentence start, before {1}"),
+    YO_N(u"sentence start, after {1}"),
+    YO_N(u"in {1}"),
+    YO_N(u"alone in its sentence"),
+    YO_N(u"sentence start"),
+    YO_N(u"sentence end"),
+    YO_N(u"usual reading"),
+};
+
+// reason through the catalogue: its quoted words taken out as the values of the pattern the
+// rest makes. A reason that is none of the decider's stays as it is.
+QString ReasonInUserLanguage(const std::u16string& reason) {
+  std::u16string pattern;
+  std::vector<std::u16string> words;
+  std::size_t at = 0;
+  while (at < reason.size()) {
+    const std::size_t open = reason.find(u'\u00AB', at);
+    if (open == std::u16string::npos) {
+      pattern += reason.substr(at);
+      break;
+    }
+    const std::size_t close = reason.find(u'\u00BB', open + 1);
+    if (close == std::u16string::npos || words.size() == 2) return windows::qt::ToQString(reason);
+    pattern += reason.substr(at, open - at);
+    words.push_back(reason.substr(open, close + 1 - open));
+    pattern += u'{';
+    pattern += static_cast<char16_t>(u'0' + words.size());
+    pattern += u'}';
+    at = close + 1;
+  }
+  if (std::none_of(std::begin(kContextReasons), std::end(kContextReasons),
+                   [&](const char16_t* known) { return pattern == known; }))
+    return windows::qt::ToQString(reason);
+  const std::u16string translated = yo::Tr(pattern);
+  if (words.empty()) return windows::qt::ToQString(translated);
+  if (words.size() == 1) return windows::qt::ToQString(yo::Format(translated, words[0]));
+  return windows::qt::ToQString(yo::Format(translated, words[0], words[1]));
+}
+
 // What the context says of a homograph's place, after its line.
 QString ContextNote(const PlaceLine& place) {
-  if (place.abbreviation) return QStringLiteral("\t(abbreviation, left alone)");
+  if (place.abbreviation) return QStringLiteral("\t") + windows::qt::TrQ("(abbreviation, left alone)");
   if (!place.homograph) return {};
   switch (place.context) {
-    case yo::ContextReading::kYo: return QStringLiteral("\t(context: ё, %1)").arg(windows::qt::ToQString(place.reason));
-    case yo::ContextReading::kYe: return QStringLiteral("\t(context: е, %1)").arg(windows::qt::ToQString(place.reason));
+    case yo::ContextReading::kYo:
+      return QStringLiteral("\t") + windows::qt::TrQ("(context: ё, %1)").arg(ReasonInUserLanguage(place.reason));
+    case yo::ContextReading::kYe:
+      return QStringLiteral("\t") + windows::qt::TrQ("(context: е, %1)").arg(ReasonInUserLanguage(place.reason));
     case yo::ContextReading::kUndecided: break;
   }
-  return QStringLiteral("\t(context: undecided)");
+  return QStringLiteral("\t") + windows::qt::TrQ("(context: undecided)");
 }
 
 // Sorts the count column by its number, and shows the rows whose word or ё form has the
@@ -146,7 +197,7 @@ class RowsFilter : public QSortFilterProxyModel {
   }
 };
 
-const char16_t kResultsHelp[] =
+const char16_t kResultsHelp[] = YO_N(
     u"The results window lists the words of the text that the ё-form list has with \"ё\", one row each: the word "
     u"as the text writes it, how often, its ё form and its homographs.\n\n"
     u"A tick means: the corrected copy gives the word its \"ё\". A word without a homograph is ticked at first. A "
@@ -157,7 +208,7 @@ const char16_t kResultsHelp[] =
     u"move, Space ticks a place and Escape goes back. Ctrl+F goes to the filter, Ctrl+Z takes back the last tick, "
     u"F1 shows this help.\n\n"
     u"Save corrected copy writes the text with \"ё\" at the ticked places; Save as hits file writes the ticked "
-    u"words as a hits file, which Load hits file (or yofind --restore-from) reads back.";
+    u"words as a hits file, which Load hits file (or yofind --restore-from) reads back.");
 
 }  // namespace
 
@@ -311,13 +362,13 @@ ResultsWindow::ResultsWindow(std::unique_ptr<Results> results, QWidget* owner, P
   FilterEdit = new QLineEdit(this);
   FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
   FilterEdit->setClearButtonEnabled(true);
-  FilterEdit->setPlaceholderText(QStringLiteral("word or ё form"));
-  auto* filterLabel = new QLabel(QStringLiteral("&Search:"), this);
+  FilterEdit->setPlaceholderText(windows::qt::TrQ("word or ё form"));
+  auto* filterLabel = new QLabel(windows::qt::TrQ("&Search:"), this);
   filterLabel->setBuddy(FilterEdit);
-  TickAllButton = new QPushButton(QStringLiteral("Tick &all"), this);
-  TickNoneButton = new QPushButton(QStringLiteral("Tick &none"), this);
-  UndoButton = new QPushButton(QStringLiteral("&Undo"), this);
-  LoadHitsButton = new QPushButton(QStringLiteral("Load hits &file…"), this);
+  TickAllButton = new QPushButton(windows::qt::TrQ("Tick &all"), this);
+  TickNoneButton = new QPushButton(windows::qt::TrQ("Tick &none"), this);
+  UndoButton = new QPushButton(windows::qt::TrQ("&Undo"), this);
+  LoadHitsButton = new QPushButton(windows::qt::TrQ("Load hits &file…"), this);
 
   SummaryLabel = new QLabel(this);
   SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
@@ -450,7 +501,7 @@ ResultsWindow::~ResultsWindow() {
 void ResultsWindow::PlacesArrived(std::shared_ptr<yo::CheckResult> placed, const std::string& error) {
   if (finder_.joinable()) finder_.join();
   if (!error.empty()) {
-    StatusLabel->setText(QStringLiteral("The results cannot be shown: %1").arg(QString::fromStdString(error)));
+    StatusLabel->setText(windows::qt::TrQ("The results cannot be shown: %1").arg(QString::fromStdString(error)));
     PlacesView->clear();
     return;
   }
@@ -529,7 +580,7 @@ void ResultsWindow::ShowPlaces(int row) {
   number.setForeground(palette().color(QPalette::Disabled, QPalette::Text));
   QTextCursor cursor(PlacesView->document());
   if (!results_->PlacesFound()) {
-    cursor.insertText(QStringLiteral("Finding the places of the words in the text…"), number);
+    cursor.insertText(windows::qt::TrQ("Finding the places of the words in the text…"), number);
     return;
   }
   const std::size_t total = results_->Row(static_cast<std::size_t>(row)).places;
@@ -581,8 +632,8 @@ QString ResultsWindow::AskAndWrite(QFileDialog& dialog, const std::u16string& ti
 void ResultsWindow::SaveCorrectedCopy() {
   if (!results_->PlacesFound()) return;
   const std::size_t letters = results_->CorrectedLetterCount();
-  if (letters == 0 && !windows::qt::AskYesNo(u"No place is ticked: the corrected copy would be the same as the "
-                                             u"text. Save it all the same?",
+  if (letters == 0 && !windows::qt::AskYesNo(yo::Tr(u"No place is ticked: the corrected copy would be the same "
+                                                    u"as the text. Save it all the same?"),
                                              false))
     return;
   copyDialog_->selectFile(QFileInfo(FromUtf8Path(results_->ProposedCopyPath())).absoluteFilePath());
@@ -590,13 +641,14 @@ void ResultsWindow::SaveCorrectedCopy() {
       AskAndWrite(*copyDialog_, yo::Tr(u"Save corrected copy"), [this] { return results_->CorrectedCopy(); });
   if (written.isEmpty()) return;
   results_->MarkSaved();
-  StatusLabel->setText(windows::qt::TrQ("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
+  StatusLabel->setText(
+      windows::qt::TrQ("Corrected copy written to %1 (letters changed: %2).").arg(written).arg(letters));
 }
 
 void ResultsWindow::SaveHitsFile() {
   const std::size_t ticked = results_->TouchedCount();
-  if (ticked == 0 && !windows::qt::AskYesNo(u"No word is ticked: the hits file would list no word. Save it all the "
-                                            u"same?",
+  if (ticked == 0 && !windows::qt::AskYesNo(yo::Tr(u"No word is ticked: the hits file would list no word. Save it "
+                                                   u"all the same?"),
                                             false))
     return;
   hitsDialog_->selectFile(
@@ -634,13 +686,13 @@ void ResultsWindow::OpenHitsFile() {
 }
 
 void ResultsWindow::ShowHelp() {
-  windows::qt::ShowHelpBox(QStringLiteral("Help — results"), QString::fromUtf16(kResultsHelp));
+  windows::qt::ShowHelpBox(windows::qt::TrQ("Help — results"), windows::qt::ToQString(yo::Tr(kResultsHelp)));
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {
   if (results_->Unsaved() &&
-      !windows::qt::AskYesNo(u"The ticks have changed since they were last saved. Close the results without saving "
-                             u"them?",
+      !windows::qt::AskYesNo(yo::Tr(u"The ticks have changed since they were last saved. Close the results "
+                                    u"without saving them?"),
                              false)) {
     event->ignore();
     return;

@@ -31,64 +31,63 @@ void PrintUsage(std::FILE* out, bool windowAvailable) {
                     "               DICTIONARY FORMS_LIST YO_LIST\n"
                     "       lexpand --help | --version\n"),
              out);
-  if (windowAvailable) std::fputs(yo::Tr("       lexpand [--window [DICTIONARY]]  (opens the converter's window)\n"), out);
+  if (windowAvailable)
+    std::fputs(yo::Tr("       lexpand [--window [DICTIONARY]]  (opens the converter's window)\n"), out);
 }
 
 void PrintHelp(bool windowAvailable) {
   PrintUsage(stdout, windowAvailable);
   std::fputs(yo::Tr("\n"
-      "Converts a dictionary of lemmas and forms (kelmora.txt: one lemma per line, then \"#\"\n"
-      "and its forms separated by \",\") into two UTF-8 files:\n"
-      "  FORMS_LIST  every form once with its lemmas, in collation order (kelmora_forms.txt)\n"
-      "  YO_LIST     the forms written with \"ё\", each with its homographs (kelmora_forms_e.txt)\n"
-      "A DICTIONARY ending in \".dic\" is a hunspell dictionary, its \".aff\" file beside it\n"
-      "(for example /usr/share/hunspell/ru_RU.dic): each stem is read as a lemma whose forms\n"
-      "are the stem and every form its affix flags generate.\n"
-      "\n"
-      "--sure and --unsure merge ё-dictionaries into the conversion (eyo-kernel's safe.txt\n"
-      "and not_safe.txt are two): UTF-8 files of one entry a line, a word with \"ё\" or a\n"
-      "stem and its endings, stem(ending|...) (берёз(|а|ой): берёз, берёза, берёзой); \"#\"\n"
-      "starts a comment. A capitalised entry is a name, for capitalised words only; a\n"
-      "lower-case one is for both cases, unless it begins with \"_\". Their words join\n"
-      "FORMS_LIST (a word no other dictionary gives, as its own lemma). In YO_LIST a form\n"
-      "that a sure ё-dictionary lists has no homograph, unless an unsure one lists it too\n"
-      "or DICTIONARY, of lemmas and forms, gives its е-spelling; one that an unsure\n"
-      "ё-dictionary lists has its е-spelling as a homograph. The е-spellings a hunspell\n"
-      "DICTIONARY gives beside these words are not homographs, and the ё forms only it\n"
-      "gives are left out when malformed: with two ё, or a form of the same stem that a\n"
-      "ё-dictionary knows with a vowel ending after its ё (включёна beside включён); their\n"
-      "number is printed when not 0. The ё forms a --rare ё-dictionary lists are left out\n"
-      "of YO_LIST: rare words whose е-spelling is a common word (перёд beside перед).\n"
-      "\n"
-      "The work files workfile1.txt and workfile2.txt are written to the current directory\n"
-      "and left there. Each notice or warning is printed as one line to standard error and\n"
-      "the run goes on. FORMS_LIST and YO_LIST replace existing files only once complete;\n"
-      "giving the same path for both leaves the ё-form list there.\n"
-      "\n"
-      "Options:\n"
-      "  --encoding NAME  read DICTIONARY in the encoding NAME (windows-1251, koi8-r,\n"
-      "                   UTF-16, ...: any ICU knows); without it the dictionary is\n"
-      "                   read as UTF-8, or as UTF-16 when it starts with a UTF-16\n"
-      "                   mark, and one that is plainly not UTF-8 is refused\n"
-      "  --sure FILE      also read FILE, a ё-dictionary whose words are always\n"
-      "                   written with \"ё\" (may be given more than once)\n"
-      "  --unsure FILE    also read FILE, a ё-dictionary whose words may also be\n"
-      "                   written with \"е\", as other words (may be given more than once)\n"
-      "  --rare FILE      also read FILE, a ё-dictionary of rare words whose ё forms\n"
-      "                   are left out of YO_LIST (may be given more than once)\n"),
+                    "Converts a dictionary of lemmas and forms (kelmora.txt: one lemma per line, then \"#\"\n"
+                    "and its forms separated by \",\") into two UTF-8 files:\n"
+                    "  FORMS_LIST  every form once with its lemmas, in collation order (kelmora_forms.txt)\n"
+                    "  YO_LIST     the forms written with \"ё\", each with its homographs (kelmora_forms_e.txt)\n"
+                    "A DICTIONARY ending in \".dic\" is a hunspell dictionary, its \".aff\" file beside it\n"
+                    "(for example /usr/share/hunspell/ru_RU.dic): each stem is read as a lemma whose forms\n"
+                    "are the stem and every form its affix flags generate.\n"
+                    "\n"
+                    "--sure and --unsure merge ё-dictionaries into the conversion (eyo-kernel's safe.txt\n"
+                    "and not_safe.txt are two): UTF-8 files of one entry a line, a word with \"ё\" or a\n"
+                    "stem and its endings, stem(ending|...) (берёз(|а|ой): берёз, берёза, берёзой); \"#\"\n"
+                    "starts a comment. A capitalised entry is a name, for capitalised words only; a\n"
+                    "lower-case one is for both cases, unless it begins with \"_\". Their words join\n"
+                    "FORMS_LIST (a word no other dictionary gives, as its own lemma). In YO_LIST a form\n"
+                    "that a sure ё-dictionary lists has no homograph, unless an unsure one lists it too\n"
+                    "or DICTIONARY, of lemmas and forms, gives its е-spelling; one that an unsure\n"
+                    "ё-dictionary lists has its е-spelling as a homograph. The е-spellings a hunspell\n"
+                    "DICTIONARY gives beside these words are not homographs, and the ё forms only it\n"
+                    "gives are left out when malformed: with two ё, or a form of the same stem that a\n"
+                    "ё-dictionary knows with a vowel ending after its ё (включёна beside включён); their\n"
+                    "number is printed when not 0. The ё forms a --rare ё-dictionary lists are left out\n"
+                    "of YO_LIST: rare words whose е-spelling is a common word (перёд beside перед).\n"
+                    "\n"
+                    "The work files workfile1.txt and workfile2.txt are written to the current directory\n"
+                    "and left there. Each notice or warning is printed as one line to standard error and\n"
+                    "the run goes on. FORMS_LIST and YO_LIST replace existing files only once complete;\n"
+                    "giving the same path for both leaves the ё-form list there.\n"
+                    "\n"
+                    "Options:\n"
+                    "  --encoding NAME  read DICTIONARY in the encoding NAME (windows-1251, koi8-r,\n"
+                    "                   UTF-16, ...: any ICU knows); without it the dictionary is\n"
+                    "                   read as UTF-8, or as UTF-16 when it starts with a UTF-16\n"
+                    "                   mark, and one that is plainly not UTF-8 is refused\n"
+                    "  --sure FILE      also read FILE, a ё-dictionary whose words are always\n"
+                    "                   written with \"ё\" (may be given more than once)\n"
+                    "  --unsure FILE    also read FILE, a ё-dictionary whose words may also be\n"
+                    "                   written with \"е\", as other words (may be given more than once)\n"
+                    "  --rare FILE      also read FILE, a ё-dictionary of rare words whose ё forms\n"
+                    "                   are left out of YO_LIST (may be given more than once)\n"),
              stdout);
   if (windowAvailable)
-    std::fputs(yo::Tr(
-        "  --window [DICTIONARY]\n"
-        "                   open the converter's window (as without arguments) and\n"
-        "                   convert DICTIONARY in it\n"),
+    std::fputs(yo::Tr("  --window [DICTIONARY]\n"
+                      "                   open the converter's window (as without arguments) and\n"
+                      "                   convert DICTIONARY in it\n"),
                stdout);
-  std::fputs(yo::Tr(
-      "  --help     show this help and exit\n"
-      "  --version  show the version and exit\n"
-      "\n"
-      "Exit status: 0 when the conversion is finished, 1 when an error ended it (the error\n"
-      "is printed to standard error), 2 for wrong arguments.\n"),
+  std::fputs(yo::Tr("  --help     show this help and exit\n"
+                    "  --version  show the version and exit\n"
+                    "\n"
+                    "Exit status: 0 when the conversion is finished, 1 when an error ended it (the error\n"
+                    "is printed to standard error), 2 for wrong arguments.\n"),
              stdout);
 }
 

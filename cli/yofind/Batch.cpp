@@ -70,7 +70,7 @@ std::string AsDialogWouldGive(const std::string& path) { return path.empty() ? p
 
 void WriteToStdout(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-    platform::ThrowIoError("write", "standard output", errno);
+    platform::ThrowIoError("write", yo::Tr("standard output"), errno);
 }
 
 // The places and the corrected copy of one text, from its check's result (or, with
@@ -112,7 +112,7 @@ void CheckText(const Options& options, const yo::CheckRequest& given, const std:
   if (fromStdin) {
     // Standard input is checked in memory and its results go to standard output, so the run
     // writes nothing where it stands.
-    request.text = platform::ReadRestOfFile(STDIN_FILENO, "standard input");
+    request.text = platform::ReadRestOfFile(STDIN_FILENO, yo::Tr("standard input"));
     request.textPath = std::string(kStandardInput);
     request.hitsFile = false;
   } else {
@@ -282,51 +282,51 @@ int RunAndReport(const Options& options) {
 
 const char* UsageText() {
   return yo::Tr(
-         "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
-         "       yofind [--plain] [--keep-hyphenated] [--encoding NAME] [--yo-list FILE]\n"
-         "              [--where] [--restore | --restore-from HITS] [--no-context]\n"
-         "              [--summary FILE] TEXT...\n"
-         "       yofind [--window [TEXT]]    (opens the checker's window)\n"
-         "       yofind --help | --version\n"
-         "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
-         "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
-         "Without arguments the program opens its window. TEXT \"-\" reads standard\n"
-         "input and writes to standard output: the hits file, the places or the\n"
-         "corrected text.\n"
-         "\n"
-         "  --plain            read TEXT as plain text: no corpus mark-up, every space\n"
-         "                     and punctuation character ends a word\n"
-         "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
-         "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
-         "                     current folder, else the list installed with yofind)\n"
-         "  --encoding NAME    read TEXT in the encoding NAME (windows-1251, koi8-r,\n"
-         "                     UTF-16, ...: any ICU knows); without it a text is read\n"
-         "                     as UTF-8, or as UTF-16 when it starts with a UTF-16 mark,\n"
-         "                     and a text that is plainly not UTF-8 is refused\n"
-         "  --where            after the hits file, print the place of every occurrence\n"
-         "                     of every hit: TEXT:LINE:COLUMN: WORD → ЁWORD\n"
-         "  --where=bytes      the same, COLUMN in bytes of the line's UTF-8, as Vim and\n"
-         "                     Neovim read it (default: in characters)\n"
-         "  --restore          also write TEXT's base name + \"_yo.txt\": TEXT with \"ё\"\n"
-         "                     put back in every hit that has no homograph, and at each\n"
-         "                     place of a homograph that the words around it read as \"ё\"\n"
-         "  --no-context       read no homograph from the words around it: --where shows\n"
-         "                     no reading, --restore leaves every homograph alone\n"
-         "  --restore-from HITS\n"
-         "                     write the \"_yo.txt\" copy with \"ё\" put back in exactly\n"
-         "                     the words that the hits file HITS lists (no check is run)\n"
-         "  --summary FILE     also write FILE: the hits of the words of all TEXTs together,\n"
-         "                     their counts added up\n"
-         "  --window [TEXT]    open the checker's window (as without arguments) and\n"
-         "                     check TEXT in it\n"
-         "  --help             show this text\n"
-         "  --version          show the version\n"
-         "\n"
-         "Several TEXTs are checked at once; each text's messages come together, in the\n"
-         "order given, each line beginning with the text's name.\n"
-         "Messages go to standard error, one line each. Exit status: 0 when every text\n"
-         "was checked, 1 after an error or a refusal to overwrite a file, 2 for a\n"
-         "command line that cannot be used.\n");
+      "Usage: yofind [--keep-hyphenated] [--yo-list FILE] [--summary FILE] TEXT...\n"
+      "       yofind [--plain] [--keep-hyphenated] [--encoding NAME] [--yo-list FILE]\n"
+      "              [--where] [--restore | --restore-from HITS] [--no-context]\n"
+      "              [--summary FILE] TEXT...\n"
+      "       yofind [--window [TEXT]]    (opens the checker's window)\n"
+      "       yofind --help | --version\n"
+      "Lists the words of each Russian TEXT (UTF-8) that the ё-form list has with \"ё\"\n"
+      "but the text writes with \"е\", in TEXT's base name + \"_hits.txt\" next to it.\n"
+      "Without arguments the program opens its window. TEXT \"-\" reads standard\n"
+      "input and writes to standard output: the hits file, the places or the\n"
+      "corrected text.\n"
+      "\n"
+      "  --plain            read TEXT as plain text: no corpus mark-up, every space\n"
+      "                     and punctuation character ends a word\n"
+      "  --keep-hyphenated  keep words with \"-\" whole (default: split them at hyphens)\n"
+      "  --yo-list FILE     the ё-form list (default: kelmora_forms_e.txt in the\n"
+      "                     current folder, else the list installed with yofind)\n"
+      "  --encoding NAME    read TEXT in the encoding NAME (windows-1251, koi8-r,\n"
+      "                     UTF-16, ...: any ICU knows); without it a text is read\n"
+      "                     as UTF-8, or as UTF-16 when it starts with a UTF-16 mark,\n"
+      "                     and a text that is plainly not UTF-8 is refused\n"
+      "  --where            after the hits file, print the place of every occurrence\n"
+      "                     of every hit: TEXT:LINE:COLUMN: WORD → ЁWORD\n"
+      "  --where=bytes      the same, COLUMN in bytes of the line's UTF-8, as Vim and\n"
+      "                     Neovim read it (default: in characters)\n"
+      "  --restore          also write TEXT's base name + \"_yo.txt\": TEXT with \"ё\"\n"
+      "                     put back in every hit that has no homograph, and at each\n"
+      "                     place of a homograph that the words around it read as \"ё\"\n"
+      "  --no-context       read no homograph from the words around it: --where shows\n"
+      "                     no reading, --restore leaves every homograph alone\n"
+      "  --restore-from HITS\n"
+      "                     write the \"_yo.txt\" copy with \"ё\" put back in exactly\n"
+      "                     the words that the hits file HITS lists (no check is run)\n"
+      "  --summary FILE     also write FILE: the hits of the words of all TEXTs together,\n"
+      "                     their counts added up\n"
+      "  --window [TEXT]    open the checker's window (as without arguments) and\n"
+      "                     check TEXT in it\n"
+      "  --help             show this text\n"
+      "  --version          show the version\n"
+      "\n"
+      "Several TEXTs are checked at once; each text's messages come together, in the\n"
+      "order given, each line beginning with the text's name.\n"
+      "Messages go to standard error, one line each. Exit status: 0 when every text\n"
+      "was checked, 1 after an error or a refusal to overwrite a file, 2 for a\n"
+      "command line that cannot be used.\n");
 }
 
 int BatchMain(int argc, char** argv) {

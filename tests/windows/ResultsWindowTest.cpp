@@ -279,6 +279,24 @@ class HomographResults : public ResultsWindowTest {
   }
 };
 
+// Under a Russian locale the reading and its reason are Russian, the text's words in them as
+// the text has them.
+TEST_F(HomographResults, TheReadingsAndTheirReasonsAreInTheUsersLanguage) {
+  const RussianMessages russian;
+  ASSERT_TRUE(russian.Chosen()) << "the system has no locale ru_RU.UTF-8: run scripts/make-locales";
+  ModalDriver driver({FileDialog(QStringLiteral("Файл с текстом"), Path("story.txt"))});
+  QTest::mouseClick(form.GoButton, Qt::LeftButton);
+  ExpectAllAsExpected(driver);
+  ResultsWindow* results = Found();
+  ASSERT_NE(results, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([results] { return results->PlacesFound(); }));
+  EXPECT_EQ(
+      PlacesShown(*results),
+      (QStringList{QStringLiteral("☑ 1:5\tЭто все. Мы все люди. Вот и все, и елки.\t(контекст: ё, после «Это»)"),
+                   QStringLiteral("☐ 1:13\tЭто все. Мы все люди. Вот и все, и елки.\t(контекст: е, перед «люди»)"),
+                   QStringLiteral("☑ 1:29\tЭто все. Мы все люди. Вот и все, и елки.\t(контекст: ё, после «Вот и»)")}));
+}
+
 TEST_F(HomographResults, EachPlaceHasItsTickAndTheReasonAndIsTickedApartFromItsWord) {
   ResultsWindow* results = CheckTheStory();
   ASSERT_NE(results, nullptr);

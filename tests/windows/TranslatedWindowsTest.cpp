@@ -25,32 +25,6 @@
 namespace windows_test {
 namespace {
 
-// The messages in Russian from the build tree's catalogue while it lives; then the test
-// process's locale as it was.
-class RussianMessages {
- public:
-  RussianMessages() : messages_(std::setlocale(LC_MESSAGES, nullptr)), characters_(std::setlocale(LC_CTYPE, nullptr)) {
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LANGUAGE");
-    ::setenv("LC_MESSAGES", "ru_RU.UTF-8", 1);
-    yo::StartTranslations(YO_LOCALE_BUILD_DIR);
-    chosen_ = std::setlocale(LC_MESSAGES, nullptr);
-  }
-  ~RussianMessages() {
-    ::unsetenv("LC_MESSAGES");
-    std::setlocale(LC_MESSAGES, messages_.c_str());
-    std::setlocale(LC_CTYPE, characters_.c_str());
-  }
-  RussianMessages(const RussianMessages&) = delete;
-  RussianMessages& operator=(const RussianMessages&) = delete;
-  bool Chosen() const { return chosen_ == "ru_RU.UTF-8"; }
-
- private:
-  std::string messages_;
-  std::string characters_;
-  std::string chosen_;
-};
-
 class RussianWindows : public testing::Test {
  protected:
   void SetUp() override {
@@ -76,6 +50,7 @@ TEST_F(RussianWindows, TheConvertersCaptionLabelAndButtonsAreRussian) {
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->headerItem()->text(0), QStringLiteral("Раз"));
   EXPECT_EQ(pane->headerItem()->text(1), QStringLiteral("Сообщение"));
+  EXPECT_EQ(form.HelpButton->text(), QStringLiteral("&Справка"));
 }
 
 TEST_F(RussianWindows, TheCheckersCaptionLabelsBoxesAndButtonsAreRussian) {
@@ -93,6 +68,24 @@ TEST_F(RussianWindows, TheCheckersCaptionLabelsBoxesAndButtonsAreRussian) {
     ASSERT_NE(label, nullptr) << name;
     EXPECT_TRUE(label->text().contains(QStringLiteral("слов"))) << name << ": " << label->text().toStdString();
   }
+  struct Button {
+    const QPushButton* button;
+    const char* russian;
+  };
+  for (const Button& b :
+       {Button{form.InstalledListButton, "&Установленный список"}, Button{form.RecentButton, "&Недавние тексты"},
+        Button{form.ResultsButton, "Последние &результаты"}, Button{form.OpenHitsButton, "Открыть &файл находок…"},
+        Button{form.HelpButton, "&Справка"}})
+    EXPECT_EQ(b.button->text(), QString::fromUtf8(b.russian));
+}
+
+// The help box's text (F1) is the catalogue's: Russian from its first words, with the
+// Russian names of the buttons it speaks of.
+TEST_F(RussianWindows, TheCheckersHelpIsRussian) {
+  const QString help = checker::CheckerWindow::HelpText();
+  EXPECT_TRUE(help.startsWith(QStringLiteral("yofind находит в русском тексте"))) << help.toStdString();
+  EXPECT_TRUE(help.contains(QStringLiteral("«Пуск»"))) << help.toStdString();
+  EXPECT_FALSE(help.contains(QStringLiteral("Go asks"))) << help.toStdString();
 }
 
 // Qt's own buttons come from Qt's translation, which the window application loads for the

@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "ModalDriver.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/qt/QtTests.h"
+#include "yo/Translate.h"
 
 namespace windows_test {
 
@@ -85,5 +88,31 @@ void ExpectFinished(const Form& form) {
   EXPECT_EQ(form.QuitButton->text(), QStringLiteral("&Finished"));
   EXPECT_FALSE(form.Running());
 }
+
+// The messages in Russian from the build tree's catalogue while it lives; then the test
+// process's locale as it was.
+class RussianMessages {
+ public:
+  RussianMessages() : messages_(std::setlocale(LC_MESSAGES, nullptr)), characters_(std::setlocale(LC_CTYPE, nullptr)) {
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANGUAGE");
+    ::setenv("LC_MESSAGES", "ru_RU.UTF-8", 1);
+    yo::StartTranslations(YO_LOCALE_BUILD_DIR);
+    chosen_ = std::setlocale(LC_MESSAGES, nullptr);
+  }
+  ~RussianMessages() {
+    ::unsetenv("LC_MESSAGES");
+    std::setlocale(LC_MESSAGES, messages_.c_str());
+    std::setlocale(LC_CTYPE, characters_.c_str());
+  }
+  RussianMessages(const RussianMessages&) = delete;
+  RussianMessages& operator=(const RussianMessages&) = delete;
+  bool Chosen() const { return chosen_ == "ru_RU.UTF-8"; }
+
+ private:
+  std::string messages_;
+  std::string characters_;
+  std::string chosen_;
+};
 
 }  // namespace windows_test
