@@ -25,6 +25,7 @@
 #include "yo/Collation.h"
 #include "platform/Files.h"
 #include "windows/qt/MessageBoxes.h"
+#include "windows/qt/RecentFiles.h"
 #include "platform/Utf.h"
 #include "windows/qt/FileDialogs.h"
 #include "windows/qt/FormLook.h"
@@ -108,9 +109,6 @@ QString FromFilePath(const std::string& path) { return QFile::decodeName(QByteAr
 QSettings Settings() {
   return QSettings(QString::fromLatin1(kSettingsOrganization), QString::fromLatin1(kSettingsApplication));
 }
-
-// How many texts the recent menu lists.
-constexpr int kMostRecent = 8;
 
 const char16_t kCheckerHelp[] = YO_N(
     u"yofind finds the words of a Russian text that may need \"ё\": those the ё-form list has with \"ё\" while "
@@ -299,11 +297,7 @@ void CheckerWindow::CheckFile(const std::string& path) { RunCheck(path); }
 void CheckerWindow::Remember(const std::string& textPath) {
   const QString path = QFileInfo(FromFilePath(textPath)).absoluteFilePath();
   QSettings settings = Settings();
-  QStringList recent = settings.value(QString::fromLatin1(kRecentSetting)).toStringList();
-  recent.removeAll(path);
-  recent.prepend(path);
-  while (recent.size() > kMostRecent) recent.removeLast();
-  settings.setValue(QString::fromLatin1(kRecentSetting), recent);
+  windows::qt::RememberRecentFile(settings, QString::fromLatin1(kRecentSetting), path);
   const QString folder = QFileInfo(path).absolutePath();
   settings.setValue(QString::fromLatin1(kFolderSetting), folder);
   for (QFileDialog* dialog : {textDialog_, yoListDialog_, hitsDialog_})
@@ -311,13 +305,9 @@ void CheckerWindow::Remember(const std::string& textPath) {
 }
 
 void CheckerWindow::FillRecentMenu() {
-  recentMenu_->clear();
-  const QStringList recent = Settings().value(QString::fromLatin1(kRecentSetting)).toStringList();
-  for (const QString& path : recent) {
-    QAction* action = recentMenu_->addAction(path);
-    connect(action, &QAction::triggered, this, [this, path] { CheckFile(windows::qt::ToFilePath(path)); });
-  }
-  if (recent.isEmpty()) recentMenu_->addAction(windows::qt::TrQ("(no text checked yet)"))->setEnabled(false);
+  windows::qt::FillRecentFilesMenu(*recentMenu_, Settings(), QString::fromLatin1(kRecentSetting),
+                                   windows::qt::TrQ("(no text checked yet)"),
+                                   [this](const QString& path) { CheckFile(windows::qt::ToFilePath(path)); });
 }
 
 void CheckerWindow::RunCheck(const std::optional<std::string>& given) {

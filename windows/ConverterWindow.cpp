@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMenu>
 #include <QSettings>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include "windows/qt/FileDialogs.h"
 #include "windows/qt/FormLook.h"
 #include "windows/qt/MessageBoxes.h"
+#include "windows/qt/RecentFiles.h"
 #include "windows/qt/QtText.h"
 #include "windows/qt/RunGuard.h"
 #include "windows/qt/WindowApp.h"
@@ -65,7 +67,8 @@ void RememberFolder(const QString& setting, const std::string& path, QFileDialog
 const char16_t kConverterHelp[] = YO_N(
     u"lexpand turns a dictionary into the two lists yofind reads: the forms list (every form once with its "
     u"lemmas, in collation order) and the ё-form list (the forms with \"ё\", each with its homographs).\n\n"
-    u"Go asks for the dictionary (or drop one on the window): a file of lemmas and forms, one lemma a line "
+    u"Go asks for the dictionary (or drop one on the window, or choose one of the recent dictionaries): a file of "
+    u"lemmas and forms, one lemma a line "
     u"(lemma#form,form,...), or a hunspell dictionary (.dic, with its .aff beside it). Then it asks where the "
     u"forms list and the ё-form list go, and converts. Cancel stops it; nothing is written then. Its work files "
     u"are kept in a temporary folder of their own and removed at the end.\n\n"
@@ -111,8 +114,15 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QWidget(parent) {
   GoButton = windows::qt::MakeButton(this, "GoButton", windows::qt::TrQ("&Go"), 248, 104);
   QuitButton = windows::qt::MakeButton(this, "QuitButton", windows::qt::TrQ("&Quit"), 248, 152);
   HelpButton = windows::qt::MakeButton(this, "HelpButton", windows::qt::TrQ("&Help"), 462, 248);
+  RecentButton = new QPushButton(windows::qt::TrQ("Rec&ent dictionaries"), this);
+  RecentButton->setObjectName(QStringLiteral("RecentButton"));
+  RecentButton->setGeometry(16, 248, 130, 25);
+  recentMenu_ = new QMenu(RecentButton);
+  RecentButton->setMenu(recentMenu_);
+  connect(recentMenu_, &QMenu::aboutToShow, this, &ConverterWindow::FillRecentMenu);
   setTabOrder(GoButton, QuitButton);
-  setTabOrder(QuitButton, HelpButton);
+  setTabOrder(QuitButton, RecentButton);
+  setTabOrder(RecentButton, HelpButton);
   setAcceptDrops(true);
 
   Panel = new windows::qt::RunPanel(this);
@@ -158,7 +168,13 @@ void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
     const std::optional<std::string> dictionary = given ? std::optional(platform::AbsolutePath(*given))
                                                         : AskOpenFile(yo::Tr(kDictionaryTitle));
     if (!dictionary) return false;
-    windows::qt::OnWindowThread(this, [&] { RememberFolder(kFolderSetting, *dictionary, *dictionaryDialog_); });
+    windows::qt::OnWindowThread(this, [&] {
+      RememberFolder(kFolderSetting, *dictionary, *dictionaryDialog_);
+      QSettings settings = Settings();
+      windows::qt::RememberRecentFile(
+          settings, QString::fromLatin1(kRecentSetting),
+          QFileInfo(QFile::decodeName(QByteArray::fromStdString(*dictionary))).absoluteFilePath());
+    });
     const std::optional<std::string> formsList = AskSaveFile(yo::Tr(kFormsListTitle));
     if (!formsList) return false;
     windows::qt::OnWindowThread(this, [&] { RememberFolder(kOutputFolderSetting, *formsList, *outputDialog_); });
@@ -187,6 +203,12 @@ void ConverterWindow::RunConversion(const std::optional<std::string>& given) {
   QuitButton->setEnabled(true);
   QuitButton->setFocus(Qt::OtherFocusReason);
   if (quitAfterRun_) QCoreApplication::quit();
+}
+
+void ConverterWindow::FillRecentMenu() {
+  windows::qt::FillRecentFilesMenu(*recentMenu_, Settings(), QString::fromLatin1(kRecentSetting),
+                                   windows::qt::TrQ("(no dictionary converted yet)"),
+                                   [this](const QString& path) { ConvertFile(windows::qt::ToFilePath(path)); });
 }
 
 void ConverterWindow::ShowHelp() {

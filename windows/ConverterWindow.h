@@ -16,11 +16,16 @@
 #include "yo/Convert.h"
 
 class QCloseEvent;
+class QMenu;
 class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
 
 namespace converter {
+
+// The converter's settings (QSettings "yo-tools", "lexpand"): the dictionaries converted
+// last, the latest first.
+inline constexpr char kRecentSetting[] = "recentDictionaries";
 
 class ConverterWindow : public QWidget {
  public:
@@ -30,6 +35,7 @@ class ConverterWindow : public QWidget {
   QPushButton* GoButton;    // "Go": starts a conversion
   QPushButton* QuitButton;  // "Quit", enabled whenever no run works; "Finished" after a run
   QPushButton* HelpButton;
+  QPushButton* RecentButton;     // a menu of the dictionaries converted last: choosing one converts it
   windows::qt::RunPanel* Panel;  // progress, "Cancel", messages and the summary of a run
 
   // One conversion on a worker thread: the run asks for the dictionary, then for the forms
@@ -60,10 +66,12 @@ class ConverterWindow : public QWidget {
 
  private:
   void RunConversion(const std::optional<std::string>& given);
+  void FillRecentMenu();
 
   QLabel* descriptionLabel_;       // what the program reads and writes
   QFileDialog* dictionaryDialog_;  // asks for the dictionary
   QFileDialog* outputDialog_;      // asks for the forms list, then for the ё-form list
+  QMenu* recentMenu_;
   bool quitAfterRun_ = false;
   int saveAsks_ = 0;  // save dialogs shown in this run: the forms list first, then the ё-form list
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -138,6 +139,37 @@ TEST_F(LexpandWindow, AFullRunWritesBothListsAndEndsFinished) {
 
   // "Finished" ends the program.
   EXPECT_EQ(RunMessageLoop([&] { QTest::mouseClick(form.QuitButton, Qt::LeftButton); }), 0);
+}
+
+// The recent menu lists the dictionaries converted last; choosing one converts it again,
+// asking only for the two outputs.
+TEST_F(LexpandWindow, ARecentDictionaryIsConvertedAgainFromItsMenu) {
+  QMenu* menu = form.RecentButton->menu();
+  ASSERT_NE(menu, nullptr);
+  const auto entries = [&] {
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    return texts;
+  };
+  EXPECT_EQ(entries(), QStringList{QStringLiteral("(no dictionary converted yet)")});
+  EXPECT_FALSE(menu->actions().front()->isEnabled());
+  {
+    ModalDriver driver({FileDialog(kOpenDictionaryTitle, Path("kelmora.txt")),
+                        FileDialog(kSaveFormsTitle, Path("kelmora_forms.txt")),
+                        FileDialog(kSaveYoTitle, Path("kelmora_forms_e.txt"))});
+    ClickGo();
+    ExpectAllAsExpected(driver);
+  }
+  ExpectFinished(form);
+  EXPECT_EQ(entries(), QStringList{Path("kelmora.txt")});
+
+  ModalDriver again({FileDialog(kSaveFormsTitle, Path("f2.txt")), FileDialog(kSaveYoTitle, Path("y2.txt"))});
+  menu->actions().front()->trigger();
+  ExpectAllAsExpected(again);
+  ExpectFinished(form);
+  EXPECT_EQ(ReadBytes(Path("y2.txt")), Utf8File(kYoList));
+  EXPECT_EQ(entries(), QStringList{Path("kelmora.txt")}) << "listed once";
 }
 
 TEST_F(LexpandWindow, TheSameNameForBothOutputsEndsWithTheYoFormList) {

@@ -51,6 +51,7 @@ TEST_F(RussianWindows, TheConvertersCaptionLabelAndButtonsAreRussian) {
   EXPECT_EQ(pane->headerItem()->text(0), QStringLiteral("Раз"));
   EXPECT_EQ(pane->headerItem()->text(1), QStringLiteral("Сообщение"));
   EXPECT_EQ(form.HelpButton->text(), QStringLiteral("&Справка"));
+  EXPECT_EQ(form.RecentButton->text(), QStringLiteral("&Недавние словари"));
 }
 
 TEST_F(RussianWindows, TheCheckersCaptionLabelsBoxesAndButtonsAreRussian) {
