@@ -5,34 +5,13 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
-
+#include "platform/Files.h"
 #include "yo/Translate.h"
 
 namespace cli {
-namespace {
-
-// The folder of the running program, from the link the kernel keeps to it; empty when
-// it cannot be read.
-std::string ProgramFolder() {
-  std::vector<char> buffer(4096);
-  for (;;) {
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      const std::string path(buffer.data(), static_cast<std::size_t>(length));
-      const std::size_t slash = path.rfind('/');
-      return slash == std::string::npos ? std::string() : path.substr(0, slash);
-    }
-    if (buffer.size() >= (1u << 20)) return {};
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-}  // namespace
 
 int RunWindowModule(const char* name, int argc, char** argv) {
-  const std::string folder = ProgramFolder();
+  const std::string folder = platform::ProgramFolder();
   // Beside the program in a build tree; the installed folder, relative to the programs'.
   const std::string places[] = {folder + "/" + name, folder + "/" YO_MODULES_FROM_BIN "/" + name};
   std::string failures;

@@ -9,6 +9,9 @@ namespace platform {
 bool FileExists(const std::string& path);
 // A plain file, or a link to one.
 bool IsRegularFile(const std::string& path);
+// The folder of the running program, from the link the kernel keeps to it (/proc/self/exe);
+// empty when it cannot be read.
+std::string ProgramFolder();
 // Whether a and b, links followed, are one file (the same device and inode); false when
 // either cannot be found.
 bool IsSameFile(const std::string& a, const std::string& b);

@@ -1,28 +1,17 @@
 #include "yo/Translate.h"
 
 #include <libintl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <filesystem>
-#include <vector>
 
+#include "platform/Files.h"
 #include "platform/Utf.h"
 
 namespace yo {
 namespace {
 
 constexpr char kDomain[] = "yotools";
-
-// The folder of the running program, from the link the kernel keeps to it; empty when unknown.
-std::string ProgramFolder() {
-  std::vector<char> buffer(4096);
-  const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return {};
-  const std::string path(buffer.data(), static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 template <class Char>
 std::basic_string<Char> Placed(std::basic_string_view<Char> pattern,
@@ -54,7 +43,7 @@ void StartTranslations(const std::string& localeFolder) {
 }
 
 void StartTranslations() {
-  const std::string folder = ProgramFolder();
+  const std::string folder = platform::ProgramFolder();
   // YO_LOCALE_FROM_BIN: the locale folder relative to the programs' folder, from the install layout.
   StartTranslations(folder.empty()
                         ? std::string(YO_LOCALE_DIR)

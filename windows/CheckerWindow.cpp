@@ -135,13 +135,6 @@ bool FolderWritable(const std::string& path) {
   return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
-// The local file of a drop, if it brings exactly one.
-std::optional<std::string> DroppedFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
-    return std::nullopt;
-  return windows::qt::ToFilePath(data->urls().front().toLocalFile());
-}
-
 }  // namespace
 
 std::optional<std::string> DefaultYoList(const std::function<std::optional<std::string>()>& installed) {
@@ -528,11 +521,11 @@ QString CheckerWindow::HelpText() { return windows::qt::ToQString(yo::Tr(kChecke
 void CheckerWindow::ShowHelp() { windows::qt::ShowHelpBox(windows::qt::TrQ("Help — yofind"), HelpText()); }
 
 void CheckerWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!Running() && GoButton->isEnabled() && DroppedFile(event->mimeData())) event->acceptProposedAction();
+  if (!Running() && GoButton->isEnabled() && windows::qt::DroppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void CheckerWindow::dropEvent(QDropEvent* event) {
-  const auto dropped = DroppedFile(event->mimeData());
+  const auto dropped = windows::qt::DroppedFile(event->mimeData());
   if (!dropped || Running()) return;
   event->acceptProposedAction();
   // After the drop has ended: the check runs its own event loop.

@@ -74,13 +74,6 @@ const char16_t kConverterHelp[] = YO_N(
     u"are kept in a temporary folder of their own and removed at the end.\n\n"
     u"Keys: Enter presses Go, Escape or Ctrl+Q quits, F1 shows this help.");
 
-// The local file of a drop, if it brings exactly one.
-std::optional<std::string> DroppedFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
-    return std::nullopt;
-  return windows::qt::ToFilePath(data->urls().front().toLocalFile());
-}
-
 // pattern: the catalogue's line, with the path, the bytes and the lines for %1, %2 and %3.
 QString FileLine(const std::string& path, uint64_t bytes, std::size_t lines, const QString& pattern) {
   const QLocale c = QLocale::c();
@@ -216,11 +209,11 @@ void ConverterWindow::ShowHelp() {
 }
 
 void ConverterWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!Running() && GoButton->isEnabled() && DroppedFile(event->mimeData())) event->acceptProposedAction();
+  if (!Running() && GoButton->isEnabled() && windows::qt::DroppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void ConverterWindow::dropEvent(QDropEvent* event) {
-  const auto dropped = DroppedFile(event->mimeData());
+  const auto dropped = windows::qt::DroppedFile(event->mimeData());
   if (!dropped || Running()) return;
   event->acceptProposedAction();
   QTimer::singleShot(0, this, [this, path = *dropped] { ConvertFile(path); });

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QVariant>
 
 #include "windows/qt/QtText.h"
@@ -11,6 +13,12 @@ namespace {
 // Where a dialog keeps its last confirmed name (a dynamic property of the dialog).
 constexpr char kConfirmedName[] = "confirmedFileName";
 }  // namespace
+
+std::optional<std::string> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+    return std::nullopt;
+  return ToFilePath(data->urls().front().toLocalFile());
+}
 
 QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
   auto* dialog = new QFileDialog(parent);

@@ -4,10 +4,15 @@
 // title and, for an output, the name the program proposes.
 #include <QFileDialog>
 
+class QMimeData;
+
 #include <optional>
 #include <string>
 
 namespace windows::qt {
+
+// The local file of a drop onto a window, if it brings exactly one.
+std::optional<std::string> DroppedFile(const QMimeData* data);
 
 // A dialog that chooses one file name, for opening or for saving.
 QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode);
